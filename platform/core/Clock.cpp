@@ -1,0 +1,18 @@
+#include "platform/core/Clock.h"
+
+#include <algorithm>
+
+namespace pt {
+
+void Clock::BeginFrame(double unscaledDelta) {
+  float d = static_cast<float>(std::clamp(unscaledDelta, 0.0, static_cast<double>(maxDelta_)));
+  unscaledDelta_ = d;
+  delta_ = d * timeScale_;
+  unscaledTime_ += d;
+  time_ += delta_;
+  ++frame_;
+}
+
+void Clock::BeginFixedStep() { fixedTime_ += static_cast<double>(fixedDelta_) * timeScale_; }
+
+}  // namespace pt
