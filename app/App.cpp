@@ -1,4 +1,126 @@
 #include "app/App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+
+#include "app/Options.h"
+#include "app/Registration.h"
+#include "app/Report.h"
+#include "app/Window.h"
+#include "platform/core/Log.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/routine/RoutineScheduler.h"
+#include "platform/routine/Tween.h"
+#include "platform/scene/Engine.h"
+
 namespace pt {
-int RunApp(int, char**) { return 0; }
+namespace {
+
+constexpr double kHeadlessFrame = 1.0 / 60.0;
+
+int Fail(int status, const std::string& msg) {
+  std::fprintf(stderr, "plowtown: %s\n", msg.c_str());
+  return status;
 }
+
+// The assets folder: --assets, else beside the executable, else the source tree's.
+std::string FindAssets(const Options& o, const char* argv0) {
+  namespace fs = std::filesystem;
+  if (!o.assetsDir.empty()) return o.assetsDir;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) exe = fs::path(argv0);
+  for (fs::path p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets",
+                     exe.parent_path().parent_path().parent_path() / "assets"})
+    if (fs::exists(p / "scenes" / "build.json", ec)) return p.string();
+#ifdef PT_SOURCE_ASSETS
+  return PT_SOURCE_ASSETS;
+#else
+  return "assets";
+#endif
+}
+
+int Run(const Options& opt, const char* argv0) {
+  Engine engine;
+  engine.random().Seed(opt.seed);
+  Random::Global().Seed(opt.seed);
+  engine.AddSystem(std::make_unique<RoutineScheduler>());
+  engine.AddSystem(std::make_unique<TweenManager>());
+  RegisterComponentTypes();
+
+  AssetDatabase assets(FindAssets(opt, argv0));
+  std::vector<std::string> buildList;
+  std::string error;
+  if (!assets.LoadBuildList(buildList, error)) return Fail(2, error);
+  engine.scenes().SetBuildList(buildList);
+  engine.scenes().SetLoader([&assets](Scene& s, const std::string& entry, std::string& err) {
+    return assets.LoadScene(s, entry, err);
+  });
+  if (opt.level > 0 && opt.level >= static_cast<int>(buildList.size()))
+    return Fail(2, "--level " + std::to_string(opt.level) + ": the build list has no such level (" +
+                       std::to_string(buildList.size() - 1) + " levels)");
+
+  std::unique_ptr<Window> window;
+  if (!opt.headless) {
+    window = Window::Open(error);
+    if (!window) return Fail(1, "cannot open a window: " + error + " (use --headless to run without one)");
+  }
+
+  if (!engine.scenes().LoadSceneNow(0)) return Fail(2, engine.scenes().LastError());
+  if (opt.level > 0) engine.scenes().LoadScene(opt.level);
+
+  RunReport report;
+  using WallClock = std::chrono::steady_clock;
+  auto start = WallClock::now();
+  auto last = start;
+  for (;;) {
+    if (opt.frames >= 0 && report.frames >= opt.frames) break;
+    if (opt.seconds >= 0 && engine.clock().Time() + 1e-9 >= opt.seconds) break;
+    double dt = kHeadlessFrame;
+    if (window) {
+      if (!window->PumpEvents(engine)) break;
+      auto now = WallClock::now();
+      dt = std::chrono::duration<double>(now - last).count();
+      last = now;
+    }
+    auto t0 = WallClock::now();
+    bool ok = engine.Frame(dt);
+    if (window) window->Present();
+    auto t1 = WallClock::now();
+    report.frameCostMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    ++report.frames;
+    if (!ok) return Fail(2, engine.scenes().LastError());
+    if (window) window->WaitForNextFrame(t1 - t0);
+  }
+  report.gameSeconds = engine.clock().Time();
+  report.wallSeconds = std::chrono::duration<double>(WallClock::now() - start).count();
+  report.scene = engine.scenes().ActiveSceneName();
+  if (!opt.reportPath.empty() && !report.Write(opt.reportPath, error)) return Fail(2, error);
+  return 0;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+  Options opt;
+  std::string error;
+  if (!ParseOptions(argc, argv, opt, error)) return Fail(2, error);
+  if (opt.help) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (opt.version) {
+    std::printf("plowtown %s\n", PT_VERSION);
+    return 0;
+  }
+  try {
+    return Run(opt, argc > 0 ? argv[0] : "plowtown");
+  } catch (const std::exception& e) {
+    return Fail(1, std::string("internal error: ") + e.what());
+  }
+}
+
+}  // namespace pt

@@ -1,0 +1,154 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+namespace pt {
+namespace {
+
+bool ParseInt(std::string_view s, long long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseUnsigned(std::string_view s, uint64_t& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseDouble(std::string_view s, double& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return R"(Usage: plowtown [options]
+
+Drive the snow plow, clear the town, rescue everyone.
+
+Options:
+  --level N          start at level N (1 to 8) instead of the saved level
+  --data-dir DIR     keep the progress record, preferences and logs in DIR
+                     (default: $XDG_DATA_HOME/plowtown or ~/.local/share/plowtown)
+  --assets DIR       read scenes and templates from DIR (default: the game's assets folder)
+  --headless         run without a window, sound or GPU, with a fixed 1/60 s frame time
+  --frames N         stop after N frames
+  --seconds S        stop after S seconds of game time
+  --seed N           seed for the game's random numbers (default 1)
+  --report FILE      write run figures as JSON at exit (frames, game and wall seconds,
+                     per-frame cost median / p99 / max in ms, peak memory)
+  --help             show this text and exit
+  --version          show the version and exit
+
+Exit status: 0 on success, 2 on bad input (a flag, scene data), 1 on an internal error.
+)";
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    std::string_view value;
+    bool hasInline = false;
+    if (a.rfind("--", 0) == 0) {
+      auto eq = a.find('=');
+      if (eq != std::string_view::npos) {
+        value = a.substr(eq + 1);
+        a = a.substr(0, eq);
+        hasInline = true;
+      }
+    }
+    auto need = [&](std::string_view& v) {
+      if (hasInline) {
+        v = value;
+        return true;
+      }
+      if (i + 1 >= argc) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      v = argv[++i];
+      return true;
+    };
+    auto noValue = [&]() {
+      if (hasInline) {
+        error = std::string(a) + " takes no value";
+        return false;
+      }
+      return true;
+    };
+    std::string_view v;
+    if (a == "--help" || a == "-h") {
+      if (!noValue()) return false;
+      o.help = true;
+    } else if (a == "--version") {
+      if (!noValue()) return false;
+      o.version = true;
+    } else if (a == "--headless") {
+      if (!noValue()) return false;
+      o.headless = true;
+    } else if (a == "--level") {
+      long long n;
+      if (!need(v)) return false;
+      if (!ParseInt(v, n) || n < 1 || n > 8) {
+        error = "--level: expected a level from 1 to 8, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.level = static_cast<int>(n);
+    } else if (a == "--frames") {
+      long long n;
+      if (!need(v)) return false;
+      if (!ParseInt(v, n) || n < 0) {
+        error = "--frames: expected a whole number of frames, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.frames = n;
+    } else if (a == "--seconds") {
+      double d;
+      if (!need(v)) return false;
+      if (!ParseDouble(v, d) || d < 0) {
+        error = "--seconds: expected a number of seconds, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.seconds = d;
+    } else if (a == "--seed") {
+      uint64_t n;
+      if (!need(v)) return false;
+      if (!ParseUnsigned(v, n)) {
+        error = "--seed: expected a whole number, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.seed = n;
+    } else if (a == "--data-dir") {
+      if (!need(v)) return false;
+      if (v.empty()) {
+        error = "--data-dir: expected a directory";
+        return false;
+      }
+      o.dataDir = v;
+    } else if (a == "--assets") {
+      if (!need(v)) return false;
+      if (v.empty()) {
+        error = "--assets: expected a directory";
+        return false;
+      }
+      o.assetsDir = v;
+    } else if (a == "--report") {
+      if (!need(v)) return false;
+      if (v.empty()) {
+        error = "--report: expected a file name";
+        return false;
+      }
+      o.reportPath = v;
+    } else {
+      error = "unknown option \"" + std::string(argv[i]) + "\" (see --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace pt

@@ -1,0 +1,27 @@
+#pragma once
+// The command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pt {
+
+struct Options {
+  int level = 0;               // 0: the saved level
+  std::string dataDir;         // empty: the per-user data directory
+  std::string assetsDir;       // empty: found beside the executable or in the source tree
+  bool headless = false;
+  long long frames = -1;       // -1: no limit
+  double seconds = -1;         // game seconds; -1: no limit
+  uint64_t seed = 1;
+  std::string reportPath;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses argv. Returns false with a one-line message for an unknown or malformed option.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+// The --help text.
+std::string HelpText();
+
+}  // namespace pt

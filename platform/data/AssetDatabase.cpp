@@ -1,0 +1,378 @@
+#include "platform/data/AssetDatabase.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/data/Reflect.h"
+#include "platform/scene/Layers.h"
+#include "platform/scene/Scene.h"
+
+namespace pt {
+
+namespace {
+constexpr int kMaxDepth = 32;
+
+bool RunFixups(LoadContext& ctx, std::string& error) {
+  for (auto& f : ctx.fixups)
+    if (!f(error)) return false;
+  ctx.fixups.clear();
+  return true;
+}
+
+// A template stored as a JSON object entry.
+class JsonTemplate : public ObjectTemplate {
+ public:
+  JsonTemplate(std::string name, std::string file, Json spec, AssetDatabase& db)
+      : ObjectTemplate(std::move(name)), file_(std::move(file)), spec_(std::move(spec)), db_(db) {}
+  GameObject* Build(Scene& scene, std::string& error) const override {
+    LoadContext ctx;
+    ctx.file = file_;
+    ctx.scene = &scene;
+    ctx.assets = &db_;
+    GameObject* root = db_.BuildObject(spec_, scene, nullptr, ctx, 0, error);
+    if (!root) return nullptr;
+    if (!RunFixups(ctx, error)) return nullptr;
+    return root;
+  }
+  GameObject* BuildNested(Scene& scene, GameObject* parent, int depth, std::string& error) const {
+    LoadContext ctx;
+    ctx.file = file_;
+    ctx.scene = &scene;
+    ctx.assets = &db_;
+    GameObject* root = db_.BuildObject(spec_, scene, parent, ctx, depth, error);
+    if (!root || !RunFixups(ctx, error)) return nullptr;
+    return root;
+  }
+
+ private:
+  std::string file_;
+  Json spec_;
+  AssetDatabase& db_;
+};
+
+const char* kObjectKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
+                             "template", "components", "children", "comment"};
+}  // namespace
+
+TemplateRef LookupTemplate(LoadContext& ctx, const std::string& name, std::string& error) {
+  if (!ctx.assets) {
+    error = "no asset database to find template \"" + name + "\"";
+    return nullptr;
+  }
+  return ctx.assets->Template(name, error);
+}
+
+AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {}
+
+std::string AssetDatabase::ScenePath(const std::string& name) const { return root_ + "/scenes/" + name + ".json"; }
+std::string AssetDatabase::TemplatePath(const std::string& name) const { return root_ + "/templates/" + name + ".json"; }
+
+bool AssetDatabase::ParseJson(const std::string& text, const std::string& file, Json& out, std::string& error) {
+  try {
+    out = Json::parse(text);
+    return true;
+  } catch (const Json::parse_error& e) {
+    size_t byte = e.byte == 0 ? 0 : e.byte - 1;
+    int line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    std::string what = e.what();
+    auto pos = what.find("syntax error");
+    if (pos == std::string::npos) pos = what.rfind(": ") == std::string::npos ? 0 : what.rfind(": ") + 2;
+    error = file + ": line " + std::to_string(line) + ", column " + std::to_string(col) + ": malformed JSON (" +
+            what.substr(pos) + ")";
+    return false;
+  }
+}
+
+bool AssetDatabase::ReadJsonFile(const std::string& path, Json& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": file not found";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ParseJson(ss.str(), path, out, error);
+}
+
+bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenes, std::string& error) const {
+  std::string path = root_ + "/scenes/build.json";
+  Json doc;
+  if (!ReadJsonFile(path, doc, error)) return false;
+  if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
+    error = path + ": expected {\"scenes\": [names...]}";
+    return false;
+  }
+  scenes.clear();
+  for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+    const Json& s = doc["scenes"][i];
+    if (!s.is_string()) {
+      error = path + ": scenes item " + std::to_string(i) + ": expected a scene name";
+      return false;
+    }
+    std::ifstream probe(ScenePath(s.get<std::string>()));
+    if (!probe) {
+      error = path + ": scenes item " + std::to_string(i) + ": scene \"" + s.get<std::string>() +
+              "\" has no file " + ScenePath(s.get<std::string>());
+      return false;
+    }
+    scenes.push_back(s.get<std::string>());
+  }
+  return true;
+}
+
+bool AssetDatabase::LoadScene(Scene& scene, const std::string& sceneName, std::string& error) {
+  Json doc;
+  std::string path = ScenePath(sceneName);
+  if (!ReadJsonFile(path, doc, error)) return false;
+  return LoadSceneJson(scene, doc, path, error);
+}
+
+bool AssetDatabase::LoadSceneText(Scene& scene, const std::string& text, const std::string& file, std::string& error) {
+  Json doc;
+  if (!ParseJson(text, file, doc, error)) return false;
+  return LoadSceneJson(scene, doc, file, error);
+}
+
+bool AssetDatabase::LoadSceneJson(Scene& scene, const Json& doc, const std::string& file, std::string& error) {
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    error = file + ": expected an object with an \"objects\" list";
+    return false;
+  }
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    if (it.key() != "objects" && it.key() != "comment" && it.key() != "layers") {
+      error = file + ": unknown key \"" + it.key() + "\"";
+      return false;
+    }
+  }
+  if (doc.contains("layers")) {
+    if (!doc["layers"].is_array()) {
+      error = file + ": \"layers\" must be a list of names";
+      return false;
+    }
+    for (auto& l : doc["layers"]) {
+      if (!l.is_string() || Layers::Define(l.get<std::string>()) < 0) {
+        error = file + ": bad layer name in \"layers\"";
+        return false;
+      }
+    }
+  }
+  LoadContext ctx;
+  ctx.file = file;
+  ctx.scene = &scene;
+  ctx.assets = this;
+  for (auto& spec : doc["objects"])
+    if (!BuildObject(spec, scene, nullptr, ctx, 0, error)) return false;
+  return RunFixups(ctx, error);
+}
+
+std::shared_ptr<const ObjectTemplate> AssetDatabase::Template(const std::string& name, std::string& error) {
+  auto it = templates_.find(name);
+  if (it != templates_.end()) return it->second;
+  if (name.empty() || name.find("..") != std::string::npos || name.find('/') == 0) {
+    error = "bad template name \"" + name + "\"";
+    return nullptr;
+  }
+  if (std::find(loading_.begin(), loading_.end(), name) != loading_.end()) {
+    error = "template \"" + name + "\" contains itself";
+    return nullptr;
+  }
+  std::string path = TemplatePath(name);
+  Json doc;
+  std::string e;
+  if (!ReadJsonFile(path, doc, e)) {
+    error = "missing template \"" + name + "\" (" + e + ")";
+    return nullptr;
+  }
+  if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object()) {
+    error = path + ": expected {\"object\": {...}}";
+    return nullptr;
+  }
+  auto t = std::make_shared<JsonTemplate>(name, path, doc["object"], *this);
+  templates_[name] = t;
+  return t;
+}
+
+GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObject* parent, LoadContext& ctx,
+                                       int depth, std::string& error) {
+  std::string savedObject = ctx.object, savedComponent = ctx.component;
+  auto restore = [&] {
+    ctx.object = savedObject;
+    ctx.component = savedComponent;
+  };
+  ctx.component.clear();
+  if (!spec.is_object()) {
+    error = ctx.Where("") + ": an object entry must be a JSON object";
+    return nullptr;
+  }
+  if (depth > kMaxDepth) {
+    error = ctx.Where("") + ": objects nested too deep";
+    return nullptr;
+  }
+  std::string name = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "Object";
+  ctx.object = "\"" + name + "\"";
+  if (spec.contains("id")) ctx.object += " (id " + spec["id"].dump() + ")";
+  for (auto it = spec.begin(); it != spec.end(); ++it) {
+    if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys)) {
+      error = ctx.Where("") + ": unknown key \"" + it.key() + "\"";
+      return nullptr;
+    }
+  }
+
+  GameObject* obj = nullptr;
+  if (spec.contains("template")) {
+    if (!spec["template"].is_string()) {
+      error = ctx.Where("") + ": \"template\" must be a template name";
+      return nullptr;
+    }
+    std::string tplName = spec["template"].get<std::string>();
+    std::string e;
+    auto tpl = Template(tplName, e);
+    if (!tpl) {
+      error = ctx.Where("") + ": " + e;
+      return nullptr;
+    }
+    loading_.push_back(tplName);
+    obj = static_cast<const JsonTemplate&>(*tpl).BuildNested(scene, parent, depth + 1, e);
+    loading_.pop_back();
+    if (!obj) {
+      error = ctx.Where("") + ": in template \"" + tplName + "\": " + e;
+      return nullptr;
+    }
+    if (spec.contains("name")) obj->Name(name);
+  } else {
+    obj = &scene.CreateObject(name, parent);
+  }
+
+  // Header fields.
+  std::string e;
+  if (spec.contains("id")) {
+    if (!spec["id"].is_number_unsigned() || spec["id"].get<uint64_t>() == 0) {
+      error = ctx.Where("id") + ": expected a positive integer";
+      return nullptr;
+    }
+    uint64_t id = spec["id"].get<uint64_t>();
+    if (ctx.byId.count(id)) {
+      error = ctx.Where("id") + ": id " + std::to_string(id) + " is used twice";
+      return nullptr;
+    }
+    obj->Id(id);
+    ctx.byId[id] = obj;
+  }
+  ctx.byName.emplace(obj->Name(), obj);
+  if (spec.contains("tag")) {
+    if (!spec["tag"].is_string()) {
+      error = ctx.Where("tag") + ": expected a string";
+      return nullptr;
+    }
+    obj->Tag(spec["tag"].get<std::string>());
+  }
+  if (spec.contains("layer")) {
+    int layer = spec["layer"].is_string() ? Layers::IndexOf(spec["layer"].get<std::string>()) : -1;
+    if (layer < 0) {
+      error = ctx.Where("layer") + ": unknown layer " + spec["layer"].dump();
+      return nullptr;
+    }
+    obj->Layer(layer);
+  }
+  if (spec.contains("active")) {
+    if (!spec["active"].is_boolean()) {
+      error = ctx.Where("active") + ": expected true or false";
+      return nullptr;
+    }
+    obj->SetActive(spec["active"].get<bool>());
+  }
+  Vec3 v;
+  Quat q;
+  if (spec.contains("position")) {
+    if (!Codec<Vec3>::Read(spec["position"], v, ctx, e)) {
+      error = ctx.Where("position") + ": " + e;
+      return nullptr;
+    }
+    obj->transform().LocalPosition(v);
+  }
+  if (spec.contains("rotation")) {
+    if (!Codec<Quat>::Read(spec["rotation"], q, ctx, e)) {
+      error = ctx.Where("rotation") + ": " + e;
+      return nullptr;
+    }
+    obj->transform().LocalRotation(q);
+  }
+  if (spec.contains("scale")) {
+    if (!Codec<Vec3>::Read(spec["scale"], v, ctx, e)) {
+      error = ctx.Where("scale") + ": " + e;
+      return nullptr;
+    }
+    obj->transform().LocalScale(v);
+  }
+
+  // Components: a type already on a template root gets its fields overridden.
+  if (spec.contains("components")) {
+    const Json& comps = spec["components"];
+    if (!comps.is_array()) {
+      error = ctx.Where("components") + ": expected a list";
+      return nullptr;
+    }
+    for (size_t i = 0; i < comps.size(); ++i) {
+      const Json& cs = comps[i];
+      if (!cs.is_object() || !cs.contains("type") || !cs["type"].is_string()) {
+        error = ctx.Where("") + ": components item " + std::to_string(i) + ": expected {\"type\": name, ...}";
+        return nullptr;
+      }
+      std::string typeName = cs["type"].get<std::string>();
+      ctx.component = typeName;
+      for (auto it = cs.begin(); it != cs.end(); ++it) {
+        if (it.key() != "type" && it.key() != "enabled" && it.key() != "fields") {
+          error = ctx.Where("") + ": unknown key \"" + it.key() + "\"";
+          return nullptr;
+        }
+      }
+      const ComponentType* type = ComponentRegistry::Get().Find(typeName);
+      if (!type) {
+        error = ctx.Where("") + ": unknown component type";
+        return nullptr;
+      }
+      Component* c = nullptr;
+      if (spec.contains("template")) {
+        for (auto& existing : obj->Components())
+          if (std::type_index(typeid(*existing)) == type->type) {
+            c = existing.get();
+            break;
+          }
+      }
+      if (!c) c = &obj->AddComponent(type->create(), type->hooks, &type->name);
+      if (cs.contains("enabled")) {
+        if (!cs["enabled"].is_boolean()) {
+          error = ctx.Where("enabled") + ": expected true or false";
+          return nullptr;
+        }
+        c->Enabled(cs["enabled"].get<bool>());
+      }
+      if (cs.contains("fields") && !ReadFields(type->fields, type->self(c), cs["fields"], ctx, error, true))
+        return nullptr;
+      ctx.component.clear();
+    }
+  }
+
+  if (spec.contains("children")) {
+    const Json& kids = spec["children"];
+    if (!kids.is_array()) {
+      error = ctx.Where("children") + ": expected a list";
+      return nullptr;
+    }
+    for (auto& k : kids)
+      if (!BuildObject(k, scene, obj, ctx, depth + 1, error)) return nullptr;
+  }
+  restore();
+  return obj;
+}
+
+}  // namespace pt

@@ -1,0 +1,159 @@
+#pragma once
+// Field reflection: each component (and each struct used in fields) declares its fields once,
+//   static void Reflect(Fields<MyComponent>& f) { f.Field("speed", &MyComponent::speed); }
+// and the same list drives scene loading, the debug inspector and scripted tests.
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/data/Codec.h"
+
+namespace pt {
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  // obj points at the declaring type.
+  std::function<bool(void* obj, const Json& j, LoadContext& ctx, std::string& err)> read;
+  std::function<Json(const void* obj)> write;
+};
+
+template <class T>
+class Fields {
+ public:
+  template <class F>
+  Fields& Field(const char* name, F T::*member) {
+    FieldInfo fi;
+    fi.name = name;
+    fi.typeName = Codec<F>::TypeName();
+    fi.read = [member](void* obj, const Json& j, LoadContext& ctx, std::string& err) {
+      return Codec<F>::Read(j, static_cast<T*>(obj)->*member, ctx, err);
+    };
+    fi.write = [member](const void* obj) { return Codec<F>::Write(static_cast<const T*>(obj)->*member); };
+    list_.push_back(std::move(fi));
+    return *this;
+  }
+  // A property read and written through methods (a getter/setter pair).
+  template <class F>
+  Fields& Property(const char* name, F (T::*get)() const, void (T::*set)(F)) {
+    FieldInfo fi;
+    fi.name = name;
+    fi.typeName = Codec<std::decay_t<F>>::TypeName();
+    fi.read = [get, set](void* obj, const Json& j, LoadContext& ctx, std::string& err) {
+      std::decay_t<F> v = (static_cast<T*>(obj)->*get)();
+      if (!Codec<std::decay_t<F>>::Read(j, v, ctx, err)) return false;
+      (static_cast<T*>(obj)->*set)(v);
+      return true;
+    };
+    fi.write = [get](const void* obj) { return Codec<std::decay_t<F>>::Write((static_cast<const T*>(obj)->*get)()); };
+    list_.push_back(std::move(fi));
+    return *this;
+  }
+  // Includes the fields of a reflected base class.
+  template <class B>
+  Fields& Base() {
+    static_assert(std::is_base_of_v<B, T>);
+    Fields<B> b;
+    B::Reflect(b);
+    for (auto& fi : b.List()) {
+      FieldInfo f = fi;
+      auto r = fi.read;
+      auto w = fi.write;
+      f.read = [r](void* obj, const Json& j, LoadContext& ctx, std::string& err) {
+        return r(static_cast<B*>(static_cast<T*>(obj)), j, ctx, err);
+      };
+      f.write = [w](const void* obj) { return w(static_cast<const B*>(static_cast<const T*>(obj))); };
+      list_.push_back(std::move(f));
+    }
+    return *this;
+  }
+  const std::vector<FieldInfo>& List() const { return list_; }
+  const FieldInfo* Find(std::string_view name) const {
+    for (auto& f : list_)
+      if (f.name == name) return &f;
+    return nullptr;
+  }
+
+ private:
+  std::vector<FieldInfo> list_;
+};
+
+template <class T>
+const Fields<T>& FieldsOf() {
+  static const Fields<T> f = [] {
+    Fields<T> x;
+    T::Reflect(x);
+    return x;
+  }();
+  return f;
+}
+
+// Reads a JSON object into a reflected value; unknown keys are errors, missing keys keep defaults.
+bool ReadFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, LoadContext& ctx,
+                std::string& err, bool isComponent);
+
+template <Reflectable T>
+  requires(!std::is_base_of_v<Component, T>)
+struct Codec<T> {
+  static bool Read(const Json& j, T& v, LoadContext& ctx, std::string& err) {
+    return ReadFields(FieldsOf<T>().List(), &v, j, ctx, err, false);
+  }
+  static Json Write(const T& v) {
+    Json o = Json::object();
+    for (auto& f : FieldsOf<T>().List()) o[f.name] = f.write(&v);
+    return o;
+  }
+  static const char* TypeName() { return "struct"; }
+};
+
+struct ComponentType {
+  std::string name;
+  std::type_index type = std::type_index(typeid(void));
+  unsigned hooks = 0;
+  std::function<std::unique_ptr<Component>()> create;
+  void* (*self)(Component*) = nullptr;  // the component as its own type, for the field accessors
+  std::vector<FieldInfo> fields;
+  const FieldInfo* Find(std::string_view n) const {
+    for (auto& f : fields)
+      if (f.name == n) return &f;
+    return nullptr;
+  }
+};
+
+// The component types scene files may name.
+class ComponentRegistry {
+ public:
+  static ComponentRegistry& Get();
+
+  template <class T>
+  void Add(const std::string& name) {
+    ComponentType t;
+    t.name = name;
+    t.type = std::type_index(typeid(T));
+    t.hooks = HookMaskOf<T>();
+    t.create = [] { return std::make_unique<T>(); };
+    t.self = [](Component* c) -> void* { return static_cast<T*>(c); };
+    if constexpr (Reflectable<T>) t.fields = FieldsOf<T>().List();
+    RegisterTypeName(t.type, name);
+    Insert(std::move(t));
+  }
+  const ComponentType* Find(std::string_view name) const;
+  const ComponentType* Find(std::type_index type) const;
+  const ComponentType* Find(const Component& c) const { return Find(std::type_index(typeid(c))); }
+  std::vector<std::string> Names() const;
+
+ private:
+  void Insert(ComponentType t);
+  std::unordered_map<std::string, std::unique_ptr<ComponentType>> byName_;
+  std::unordered_map<std::type_index, ComponentType*> byType_;
+};
+
+// Reads and writes one reflected field of a live component by name (scripted tests, inspector).
+bool ReadComponentField(Component& c, const std::string& field, const Json& value, LoadContext& ctx,
+                        std::string& err);
+bool WriteComponentField(const Component& c, const std::string& field, Json& out, std::string& err);
+
+}  // namespace pt

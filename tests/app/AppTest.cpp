@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/App.h"
+#include "platform/data/Json.h"
+
+namespace pt {
+namespace {
+
+int RunPlowtown(std::vector<std::string> args) {
+  args.insert(args.begin(), "plowtown");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return RunApp(static_cast<int>(args.size()), argv.data());
+}
+
+class AppTest : public ::testing::Test {
+ protected:
+  AppTest() {
+    dir = std::filesystem::temp_directory_path() / ("pt_app_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "assets/scenes");
+    Write("assets/scenes/build.json", R"({"scenes": ["boot", "level_1"]})");
+    Write("assets/scenes/boot.json", R"({"objects": [{"name": "Services"}]})");
+    Write("assets/scenes/level_1.json", R"({"objects": [{"name": "Ground"}]})");
+  }
+  ~AppTest() override { std::filesystem::remove_all(dir); }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
+  std::string Assets() const { return (dir / "assets").string(); }
+  std::filesystem::path dir;
+};
+
+TEST_F(AppTest, HeadlessRunWritesTheReport) {
+  std::string report = (dir / "r.json").string();
+  ASSERT_EQ(RunPlowtown({"--headless", "--frames", "120", "--assets", Assets(), "--report", report}), 0);
+  std::ifstream in(report);
+  Json j = Json::parse(in);
+  EXPECT_EQ(j["frames"], 120);
+  EXPECT_NEAR(j["gameSeconds"].get<double>(), 2.0, 1e-6);
+  for (const char* k : {"median", "p99", "max"}) EXPECT_TRUE(j["frameCostMs"].contains(k));
+  EXPECT_GT(j["peakMemoryMB"].get<double>(), 0);
+}
+
+TEST_F(AppTest, SecondsLimitAndLevelFlag) {
+  std::string report = (dir / "r.json").string();
+  ASSERT_EQ(RunPlowtown({"--headless", "--seconds", "1.5", "--level", "1", "--assets", Assets(), "--report", report}), 0);
+  std::ifstream in(report);
+  Json j = Json::parse(in);
+  EXPECT_EQ(j["frames"], 90);
+  EXPECT_EQ(j["scene"], "level_1");
+}
+
+TEST_F(AppTest, BadInputExitsWithStatusTwo) {
+  struct Case {
+    std::vector<std::string> args;
+  } cases[] = {
+      {{"--bogus"}},
+      {{"--frames"}},
+      {{"--frames", "ten"}},
+      {{"--frames", "-3"}},
+      {{"--seconds", "nan"}},
+      {{"--level", "9"}},
+      {{"--level", "0"}},
+      {{"--headless=yes"}},
+      {{"--headless", "--level", "2"}},  // not in this build list
+  };
+  for (auto& c : cases) {
+    auto args = c.args;
+    args.push_back("--assets");
+    args.push_back(Assets());
+    EXPECT_EQ(RunPlowtown(args), 2) << args[0];
+  }
+  Write("assets/scenes/level_1.json", R"({"objects": [{"name": "Ground", "components": [{"type": "Nope"}]}]})");
+  EXPECT_EQ(RunPlowtown({"--headless", "--level", "1", "--frames", "5", "--assets", Assets()}), 2);
+  EXPECT_EQ(RunPlowtown({"--headless", "--assets", (dir / "nowhere").string()}), 2);
+}
+
+TEST_F(AppTest, HelpAndVersion) {
+  EXPECT_EQ(RunPlowtown({"--help"}), 0);
+  EXPECT_EQ(RunPlowtown({"--version"}), 0);
+}
+
+}  // namespace
+}  // namespace pt
