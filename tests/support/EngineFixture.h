@@ -12,6 +12,22 @@
 
 namespace pt::test {
 
+// Appends every hook call to a shared log as "name:Hook".
+struct HookLog {
+  std::vector<std::string> lines;
+  void Add(const std::string& s) { lines.push_back(s); }
+  bool Has(const std::string& s) const {
+    for (auto& l : lines)
+      if (l == s) return true;
+    return false;
+  }
+  int IndexOf(const std::string& s) const {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == s) return static_cast<int>(i);
+    return -1;
+  }
+};
+
 class EngineTest : public ::testing::Test {
  protected:
   EngineTest() {
@@ -28,23 +44,11 @@ class EngineTest : public ::testing::Test {
   SceneManager& scenes() { return engine->scenes(); }
   Scene& scene() { return engine->scenes().ActiveScene(); }
 
+  // Declared before the engine so that hooks run while the engine shuts down can still log.
+  HookLog log;
   std::unique_ptr<Engine> engine;
 };
 
-// Appends every hook call to a shared log as "name:Hook".
-struct HookLog {
-  std::vector<std::string> lines;
-  void Add(const std::string& s) { lines.push_back(s); }
-  bool Has(const std::string& s) const {
-    for (auto& l : lines)
-      if (l == s) return true;
-    return false;
-  }
-  int IndexOf(const std::string& s) const {
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i] == s) return static_cast<int>(i);
-    return -1;
-  }
-};
+
 
 }  // namespace pt::test

@@ -54,7 +54,6 @@ class LifecycleTest : public EngineTest {
     });
     scenes().OnSceneLoaded.Add([this] { log.Add("SceneLoaded"); });
   }
-  HookLog log;
 };
 
 TEST_F(LifecycleTest, LoadRunsAllCreateAndEnableThenEventThenStarts) {
