@@ -136,6 +136,17 @@ struct Codec<Quat> {
 };
 
 // Colours: "#RRGGBB", "#RRGGBBAA" or [r, g, b] / [r, g, b, a] in 0..1.
+// Any JSON value, kept as it is (e.g. a click action's argument).
+template <>
+struct Codec<Json> {
+  static bool Read(const Json& j, Json& v, LoadContext&, std::string&) {
+    v = j;
+    return true;
+  }
+  static Json Write(const Json& v) { return v; }
+  static const char* TypeName() { return "any"; }
+};
+
 template <>
 struct Codec<Color> {
   static bool Read(const Json& j, Color& v, LoadContext&, std::string& err);

@@ -146,3 +146,23 @@ bool WriteComponentField(const Component& c, const std::string& field, Json& out
 }
 
 }  // namespace pt
+
+namespace pt {
+
+Component* FindActionTarget(GameObject& o, std::string_view action) {
+  for (auto& c : o.Components()) {
+    const ComponentType* t = ComponentRegistry::Get().Find(*c);
+    if (t && t->FindAction(action)) return c.get();
+  }
+  return nullptr;
+}
+
+bool InvokeComponentAction(Component& c, std::string_view action, const Json& arg, std::string& err) {
+  const ComponentType* t = ComponentRegistry::Get().Find(c);
+  if (!t) return detail::Fail(err, "component type is not registered");
+  const ActionInfo* a = t->FindAction(action);
+  if (!a) return detail::Fail(err, t->name + " has no action \"" + std::string(action) + "\"");
+  return a->invoke(t->self(&c), arg, err);
+}
+
+}  // namespace pt

@@ -21,6 +21,14 @@ struct FieldInfo {
   std::function<Json(const void* obj)> write;
 };
 
+// A click action: a public method a button can call by name, with at most one argument
+// (an integer, a float or a string).
+struct ActionInfo {
+  std::string name;
+  std::string argType;  // "" when the method takes no argument
+  std::function<bool(void* obj, const Json& arg, std::string& err)> invoke;
+};
+
 template <class T>
 class Fields {
  public:
@@ -70,6 +78,27 @@ class Fields {
     }
     return *this;
   }
+  // A method callable by name from the scene data (button click actions).
+  Fields& Action(const char* name, void (T::*fn)()) {
+    actions_.push_back({name, "", [fn](void* obj, const Json&, std::string&) {
+                          (static_cast<T*>(obj)->*fn)();
+                          return true;
+                        }});
+    return *this;
+  }
+  template <class A>
+  Fields& Action(const char* name, void (T::*fn)(A)) {
+    using V = std::decay_t<A>;
+    actions_.push_back({name, Codec<V>::TypeName(), [fn](void* obj, const Json& arg, std::string& err) {
+                          V v{};
+                          LoadContext ctx;
+                          if (!Codec<V>::Read(arg, v, ctx, err)) return false;
+                          (static_cast<T*>(obj)->*fn)(v);
+                          return true;
+                        }});
+    return *this;
+  }
+  const std::vector<ActionInfo>& Actions() const { return actions_; }
   const std::vector<FieldInfo>& List() const { return list_; }
   const FieldInfo* Find(std::string_view name) const {
     for (auto& f : list_)
@@ -79,6 +108,7 @@ class Fields {
 
  private:
   std::vector<FieldInfo> list_;
+  std::vector<ActionInfo> actions_;
 };
 
 template <class T>
@@ -116,9 +146,15 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   void* (*self)(Component*) = nullptr;  // the component as its own type, for the field accessors
   std::vector<FieldInfo> fields;
+  std::vector<ActionInfo> actions;
   const FieldInfo* Find(std::string_view n) const {
     for (auto& f : fields)
       if (f.name == n) return &f;
+    return nullptr;
+  }
+  const ActionInfo* FindAction(std::string_view n) const {
+    for (auto& a : actions)
+      if (a.name == n) return &a;
     return nullptr;
   }
 };
@@ -136,7 +172,10 @@ class ComponentRegistry {
     t.hooks = HookMaskOf<T>();
     t.create = [] { return std::make_unique<T>(); };
     t.self = [](Component* c) -> void* { return static_cast<T*>(c); };
-    if constexpr (Reflectable<T>) t.fields = FieldsOf<T>().List();
+    if constexpr (Reflectable<T>) {
+      t.fields = FieldsOf<T>().List();
+      t.actions = FieldsOf<T>().Actions();
+    }
     RegisterTypeName(t.type, name);
     Insert(std::move(t));
   }
@@ -155,5 +194,11 @@ class ComponentRegistry {
 bool ReadComponentField(Component& c, const std::string& field, const Json& value, LoadContext& ctx,
                         std::string& err);
 bool WriteComponentField(const Component& c, const std::string& field, Json& out, std::string& err);
+
+// The first component of the object whose type declares the named action, or nullptr.
+Component* FindActionTarget(GameObject& o, std::string_view action);
+// Calls a declared action on a live component; false with a message if it has none by that
+// name or the argument does not fit.
+bool InvokeComponentAction(Component& c, std::string_view action, const Json& arg, std::string& err);
 
 }  // namespace pt

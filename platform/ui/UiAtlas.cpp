@@ -1,0 +1,232 @@
+#include "platform/ui/UiAtlas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "platform/core/Log.h"
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+namespace pt {
+
+namespace {
+
+constexpr int kFontRows = 512;    // the font occupies the top half
+constexpr int kCell = 128;        // sprite cell size
+constexpr int kSpriteTop = 512;   // first sprite row
+
+// Coverage functions on the unit square (x right, y up) returning (grey, alpha).
+struct Ink {
+  float grey = 1, alpha = 0;
+};
+using Shape = std::function<Ink(float x, float y)>;
+
+float Len(float x, float y) { return std::sqrt(x * x + y * y); }
+bool InBox(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+bool InRoundBox(float x, float y, float x0, float y0, float x1, float y1, float r) {
+  float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+  return InBox(x, y, x0, y0, x1, y1) && Len(x - cx, y - cy) <= r;
+}
+bool InCircle(float x, float y, float cx, float cy, float r) { return Len(x - cx, y - cy) <= r; }
+bool InEllipse(float x, float y, float cx, float cy, float rx, float ry) {
+  float dx = (x - cx) / rx, dy = (y - cy) / ry;
+  return dx * dx + dy * dy <= 1;
+}
+bool InTriangle(float x, float y, Vec2 a, Vec2 b, Vec2 c) {
+  auto side = [&](Vec2 p, Vec2 q) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
+  float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
+  bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(neg && pos);
+}
+Ink Solid(bool in, float grey = 1) { return in ? Ink{grey, 1} : Ink{1, 0}; }
+
+Shape ShapeFor(SpriteShape s) {
+  switch (s) {
+    case SpriteShape::Rect: return [](float, float) { return Ink{1, 1}; };
+    case SpriteShape::RoundedRect: return [](float x, float y) { return Solid(InRoundBox(x, y, 0.02f, 0.02f, 0.98f, 0.98f, 0.22f)); };
+    case SpriteShape::Circle: return [](float x, float y) { return Solid(InCircle(x, y, 0.5f, 0.5f, 0.48f)); };
+    case SpriteShape::Ring: return [](float x, float y) { float d = Len(x - 0.5f, y - 0.5f); return Solid(d <= 0.48f && d >= 0.36f); };
+    case SpriteShape::Arrow:
+      return [](float x, float y) {
+        return Solid(InTriangle(x, y, {0.5f, 0.98f}, {0.08f, 0.5f}, {0.92f, 0.5f}) || InBox(x, y, 0.33f, 0.04f, 0.67f, 0.52f));
+      };
+    case SpriteShape::Coin:
+      return [](float x, float y) {
+        float d = Len(x - 0.5f, y - 0.5f);
+        if (d > 0.48f) return Ink{1, 0};
+        if (d > 0.34f && d < 0.40f) return Ink{0.7f, 1};
+        if (InBox(x, y, 0.45f, 0.28f, 0.55f, 0.72f)) return Ink{0.7f, 1};
+        return Ink{1, 1};
+      };
+    case SpriteShape::Padlock:
+      return [](float x, float y) {
+        float d = Len(x - 0.5f, y - 0.55f);
+        bool shackle = y >= 0.55f && d <= 0.30f && d >= 0.19f;
+        bool body = InRoundBox(x, y, 0.14f, 0.04f, 0.86f, 0.58f, 0.08f);
+        bool hole = InCircle(x, y, 0.5f, 0.34f, 0.07f) || InBox(x, y, 0.47f, 0.14f, 0.53f, 0.32f);
+        if (body) return hole ? Ink{0.55f, 1} : Ink{1, 1};
+        return Solid(shackle);
+      };
+    case SpriteShape::Truck:
+      return [](float x, float y) {
+        bool wheel = InCircle(x, y, 0.25f, 0.22f, 0.11f) || InCircle(x, y, 0.75f, 0.22f, 0.11f);
+        if (wheel) return Ink{0.35f, 1};
+        bool window = InBox(x, y, 0.68f, 0.52f, 0.86f, 0.68f);
+        if (window) return Ink{0.6f, 1};
+        bool bed = InBox(x, y, 0.04f, 0.26f, 0.60f, 0.66f);
+        bool cab = InRoundBox(x, y, 0.62f, 0.26f, 0.94f, 0.76f, 0.06f);
+        bool plow = InBox(x, y, 0.94f, 0.16f, 0.99f, 0.50f);
+        return Solid(bed || cab || plow);
+      };
+    case SpriteShape::Car:
+      return [](float x, float y) {
+        bool wheel = InCircle(x, y, 0.26f, 0.26f, 0.11f) || InCircle(x, y, 0.74f, 0.26f, 0.11f);
+        if (wheel) return Ink{0.35f, 1};
+        bool window = InBox(x, y, 0.32f, 0.52f, 0.48f, 0.66f) || InBox(x, y, 0.52f, 0.52f, 0.68f, 0.66f);
+        if (window) return Ink{0.6f, 1};
+        bool body = InRoundBox(x, y, 0.04f, 0.28f, 0.96f, 0.50f, 0.08f);
+        bool roof = InRoundBox(x, y, 0.26f, 0.46f, 0.74f, 0.72f, 0.1f);
+        return Solid(body || roof);
+      };
+    case SpriteShape::Dog:
+      return [](float x, float y) {
+        bool body = InEllipse(x, y, 0.45f, 0.45f, 0.28f, 0.15f);
+        bool head = InCircle(x, y, 0.76f, 0.64f, 0.13f);
+        bool ear = InEllipse(x, y, 0.70f, 0.72f, 0.05f, 0.12f);
+        bool legs = InBox(x, y, 0.22f, 0.12f, 0.30f, 0.40f) || InBox(x, y, 0.58f, 0.12f, 0.66f, 0.40f);
+        bool tail = InTriangle(x, y, {0.18f, 0.50f}, {0.06f, 0.72f}, {0.12f, 0.46f});
+        if (ear) return Ink{0.6f, 1};
+        return Solid(body || head || legs || tail);
+      };
+    case SpriteShape::Plane:
+      return [](float x, float y) {
+        bool body = InEllipse(x, y, 0.5f, 0.5f, 0.08f, 0.46f);
+        bool wings = InTriangle(x, y, {0.5f, 0.66f}, {0.02f, 0.40f}, {0.98f, 0.40f});
+        bool tail = InTriangle(x, y, {0.5f, 0.20f}, {0.30f, 0.06f}, {0.70f, 0.06f});
+        return Solid(body || wings || tail);
+      };
+  }
+  return [](float, float) { return Ink{1, 1}; };
+}
+
+}  // namespace
+
+std::string FindSystemFont() {
+  const char* candidates[] = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
+      "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
+  };
+  std::error_code ec;
+  for (const char* c : candidates)
+    if (std::filesystem::exists(c, ec)) return c;
+  return "";
+}
+
+UiAtlas::UiAtlas(const std::string& fontPath) : pixels_(static_cast<size_t>(kWidth) * kHeight * 4, 0) {
+  fontPath_ = fontPath.empty() ? FindSystemFont() : fontPath;
+  BakeFont();
+  DrawSprites();
+}
+
+void UiAtlas::BakeFont() {
+  std::vector<unsigned char> data;
+  if (!fontPath_.empty()) {
+    std::ifstream in(fontPath_, std::ios::binary);
+    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  stbtt_fontinfo info;
+  std::vector<unsigned char> bitmap(static_cast<size_t>(kWidth) * kFontRows, 0);
+  std::array<stbtt_bakedchar, 96> baked{};
+  if (!data.empty() && stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) &&
+      stbtt_BakeFontBitmap(data.data(), 0, kBakeHeight, bitmap.data(), kWidth, kFontRows, 32, 96, baked.data()) > 0) {
+    hasFont_ = true;
+    float scale = stbtt_ScaleForPixelHeight(&info, kBakeHeight);
+    int ascent, descent, gap;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    ascent_ = ascent * scale;
+    lineHeight_ = (ascent - descent + gap) * scale;
+    for (int i = 0; i < 96; ++i) {
+      const auto& b = baked[i];
+      AtlasGlyph& g = glyphs_[i];
+      g.uv0 = {b.x0 / float(kWidth), b.y0 / float(kHeight)};
+      g.uv1 = {b.x1 / float(kWidth), b.y1 / float(kHeight)};
+      g.offset = {b.xoff, b.yoff};
+      g.size = {float(b.x1 - b.x0), float(b.y1 - b.y0)};
+      g.advance = b.xadvance;
+    }
+    for (int y = 0; y < kFontRows; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        uint8_t* p = &pixels_[(static_cast<size_t>(y) * kWidth + x) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = bitmap[static_cast<size_t>(y) * kWidth + x];
+      }
+  } else {
+    log::Warning(fontPath_.empty() ? "ui: no font found; text shows as boxes"
+                                   : "ui: cannot read font " + fontPath_ + "; text shows as boxes");
+    for (auto& g : glyphs_) {
+      g.offset = {4, -40};
+      g.size = {28, 40};
+      g.advance = 36;
+    }
+  }
+  // A solid white block for untextured quads (and the box glyph without a font).
+  for (int y = kHeight - 8; y < kHeight; ++y)
+    for (int x = kWidth - 8; x < kWidth; ++x) {
+      uint8_t* p = &pixels_[(static_cast<size_t>(y) * kWidth + x) * 4];
+      p[0] = p[1] = p[2] = p[3] = 255;
+    }
+  whiteUV_ = {(kWidth - 4) / float(kWidth), (kHeight - 4) / float(kHeight)};
+  if (!hasFont_)
+    for (auto& g : glyphs_) g.uv0 = g.uv1 = whiteUV_;
+}
+
+void UiAtlas::DrawSprites() {
+  constexpr int kSamples = 4;  // 4 x 4 supersampling for smooth edges
+  for (int s = 0; s < kSpriteShapeCount; ++s) {
+    Shape shape = ShapeFor(static_cast<SpriteShape>(s));
+    int cx = (s % 8) * kCell, cy = kSpriteTop + (s / 8) * kCell;
+    for (int py = 0; py < kCell; ++py)
+      for (int px = 0; px < kCell; ++px) {
+        float grey = 0, alpha = 0;
+        for (int sy = 0; sy < kSamples; ++sy)
+          for (int sx = 0; sx < kSamples; ++sx) {
+            float u = (px + (sx + 0.5f) / kSamples) / kCell;
+            float v = 1.0f - (py + (sy + 0.5f) / kSamples) / kCell;  // image rows go down
+            Ink ink = shape(u, v);
+            alpha += ink.alpha;
+            grey += ink.grey * ink.alpha;
+          }
+        float n = kSamples * kSamples;
+        float a = alpha / n;
+        float g = alpha > 0 ? grey / alpha : 1.0f;
+        uint8_t* p = &pixels_[(static_cast<size_t>(cy + py) * kWidth + cx + px) * 4];
+        p[0] = p[1] = p[2] = static_cast<uint8_t>(std::lround(g * 255));
+        p[3] = static_cast<uint8_t>(std::lround(a * 255));
+      }
+    // Half a texel in, so bilinear filtering never reads the neighbouring cell.
+    spriteUV_[s * 2] = {(cx + 0.5f) / kWidth, (cy + 0.5f) / kHeight};
+    spriteUV_[s * 2 + 1] = {(cx + kCell - 0.5f) / kWidth, (cy + kCell - 0.5f) / kHeight};
+  }
+}
+
+const AtlasGlyph& UiAtlas::Glyph(char c) const {
+  int i = static_cast<unsigned char>(c) - 32;
+  if (i < 0 || i >= 96) i = '?' - 32;
+  return glyphs_[i];
+}
+
+void UiAtlas::SpriteUV(SpriteShape s, Vec2& uv0, Vec2& uv1) const {
+  int i = static_cast<int>(s);
+  uv0 = spriteUV_[i * 2];
+  uv1 = spriteUV_[i * 2 + 1];
+}
+
+}  // namespace pt

@@ -1,0 +1,65 @@
+#pragma once
+// The one texture the UI draws from: font glyphs baked with stb_truetype and the procedural
+// sprites, rasterised on the CPU at start-up. White RGB with coverage in alpha (sprites use grey
+// levels for inner detail), so vertex colours tint everything; one texture means the whole UI
+// is one draw call.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/ui/Widgets.h"
+
+namespace pt {
+
+struct AtlasGlyph {
+  Vec2 uv0{0}, uv1{0};      // texture corners (uv0 top-left of the glyph in the image)
+  Vec2 offset{0};           // from the pen position to the glyph's top-left, pixels, y down
+  Vec2 size{0};             // glyph box, pixels
+  float advance = 0;        // pen advance, pixels
+};
+
+class UiAtlas {
+ public:
+  static constexpr int kWidth = 1024;
+  static constexpr int kHeight = 1024;
+  static constexpr float kBakeHeight = 64;  // pixel height glyphs are baked at
+
+  // Builds the atlas; fontPath empty searches the usual system font folders. Without a font,
+  // text lays out with a box glyph and a warning is logged once.
+  explicit UiAtlas(const std::string& fontPath = "");
+
+  bool HasFont() const { return hasFont_; }
+  const std::string& FontPath() const { return fontPath_; }
+  // Glyph of a printable ASCII character; others map to '?'.
+  const AtlasGlyph& Glyph(char c) const;
+  float Ascent() const { return ascent_; }    // pixels above the baseline at kBakeHeight
+  float LineHeight() const { return lineHeight_; }
+  // Texture corners of a sprite and of a solid white texel.
+  void SpriteUV(SpriteShape s, Vec2& uv0, Vec2& uv1) const;
+  Vec2 WhiteUV() const { return whiteUV_; }
+
+  // RGBA8, rows top to bottom.
+  const std::vector<uint8_t>& Pixels() const { return pixels_; }
+  // Bumped whenever the pixels change, so a renderer knows to upload again.
+  int Version() const { return version_; }
+
+ private:
+  void BakeFont();
+  void DrawSprites();
+  std::vector<uint8_t> pixels_;
+  std::array<AtlasGlyph, 96> glyphs_{};
+  std::array<Vec2, kSpriteShapeCount * 2> spriteUV_{};
+  Vec2 whiteUV_{0};
+  std::string fontPath_;
+  bool hasFont_ = false;
+  float ascent_ = 48;
+  float lineHeight_ = 64;
+  int version_ = 1;
+};
+
+// The first existing file of the usual bold sans fonts, or "" when there is none.
+std::string FindSystemFont();
+
+}  // namespace pt

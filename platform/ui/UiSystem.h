@@ -1,0 +1,62 @@
+#pragma once
+// Runs the UI for an engine: knows the screen size and the live canvases, routes pointer input
+// (a press on a button goes to the button, otherwise to a joystick under it), feeds keyboard or
+// stick axes to the joysticks, and builds the frame's UI triangles for the renderer.
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace pt {
+
+class Canvas;
+class Button;
+class Joystick;
+class UiAtlas;
+
+class UiSystem : public System {
+ public:
+  UiSystem();
+  ~UiSystem() override;
+
+  // Screen (or window drawable) size in pixels; canvases scale to it.
+  Vec2 ScreenSize() const { return screen_; }
+  void ScreenSize(const Vec2& s) { screen_ = s; }
+
+  // Pointer input in screen pixels, origin lower-left. Returns whether the UI took the press.
+  bool PointerPress(const Vec2& screen);
+  void PointerMove(const Vec2& screen);
+  void PointerRelease(const Vec2& screen);
+  // Keyboard / stick axes for the joysticks (x right, y up), this frame.
+  void KeyAxes(const Vec2& axes);
+
+  // The topmost active button under a screen point, or nullptr.
+  Button* ButtonAt(const Vec2& screen) const;
+  Joystick* JoystickAt(const Vec2& screen) const;
+
+  // The triangles of every active canvas, lowest sort order first. Builds the atlas on first use.
+  void BuildDrawList(UiDrawList& out);
+  UiAtlas& Atlas();
+
+  void AddCanvas(Canvas& c);
+  void RemoveCanvas(Canvas& c);
+  const std::vector<Canvas*>& Canvases() const { return canvases_; }
+
+ private:
+  std::vector<Canvas*> SortedCanvases() const;
+  Vec2 screen_{720, 1280};
+  std::vector<Canvas*> canvases_;
+  Ref<Button> pressed_;
+  Ref<Joystick> dragging_;
+  std::unique_ptr<UiAtlas> atlas_;
+};
+
+// Adds the UI system to an engine.
+UiSystem& InstallUi(Engine& engine);
+// Registers the UI component types for scene files.
+void RegisterUiComponents();
+
+}  // namespace pt
