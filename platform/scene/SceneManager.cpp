@@ -67,22 +67,16 @@ void SceneManager::KeepAcrossLoads(GameObject& obj) {
 }
 
 GameObject* SceneManager::Instantiate(const ObjectTemplate& tpl, GameObject* parent) {
-  Scene& scene = parent ? parent->GetScene() : *active_;
-  scene.BeginConstruction();
-  std::string error;
-  GameObject* root = tpl.Build(scene, error);
-  if (!root) {
-    scene.AbandonConstruction();
-    log::Error("template " + tpl.Name() + ": " + (error.empty() ? "failed to build" : error));
-    return nullptr;
-  }
-  if (parent) root->SetParent(parent, false);
-  scene.FinishConstruction();
-  return root;
+  return InstantiateAt(tpl, nullptr, nullptr, parent);
 }
 
 GameObject* SceneManager::Instantiate(const ObjectTemplate& tpl, const Vec3& position, const Quat& rotation,
                                       GameObject* parent) {
+  return InstantiateAt(tpl, &position, &rotation, parent);
+}
+
+GameObject* SceneManager::InstantiateAt(const ObjectTemplate& tpl, const Vec3* position, const Quat* rotation,
+                                        GameObject* parent) {
   Scene& scene = parent ? parent->GetScene() : *active_;
   scene.BeginConstruction();
   std::string error;
@@ -93,7 +87,8 @@ GameObject* SceneManager::Instantiate(const ObjectTemplate& tpl, const Vec3& pos
     return nullptr;
   }
   if (parent) root->SetParent(parent, false);
-  root->transform().SetPose(position, rotation);
+  // The pose is set before the hooks run, so OnCreate sees where the object stands.
+  if (position) root->transform().SetPose(*position, *rotation);
   scene.FinishConstruction();
   return root;
 }

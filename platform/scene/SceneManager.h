@@ -96,6 +96,7 @@ class SceneManager {
   std::function<void(Scene&)> onSceneUnloading;
 
  private:
+  GameObject* InstantiateAt(const ObjectTemplate& tpl, const Vec3* position, const Quat* rotation, GameObject* parent);
   bool DoLoad(int buildIndex);
   std::vector<std::string> buildList_;
   Loader loader_;
