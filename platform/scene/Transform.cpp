@@ -12,7 +12,10 @@ Transform* Transform::Parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-void Transform::Changed() { version_ = ++g_transformVersion; }
+void Transform::Changed() {
+  version_ = ++g_transformVersion;
+  if (watcher_) watcher_->OnTransformChanged(*this);
+}
 
 unsigned long long Transform::Version() const {
   unsigned long long v = version_;

@@ -6,6 +6,17 @@
 namespace pt {
 
 class GameObject;
+class Transform;
+
+// Told of every change of a watched transform's own pose (not of its ancestors'). One watcher per
+// transform; physics uses it to refresh static colliders only when they move.
+class TransformWatcher {
+ public:
+  virtual void OnTransformChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class Transform {
  public:
@@ -48,6 +59,8 @@ class Transform {
   GameObject& gameObject() const { return owner_; }
   // Bumped on every change of this transform or an ancestor's; lets caches know when to refresh.
   unsigned long long Version() const;
+  void SetWatcher(TransformWatcher* w) { watcher_ = w; }
+  TransformWatcher* Watcher() const { return watcher_; }
 
  private:
   void Changed();
@@ -56,6 +69,7 @@ class Transform {
   Quat localRotation_{kIdentity};
   Vec3 localScale_{1};
   unsigned long long version_ = 0;
+  TransformWatcher* watcher_ = nullptr;
 };
 
 }  // namespace pt

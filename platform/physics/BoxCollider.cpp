@@ -1,0 +1,27 @@
+#include "platform/physics/BoxCollider.h"
+
+#include "platform/data/Reflect.h"
+
+namespace pt {
+
+void BoxCollider::Size(Vec3 s) {
+  size_ = glm::abs(s);
+  ShapeChanged();
+}
+
+Collider::ShapeDesc BoxCollider::Shape() const {
+  ShapeDesc d;
+  d.kind = ShapeKind::Box;
+  d.halfExtents = size_ * 0.5f;
+  return d;
+}
+
+void BoxCollider::Reflect(Fields<BoxCollider>& f) {
+  f.Property<Vec3>("center", &BoxCollider::Center, &BoxCollider::Center)
+      .Property<Vec3>("size", &BoxCollider::Size, &BoxCollider::Size)
+      .Property<bool>("isTrigger", &BoxCollider::IsTrigger, &BoxCollider::IsTrigger)
+      .Property<float>("friction", &BoxCollider::Friction, &BoxCollider::Friction)
+      .Property<float>("bounciness", &BoxCollider::Bounciness, &BoxCollider::Bounciness);
+}
+
+}  // namespace pt

@@ -1,0 +1,29 @@
+#include "platform/physics/SphereCollider.h"
+
+#include <cmath>
+
+#include "platform/data/Reflect.h"
+
+namespace pt {
+
+void SphereCollider::Radius(float r) {
+  radius_ = std::fabs(r);
+  ShapeChanged();
+}
+
+Collider::ShapeDesc SphereCollider::Shape() const {
+  ShapeDesc d;
+  d.kind = ShapeKind::Sphere;
+  d.radius = radius_;
+  return d;
+}
+
+void SphereCollider::Reflect(Fields<SphereCollider>& f) {
+  f.Property<Vec3>("center", &SphereCollider::Center, &SphereCollider::Center)
+      .Property<float>("radius", &SphereCollider::Radius, &SphereCollider::Radius)
+      .Property<bool>("isTrigger", &SphereCollider::IsTrigger, &SphereCollider::IsTrigger)
+      .Property<float>("friction", &SphereCollider::Friction, &SphereCollider::Friction)
+      .Property<float>("bounciness", &SphereCollider::Bounciness, &SphereCollider::Bounciness);
+}
+
+}  // namespace pt

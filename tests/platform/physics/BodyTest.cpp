@@ -1,0 +1,229 @@
+// Rigid bodies: gravity and resting contact, force modes, kinematic moves, explosions, centre of
+// mass, determinism.
+#include <cmath>
+#include <cstring>
+
+#include "PhysicsFixture.h"
+
+namespace pt::test {
+namespace {
+
+TEST_F(PhysicsTest, DynamicBodyFallsUnderGravityAndRestsOnABox) {
+  GameObject& ground = Make("Ground", Vec3(0, -0.5f, 0));
+  Box(ground, Vec3(20, 1, 20));
+  GameObject& ball = Make("Ball", Vec3(0, 5, 0));
+  auto& rb = Body(ball, false);
+  Sphere(ball, 0.5f);
+
+  Steps(10);  // 0.2 s of free fall: y = 5 - g t^2 / 2 (semi-implicit Euler is a little ahead)
+  float t = 0.2f, y = ball.transform().Position().y;
+  EXPECT_NEAR(y, 5 - 0.5f * 9.81f * t * t, 0.05f);
+  EXPECT_NEAR(rb.Velocity().y, -9.81f * t, 1e-3f);
+
+  Steps(150);
+  EXPECT_NEAR(ball.transform().Position().y, 0.5f, 0.03f);
+  EXPECT_LT(glm::length(rb.Velocity()), 0.05f);
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityAsDocumented) {
+  struct Case {
+    ForceMode mode;
+    float expectedDv;  // for a push of 10 on a body of mass 2 over one 0.02 s step
+  };
+  const Case cases[] = {
+      {ForceMode::Force, 10.0f / 2 * 0.02f},
+      {ForceMode::Acceleration, 10.0f * 0.02f},
+      {ForceMode::Impulse, 10.0f / 2},
+      {ForceMode::VelocityChange, 10.0f},
+  };
+  for (const Case& c : cases) {
+    GameObject& box = Make("Box", Vec3(0, 50, 0));
+    auto& rb = Body(box, false, false, 2);
+    Box(box, Vec3(1));
+    rb.AddForce(Vec3(10, 0, 0), c.mode);
+    Steps(1);
+    EXPECT_NEAR(rb.Velocity().x, c.expectedDv, 1e-4f) << static_cast<int>(c.mode);
+    Steps(1);  // a one-off push: the next step keeps the velocity
+    EXPECT_NEAR(rb.Velocity().x, c.expectedDv, 1e-4f) << static_cast<int>(c.mode);
+    scenes().DestroyImmediate(box);
+  }
+}
+
+// The truck's drive: every step a velocity change that cancels the horizontal velocity and sets
+// a new one, while gravity keeps pulling.
+class VelocityDriver : public Component {
+ public:
+  Vec3 target{3, 0, -4};
+  void OnPhysicsStep() override {
+    auto* rb = gameObject().GetComponent<Rigidbody>();
+    Vec3 v = rb->Velocity();
+    rb->AddForce(Vec3(target.x - v.x, 0, target.z - v.z), ForceMode::VelocityChange);
+  }
+};
+
+TEST_F(PhysicsTest, VelocityChangeSetsHorizontalVelocityWhileGravityActs) {
+  GameObject& truck = Make("Truck", Vec3(0, 100, 0));
+  auto& rb = Body(truck, false);
+  Box(truck, Vec3(2, 1, 3));
+  truck.AddComponent<VelocityDriver>();
+  for (int i = 1; i <= 20; ++i) {
+    Steps(1);
+    Vec3 v = rb.Velocity();
+    EXPECT_FLOAT_EQ(v.x, 3.0f);
+    EXPECT_FLOAT_EQ(v.z, -4.0f);
+    EXPECT_NEAR(v.y, -9.81f * 0.02f * i, 1e-4f);
+  }
+}
+
+TEST_F(PhysicsTest, DragSlowsByTheDocumentedFactor) {
+  GameObject& box = Make("Box", Vec3(0, 50, 0));
+  auto& rb = Body(box, false, false);
+  rb.Drag(5);
+  Box(box, Vec3(1));
+  rb.Velocity(Vec3(10, 0, 0));
+  Steps(1);
+  EXPECT_NEAR(rb.Velocity().x, 10 * (1 - 0.02f * 5), 1e-3f);
+}
+
+TEST_F(PhysicsTest, KinematicMovePositionMovesDuringTheStepAndPushesDynamicBodies) {
+  GameObject& ground = Make("Ground", Vec3(0, -0.5f, 0));
+  Box(ground, Vec3(40, 1, 40));
+  GameObject& crate = Make("Crate", Vec3(2, 0.5f, 0));
+  auto& crateBody = Body(crate, false);
+  Box(crate, Vec3(1));
+  GameObject& plow = Make("Plow", Vec3(0, 0.5f, 0));
+  auto& rb = Body(plow, true);
+  Box(plow, Vec3(1, 1, 4));
+  Steps(5);
+
+  rb.MovePosition(Vec3(0.1f, 0.5f, 0));
+  EXPECT_FLOAT_EQ(plow.transform().Position().x, 0.0f) << "the move happens in the step";
+  Steps(1);
+  EXPECT_FLOAT_EQ(plow.transform().Position().x, 0.1f);
+  EXPECT_NEAR(rb.Velocity().x, 0.1f / 0.02f, 1e-3f);
+  for (int i = 0; i < 50; ++i) {
+    rb.MovePosition(rb.Position() + Vec3(0.1f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_NEAR(plow.transform().Position().x, 5.1f, 1e-3f);
+  EXPECT_NEAR(plow.transform().Position().y, 0.5f, 1e-5f) << "kinematic bodies are not pushed back";
+  EXPECT_GT(crate.transform().Position().x, 5.5f) << "the crate was pushed ahead";
+  EXPECT_FALSE(crateBody.IsKinematic());
+}
+
+TEST_F(PhysicsTest, MovingADynamicBodysTransformTeleportsIt) {
+  GameObject& box = Make("Box", Vec3(0, 50, 0));
+  auto& rb = Body(box, false, false);
+  Box(box, Vec3(1));
+  rb.Velocity(Vec3(1, 0, 0));
+  Steps(1);
+  box.transform().Position(Vec3(10, 20, 30));
+  Steps(1);
+  EXPECT_NEAR(box.transform().Position().x, 10.02f, 1e-4f);
+  EXPECT_NEAR(box.transform().Position().z, 30.0f, 1e-4f);
+  EXPECT_NEAR(rb.Velocity().x, 1.0f, 1e-5f) << "velocity survives the teleport";
+  // MovePosition on a dynamic body places it at the start of the next step, velocity kept.
+  rb.MovePosition(Vec3(0, 20, 0));
+  EXPECT_NEAR(box.transform().Position().x, 10.02f, 1e-4f);
+  Steps(1);
+  EXPECT_NEAR(box.transform().Position().x, 0.02f, 1e-4f);
+  EXPECT_NEAR(rb.Velocity().x, 1.0f, 1e-5f);
+}
+
+TEST_F(PhysicsTest, ExplosionPushesPiecesAwayWeakerWithDistance) {
+  struct Piece {
+    Vec3 at;
+    bool pushed;
+  };
+  const Piece pieces[] = {{{1, 0, 0}, true}, {{-2, 0, 0}, true}, {{0, 0, 3}, true}, {{0, 0, -20}, false}};
+  std::vector<Rigidbody*> bodies;
+  for (const Piece& p : pieces) {
+    GameObject& o = Make("Piece", p.at + Vec3(0, 50, 0));
+    bodies.push_back(&Body(o, false, false));
+    Box(o, Vec3(0.5f));
+  }
+  Vec3 center(0, 50, 0);
+  for (Rigidbody* rb : bodies) rb->AddExplosionForce(30, center, 10, 1, ForceMode::VelocityChange);
+  Steps(1);
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    Vec3 v = bodies[i]->Velocity();
+    if (!pieces[i].pushed) {
+      EXPECT_EQ(v, Vec3(0)) << "beyond the radius";
+      continue;
+    }
+    Vec3 away = glm::normalize(Vec3(pieces[i].at.x, 0, pieces[i].at.z));
+    EXPECT_GT(glm::dot(v, away), 0.0f) << i;
+    EXPECT_GT(v.y, 0.0f) << "the upwards modifier lifts piece " << i;
+  }
+  EXPECT_GT(glm::length(bodies[0]->Velocity()), glm::length(bodies[2]->Velocity())) << "nearer pieces fly faster";
+  // Velocity change ignores mass: the strength at the near face is 30 * (1 - 0.75 / 10).
+  EXPECT_NEAR(glm::length(bodies[0]->Velocity()), 30 * (1 - 0.75f / 10), 0.5f);
+}
+
+TEST_F(PhysicsTest, CentreOfMassIsTheBodyFrameAndTheTransformKeepsItsOrigin) {
+  GameObject& truck = Make("Truck", Vec3(0, 50, 0));
+  auto& rb = Body(truck, false, false);
+  Box(truck, Vec3(2, 1, 4)).Center(Vec3(0, 1, 0));
+  Steps(1);
+  EXPECT_NEAR(rb.CenterOfMass().y, 1.0f, 1e-5f) << "automatic: the centre of the colliders";
+  rb.CenterOfMass(Vec3(0, -0.5f, 0));
+  EXPECT_NEAR(rb.WorldCenterOfMass().y, 49.5f, 1e-4f);
+  rb.AngularVelocity(Vec3(0, 0, 2));
+  Steps(10);
+  // Spinning about the centre of mass moves the object's origin on a circle around it.
+  Vec3 com = rb.WorldCenterOfMass();
+  EXPECT_NEAR(glm::distance(truck.transform().Position(), com), 0.5f, 1e-3f);
+  EXPECT_NEAR(com.y, 49.5f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, RotationSetDirectlyTurnsBodyAndTransform) {
+  GameObject& truck = Make("Truck", Vec3(0, 50, 0));
+  auto& rb = Body(truck, false, false);
+  Box(truck, Vec3(1));
+  Steps(1);
+  rb.Rotation(FromEuler({0, 90, 0}));
+  EXPECT_NEAR(truck.transform().EulerAngles().y, 90.0f, 1e-3f);
+  Steps(1);
+  EXPECT_NEAR(truck.transform().EulerAngles().y, 90.0f, 1e-3f);
+}
+
+// The same scripted run in two fresh engines ends in bit-identical poses.
+uint64_t RunScenario() {
+  Engine engine;
+  InstallPhysics(engine);
+  Scene& s = engine.scenes().ActiveScene();
+  GameObject& ground = s.CreateObject("Ground");
+  ground.transform().Position(Vec3(0, -0.5f, 0));
+  ground.AddComponent<BoxCollider>().Size(Vec3(40, 1, 40));
+  std::vector<GameObject*> all;
+  for (int i = 0; i < 12; ++i) {
+    GameObject& o = s.CreateObject("Crate" + std::to_string(i));
+    o.transform().Position(Vec3((i % 4) * 0.9f, 1 + i * 1.1f, (i / 4) * 0.7f));
+    o.transform().EulerAngles(Vec3(i * 7.0f, i * 13.0f, 0));
+    o.AddComponent<Rigidbody>();
+    if (i % 2) o.AddComponent<BoxCollider>().Size(Vec3(0.8f));
+    else o.AddComponent<SphereCollider>().Radius(0.45f);
+    all.push_back(&o);
+  }
+  for (int f = 0; f < 240; ++f) {
+    if (f == 60) all[3]->GetComponent<Rigidbody>()->AddExplosionForce(20, Vec3(1, 0, 1), 8, 1, ForceMode::Impulse);
+    engine.Frame(1.0 / 60.0);
+  }
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](float v) {
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    h = (h ^ bits) * 1099511628211ull;
+  };
+  for (GameObject* o : all) {
+    Vec3 p = o->transform().Position();
+    Quat q = o->transform().Rotation();
+    for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) mix(v);
+  }
+  return h;
+}
+
+TEST(PhysicsDeterminism, SameScenarioTwiceGivesTheSameState) { EXPECT_EQ(RunScenario(), RunScenario()); }
+
+}  // namespace
+}  // namespace pt::test
