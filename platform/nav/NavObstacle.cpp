@@ -1,0 +1,52 @@
+#include "platform/nav/NavObstacle.h"
+
+#include "platform/nav/NavSystem.h"
+#include "platform/scene/GameObject.h"
+
+namespace pt {
+
+namespace {
+NavSystem* Owner(uint32_t epoch, int cell) {
+  auto* sys = NavSystem::Find();
+  return sys && cell >= 0 && sys->Epoch() == epoch ? sys : nullptr;
+}
+}  // namespace
+
+void NavObstacle::Reflect(Fields<NavObstacle>& f) {
+  f.Field("center", &NavObstacle::center).Field("size", &NavObstacle::size);
+}
+
+int NavObstacle::CellIndex() const { return Owner(epoch_, cell_) ? cell_ : -1; }
+
+bool NavObstacle::Blocking() const {
+  auto* sys = Owner(epoch_, cell_);
+  return sys && sys->IsCellBlocked(cell_);
+}
+
+void NavObstacle::OnCreate() { Register(); }
+
+void NavObstacle::Register() {
+  auto* sys = NavSystem::Find();
+  if (!sys || (cell_ >= 0 && epoch_ == sys->Epoch())) return;
+  NavCellSquare sq;
+  sq.center = transform().Position() + center;
+  sq.size = {size.x, size.z};
+  sq.yawDegrees = transform().EulerAngles().y;
+  cell_ = sys->RegisterCell(sq, false);
+  epoch_ = sys->Epoch();
+}
+
+void NavObstacle::OnEnable() {
+  if (auto* sys = Owner(epoch_, cell_)) sys->SetCellBlocked(cell_, true);
+}
+
+void NavObstacle::OnDisable() {
+  if (auto* sys = Owner(epoch_, cell_)) sys->SetCellBlocked(cell_, false);
+}
+
+void NavObstacle::OnDestroy() {
+  if (auto* sys = Owner(epoch_, cell_)) sys->UnregisterCell(cell_);
+  cell_ = -1;
+}
+
+}  // namespace pt
