@@ -1,0 +1,14 @@
+#pragma once
+// The game's sounds, synthesised at start-up (no sound files): deterministic, so every run and
+// every test hears the same samples. Loopable clips end where they begin.
+#include <memory>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+
+namespace pt {
+
+// "EngineHum" (loop), "PlowScrape" (loop), "CoinChime", "PickUp", "Notification", "DumpRumble".
+std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int sampleRate);
+
+}  // namespace pt

@@ -1,0 +1,54 @@
+#include "platform/services/LocalSdks.h"
+
+#include "platform/core/Log.h"
+
+namespace pt {
+namespace {
+const char* EnvName(AttributionEnvironment e) { return e == AttributionEnvironment::Production ? "production" : "sandbox"; }
+}  // namespace
+
+void LocalAttribution::Start(const AttributionConfig& config) {
+  config_ = config;
+  started_ = true;
+  log::Info(std::string("attribution: started (") + EnvName(config.environment) +
+            (config.sendInBackground ? ", sending in background" : "") + ")");
+}
+
+void LocalSocial::Initialize(std::function<void()> onDone) {
+  log::Info("social: initialising");
+  queue_.Post([this, onDone = std::move(onDone)] {
+    initialized_ = true;
+    if (onDone) onDone();
+  });
+}
+
+void LocalSocial::ActivateApp() {
+  ++activations_;
+  log::Info("social: app activated");
+}
+
+void LocalStoreReview::RequestReviewFlow(std::function<void(ReviewError, std::shared_ptr<ReviewInfo>)> done) {
+  ++requests_;
+  bool fail = failNextRequest || busy_;
+  failNextRequest = false;
+  log::Info(fail ? "store review: request refused" : "store review: flow requested");
+  auto ticket = fail ? nullptr : std::make_shared<ReviewInfo>(ReviewInfo{nextId_++});
+  queue_.Post([done = std::move(done), fail, ticket] {
+    if (done) done(fail ? ReviewError::Busy : ReviewError::NoError, ticket);
+  });
+}
+
+void LocalStoreReview::LaunchReviewFlow(std::shared_ptr<ReviewInfo> ticket, std::function<void()> done) {
+  ++launches_;
+  busy_ = true;
+  log::Info("store review: \"rate us\" dialog shown");
+  presenter_->ShowReviewDialog([this, done = std::move(done)](bool rated) {
+    log::Info(rated ? "store review: rated" : "store review: dismissed");
+    queue_.Post([this, done] {
+      busy_ = false;
+      if (done) done();
+    });
+  });
+}
+
+}  // namespace pt

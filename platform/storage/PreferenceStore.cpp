@@ -1,0 +1,57 @@
+#include "platform/storage/PreferenceStore.h"
+
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/RecordCodec.h"
+
+namespace pt {
+
+PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path_, ec)) return;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  std::string why;
+  if (!ReadWholeFile(path_, kRecordMaxEncodedBytes, bytes, error)) {
+    why = error;
+  } else {
+    RecordStatus st = DecodePreferences(bytes, entries_);
+    if (st == RecordStatus::Ok) return;
+    why = RecordStatusText(st);
+  }
+  unreadable_ = true;
+  entries_.Clear();
+  std::string aside = MoveAside(path_);
+  log::Warning("preferences cannot be read (" + why + "); " +
+               (aside.empty() ? "the file could not be moved aside" : "kept as " + aside) +
+               "; starting with no preferences");
+}
+
+void PreferenceStore::SetInt(std::string_view key, int32_t value) {
+  entries_.SetInt(key, value);
+  Write();
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  if (entries_.Remove(key)) Write();
+}
+
+void PreferenceStore::DeleteAll() {
+  entries_.Clear();
+  std::error_code ec;
+  std::filesystem::remove(path_, ec);
+}
+
+void PreferenceStore::Write() {
+  std::vector<uint8_t> bytes;
+  if (!EncodePreferences(entries_, bytes)) {
+    log::Warning("preferences break a format limit; not written");
+    return;
+  }
+  std::string error;
+  if (!WriteFileAtomic(path_, bytes, error)) log::Warning("preferences not written: " + error);
+}
+
+}  // namespace pt

@@ -1,0 +1,36 @@
+#pragma once
+// The save-game package: records stored by identifier, one file per identifier (the file is
+// named exactly like the identifier, no extension) in one directory, in the binary record
+// format of RecordCodec.h. Saves replace the file atomically; a file that cannot be read is
+// moved aside ("<id>.bad") with one warning in the log and reported as unreadable.
+#include <string>
+#include <string_view>
+
+#include "platform/storage/SaveRecord.h"
+
+namespace pt {
+
+enum class LoadResult { Loaded, Missing, Unreadable };
+
+class SaveGamePackage {
+ public:
+  explicit SaveGamePackage(std::string directory);
+  const std::string& Directory() const { return dir_; }
+
+  // Identifiers are plain file names: letters, digits, '_', '-' and '.', not starting with '.'.
+  static bool ValidId(std::string_view id);
+
+  bool Exists(std::string_view id) const;
+  // Fills out only when Loaded.
+  LoadResult Load(std::string_view id, SaveRecord& out) const;
+  // Writes the whole record; false (with a warning in the log) when it could not be written.
+  bool Save(std::string_view id, const SaveRecord& record) const;
+  // Removes the stored record; true when none is left.
+  bool Delete(std::string_view id) const;
+  std::string PathOf(std::string_view id) const { return dir_ + "/" + std::string(id); }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace pt
