@@ -6,6 +6,9 @@
 //   WaitUntil{fn}       the first frame on which fn() is true (an asynchronous operation)
 // and continues on a later frame. Routines are started and owned by a component (Behaviour)
 // and stop when it is destroyed or its object deactivated.
+// Note: with GCC 12, co_await on a temporary awaiter built from a lambda that captures a
+// shared_ptr (co_await WaitUntil{[sp] { ... }}) corrupts the capture's reference count. Name the
+// awaiter first (WaitUntil w{...}; co_await w;) when the lambda captures owning pointers.
 #include <coroutine>
 #include <exception>
 #include <functional>

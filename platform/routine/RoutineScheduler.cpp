@@ -32,7 +32,7 @@ RoutineScheduler::Id RoutineScheduler::Start(Component& owner, Routine routine) 
   Routine::Handle h = routine.Release();
   if (!h) return 0;
   Id id = nextId_++;
-  entries_.push_back(Entry{id, &owner, owner.Token(), h});
+  entries_.push_back(Entry{id, &owner, owner.Token(), h, owner.gameObject().Deactivations()});
   ++depth_;
   h.resume();
   --depth_;
@@ -74,7 +74,9 @@ size_t RoutineScheduler::CountFor(const Component& owner) const {
 bool RoutineScheduler::OwnerGone(const Entry& e) const {
   auto t = e.token.lock();
   if (!t || !t->alive) return true;
-  return !e.owner->gameObject().ActiveInHierarchy();
+  // Deactivated since the start counts even if the object is active again within the frame.
+  const GameObject& o = e.owner->gameObject();
+  return !o.ActiveInHierarchy() || o.Deactivations() != e.deactivations;
 }
 
 void RoutineScheduler::OnLateUpdate(Engine&) { Pass(false); }

@@ -36,6 +36,7 @@ class RoutineScheduler : public System {
     const Component* owner;
     std::weak_ptr<LifeToken> token;
     Routine::Handle handle;
+    uint64_t deactivations = 0;  // the owner's object's count when the routine started
     bool dead = false;
   };
   void Pass(bool endOfFrame);

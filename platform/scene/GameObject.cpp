@@ -82,6 +82,7 @@ void GameObject::Activate(bool) {
 }
 
 void GameObject::Deactivate() {
+  ++deactivations_;
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->enabledCalled_) {

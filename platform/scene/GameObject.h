@@ -101,6 +101,8 @@ class GameObject {
 
   const std::shared_ptr<LifeToken>& Token() const { return token_; }
   bool Destroyed() const { return !token_->alive; }
+  // How often the object has gone from active to inactive in the hierarchy (routines stop then).
+  uint64_t Deactivations() const { return deactivations_; }
   bool DestroyPending() const { return destroyPending_; }
 
   // Name under which type T is registered; types may specialise it through PT_COMPONENT_NAME.
@@ -127,6 +129,7 @@ class GameObject {
   std::vector<GameObject*> children_;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t deactivations_ = 0;
   std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
 };
 

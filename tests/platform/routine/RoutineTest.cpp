@@ -123,6 +123,13 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheObjectStopsItsRoutines) {
   Frames(60);
   EXPECT_EQ(Count(a, "after"), 0);  // stopped, not paused
   EXPECT_EQ(RoutineScheduler::Get().Count(), 0u);
+  // Off and on again within one frame stops them too.
+  Runner& c = MakeRunner();
+  c.StartRoutine(c.WaitSeconds(0.5f));
+  c.gameObject().SetActive(false);
+  c.gameObject().SetActive(true);
+  Frames(60);
+  EXPECT_EQ(Count(c, "after"), 0);
 }
 
 TEST_F(RoutineTest, TweensReachEndValuesAndComplete) {
