@@ -12,6 +12,9 @@
 #include "app/Window.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
+#include "platform/input/InputModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
@@ -47,13 +50,32 @@ int Run(const Options& opt, const char* argv0) {
   Engine engine;
   engine.random().Seed(opt.seed);
   Random::Global().Seed(opt.seed);
+  InstallInput(engine);  // first: a frame starts by applying the input that arrived
   engine.AddSystem(std::make_unique<RoutineScheduler>());
   engine.AddSystem(std::make_unique<TweenManager>());
+  // The other layers' systems go here (InstallPhysics(engine), ...), before the renderer so
+  // the camera rig runs after their late updates.
+
+  const bool screenshot = !opt.screenshotPath.empty();
+  std::string error;
+  std::unique_ptr<Window> window;
+  if (!opt.headless) {
+    WindowOptions wo{opt.windowWidth, opt.windowHeight, opt.fullscreen, screenshot};
+    window = Window::Open(wo, error);
+    if (!window) return Fail(1, "cannot open a window: " + error + " (use --headless to run without one)");
+  }
+  RenderInstallOptions ro;
+  ro.context = window ? &window->Context() : nullptr;
+  ro.width = opt.windowWidth;
+  ro.height = opt.windowHeight;
+  RenderSystem* render = InstallRender(engine, ro, &error);
+  if (!render) return Fail(1, error);
+  if (window) render->onResolutionRequest = [w = window.get()](int width, int height) { w->Resize(width, height); };
+  RegisterRenderComponents();
   RegisterComponentTypes();
 
   AssetDatabase assets(FindAssets(opt, argv0));
   std::vector<std::string> buildList;
-  std::string error;
   if (!assets.LoadBuildList(buildList, error)) return Fail(2, error);
   engine.scenes().SetBuildList(buildList);
   engine.scenes().SetLoader([&assets](Scene& s, const std::string& entry, std::string& err) {
@@ -62,12 +84,6 @@ int Run(const Options& opt, const char* argv0) {
   if (opt.level > 0 && opt.level >= static_cast<int>(buildList.size()))
     return Fail(2, "--level " + std::to_string(opt.level) + ": the build list has no such level (" +
                        std::to_string(buildList.size() - 1) + " levels)");
-
-  std::unique_ptr<Window> window;
-  if (!opt.headless) {
-    window = Window::Open(error);
-    if (!window) return Fail(1, "cannot open a window: " + error + " (use --headless to run without one)");
-  }
 
   if (!engine.scenes().LoadSceneNow(0)) return Fail(2, engine.scenes().LastError());
   if (opt.level > 0) engine.scenes().LoadScene(opt.level);
@@ -78,26 +94,35 @@ int Run(const Options& opt, const char* argv0) {
   auto last = start;
   for (;;) {
     if (opt.frames >= 0 && report.frames >= opt.frames) break;
+    if (screenshot && opt.frames < 0 && opt.seconds < 0 && report.frames >= 60) break;
     if (opt.seconds >= 0 && engine.clock().Time() + 1e-9 >= opt.seconds) break;
-    double dt = kHeadlessFrame;
+    double dt = kHeadlessFrame;  // also for screenshots, so the image repeats exactly
     if (window) {
       if (!window->PumpEvents(engine)) break;
+    }
+    if (window && !screenshot) {
       auto now = WallClock::now();
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
     auto t0 = WallClock::now();
     bool ok = engine.Frame(dt);
-    if (window) window->Present();
+    if (window) window->Present(engine);
     auto t1 = WallClock::now();
     report.frameCostMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     ++report.frames;
     if (!ok) return Fail(2, engine.scenes().LastError());
-    if (window) window->WaitForNextFrame(t1 - t0);
+    if (window && !screenshot) window->WaitForNextFrame(t1 - t0, render->renderer().Settings().targetFrameRate);
   }
   report.gameSeconds = engine.clock().Time();
   report.wallSeconds = std::chrono::duration<double>(WallClock::now() - start).count();
   report.scene = engine.scenes().ActiveSceneName();
+  report.drawCalls = render->renderer().LastFrame().drawCalls;
+  report.triangles = render->renderer().LastFrame().triangles;
+  if (screenshot) {
+    if (report.frames == 0) return Fail(2, "--screenshot: no frame was drawn (--frames 0)");
+    if (!render->CaptureNow(opt.screenshotPath, error)) return Fail(1, "--screenshot: " + error);
+  }
   if (!opt.reportPath.empty() && !report.Write(opt.reportPath, error)) return Fail(2, error);
   return 0;
 }

@@ -18,6 +18,18 @@ bool ParseUnsigned(std::string_view s, uint64_t& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// "WxH" with both sides from 16 to 8192.
+bool ParseSize(std::string_view s, int& w, int& h) {
+  auto x = s.find('x');
+  if (x == std::string_view::npos) return false;
+  long long a, b;
+  if (!ParseInt(s.substr(0, x), a) || !ParseInt(s.substr(x + 1), b)) return false;
+  if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
 bool ParseDouble(std::string_view s, double& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
@@ -40,7 +52,13 @@ Options:
   --seconds S        stop after S seconds of game time
   --seed N           seed for the game's random numbers (default 1)
   --report FILE      write run figures as JSON at exit (frames, game and wall seconds,
-                     per-frame cost median / p99 / max in ms, peak memory)
+                     per-frame cost median / p99 / max in ms, peak memory, draw calls
+                     and triangles of the last frame)
+  --windowed WxH     open a window of W x H pixels (default 720x1280, scaled to fit)
+  --fullscreen       fill the screen (F11 toggles)
+  --screenshot FILE  draw offscreen (no display needed) at the --windowed size with a fixed
+                     1/60 s frame time and write the last frame as a PNG; runs 60 frames
+                     unless --frames or --seconds says otherwise
   --help             show this text and exit
   --version          show the version and exit
 
@@ -143,10 +161,30 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.reportPath = v;
+    } else if (a == "--windowed") {
+      if (!need(v)) return false;
+      if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
+        error = "--windowed: expected a size such as 720x1280, got \"" + std::string(v) + "\"";
+        return false;
+      }
+    } else if (a == "--fullscreen") {
+      if (!noValue()) return false;
+      o.fullscreen = true;
+    } else if (a == "--screenshot") {
+      if (!need(v)) return false;
+      if (v.empty()) {
+        error = "--screenshot: expected a file name";
+        return false;
+      }
+      o.screenshotPath = v;
     } else {
       error = "unknown option \"" + std::string(argv[i]) + "\" (see --help)";
       return false;
     }
+  }
+  if (o.headless && !o.screenshotPath.empty()) {
+    error = "--screenshot needs the renderer: it cannot be used with --headless";
+    return false;
   }
   return true;
 }

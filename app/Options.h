@@ -15,6 +15,10 @@ struct Options {
   double seconds = -1;         // game seconds; -1: no limit
   uint64_t seed = 1;
   std::string reportPath;
+  int windowWidth = 720;       // --windowed WxH; also the --screenshot image size
+  int windowHeight = 1280;
+  bool fullscreen = false;
+  std::string screenshotPath;  // --screenshot: draw offscreen, write the last frame as PNG
   bool help = false;
   bool version = false;
 };

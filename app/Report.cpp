@@ -36,6 +36,8 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
                       {"max", frameCostMs.empty() ? 0.0 : *std::max_element(frameCostMs.begin(), frameCostMs.end())}};
   j["peakMemoryMB"] = PeakMemoryMB();
   j["scene"] = scene;
+  j["drawCalls"] = drawCalls;
+  j["triangles"] = triangles;
   std::ofstream out(path);
   if (!out) {
     error = "--report: cannot write " + path;

@@ -11,6 +11,8 @@ struct RunReport {
   double wallSeconds = 0;
   std::vector<double> frameCostMs;  // wall cost of each frame's work
   std::string scene;
+  int drawCalls = 0;  // of the last frame
+  int triangles = 0;
   // Writes the figures; false (with a message) if the file cannot be written.
   bool Write(const std::string& path, std::string& error) const;
 };

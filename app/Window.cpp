@@ -1,84 +1,89 @@
 #include "app/Window.h"
 
-#include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
 
 #include <thread>
 
+#include "platform/input/InputSystem.h"
+#include "platform/render/DebugOverlay.h"
+#include "platform/render/GpuContext.h"
 #include "platform/scene/Engine.h"
 
 namespace pt {
 
-std::unique_ptr<Window> Window::Open(std::string& error) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+Window::Window() : context_(std::make_unique<GpuContext>()) {}
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& o, std::string& error) {
+  std::unique_ptr<Window> w(new Window());
+  GpuContextDesc d;
+  d.mode = o.offscreen ? GpuMode::Offscreen : GpuMode::Window;
+  d.width = o.width;
+  d.height = o.height;
+  d.fullscreen = o.fullscreen;
+  if (!w->context_->Create(d)) {
     error = SDL_GetError();
+    if (error.empty()) error = "no OpenGL ES 3 context";
     return nullptr;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  int w = 720, h = 1280;
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h - 60) {
-    float s = static_cast<float>(usable.h - 60) / static_cast<float>(h);
-    w = static_cast<int>(static_cast<float>(w) * s);
-    h = static_cast<int>(static_cast<float>(h) * s);
+  w->offscreen_ = o.offscreen;
+  if (!o.offscreen) {
+    w->overlay_ = std::make_unique<DebugOverlay>();
+    if (!w->overlay_->Init(*w->context_)) w->overlay_.reset();  // the game runs on without it
   }
-  SDL_Window* win = SDL_CreateWindow("Plowtown", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!win) {
-    error = SDL_GetError();
-    SDL_Quit();
-    return nullptr;
-  }
-  SDL_GLContext ctx = SDL_GL_CreateContext(win);
-  if (!ctx) {
-    error = SDL_GetError();
-    SDL_DestroyWindow(win);
-    SDL_Quit();
-    return nullptr;
-  }
-  SDL_GL_SetSwapInterval(1);
-  std::unique_ptr<Window> out(new Window());
-  out->window_ = win;
-  out->context_ = ctx;
-  return out;
+  if (!o.offscreen && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0)
+    if (InputSystem* in = InputSystem::Find()) in->OpenGamepads();
+  return w;
 }
 
 Window::~Window() {
-  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-  SDL_Quit();
+  overlay_.reset();  // its GL objects go while the context is alive
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+    if (InputSystem* in = InputSystem::Find()) in->CloseGamepads();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  context_->Destroy();  // quits SDL's video; other SDL users (audio) keep theirs
 }
 
 bool Window::PumpEvents(Engine& engine) {
+  InputSystem* input = engine.GetSystem<InputSystem>();
+  int dw = context_->DrawableWidth(), dh = context_->DrawableHeight();
+  int ww = dw;
+  if (auto* win = static_cast<SDL_Window*>(context_->NativeWindow())) SDL_GetWindowSize(win, &ww, nullptr);
+  float scale = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
   SDL_Event e;
+  bool open = true;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_QUIT) return false;
+    if (e.type == SDL_QUIT) open = false;
     if (e.type == SDL_WINDOWEVENT) {
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
     }
     if (e.type == SDL_APP_WILLENTERBACKGROUND) engine.SetFocus(false);
     if (e.type == SDL_APP_DIDENTERFOREGROUND) engine.SetFocus(true);
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !offscreen_)
+      context_->Fullscreen(!context_->Fullscreen());
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat && overlay_)
+      overlay_->Visible(!overlay_->Visible());
+    if (overlay_ && overlay_->HandleSdlEvent(&e)) continue;  // the overlay has the pointer or keys
+    if (input) input->HandleSdlEvent(&e, dw, dh, scale);
   }
-  return true;
+  return open;
 }
 
-void Window::Present() {
-  auto* win = static_cast<SDL_Window*>(window_);
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(win, &w, &h);
-  glViewport(0, 0, w, h);
-  glClearColor(0.55f, 0.75f, 0.95f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  SDL_GL_SwapWindow(win);
+void Window::Present(Engine& engine) {
+  if (offscreen_) return;
+  if (overlay_) overlay_->Draw(engine);
+  context_->Present();
 }
 
-void Window::WaitForNextFrame(std::chrono::steady_clock::duration spent) {
-  auto budget = std::chrono::microseconds(16667);
+void Window::Resize(int width, int height) {
+  if (auto* win = static_cast<SDL_Window*>(context_->NativeWindow()); win && !offscreen_)
+    SDL_SetWindowSize(win, width, height);
+}
+
+void Window::WaitForNextFrame(std::chrono::steady_clock::duration spent, int targetFps) {
+  if (targetFps <= 0 || offscreen_) return;
+  auto budget = std::chrono::microseconds(1000000 / targetFps);
   if (spent < budget) std::this_thread::sleep_for(budget - spent);
 }
 

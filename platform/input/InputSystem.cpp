@@ -1,0 +1,86 @@
+#include "platform/input/InputSystem.h"
+
+#include <cmath>
+
+#include "platform/input/ScriptedInput.h"
+
+namespace pt {
+
+InputSystem::InputSystem() = default;
+
+InputSystem* InputSystem::Find() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->GetSystem<InputSystem>() : nullptr;
+}
+
+void InputSystem::OnFrameBegin(Engine&) { BeginFrame(); }
+
+void InputSystem::BeginFrame() {
+  ++frame_;
+  down_.fill(false);
+  up_.fill(false);
+  keysDown_.reset();
+  keysUp_.reset();
+  padDown_.reset();
+  if (script_)
+    for (const InputEvent& e : script_->EventsAt(frame_)) Apply(e);
+  // Apply what arrived since the last frame; events pushed while applying wait a frame.
+  std::vector<InputEvent> q;
+  q.swap(queue_);
+  for (const InputEvent& e : q) Apply(e);
+}
+
+void InputSystem::Apply(const InputEvent& e) {
+  using T = InputEvent::Type;
+  switch (e.type) {
+    case T::PointerDown:
+      if (!Valid(e.button)) return;
+      pointer_ = e.position;
+      if (!held_[e.button]) down_[e.button] = true;
+      held_[e.button] = true;
+      break;
+    case T::PointerUp:
+      if (!Valid(e.button)) return;
+      pointer_ = e.position;
+      if (held_[e.button]) up_[e.button] = true;
+      held_[e.button] = false;
+      break;
+    case T::PointerMove: pointer_ = e.position; break;
+    case T::KeyDown:
+      if (!keys_[Index(e.key)]) keysDown_[Index(e.key)] = true;
+      keys_[Index(e.key)] = true;
+      break;
+    case T::KeyUp:
+      if (keys_[Index(e.key)]) keysUp_[Index(e.key)] = true;
+      keys_[Index(e.key)] = false;
+      break;
+    case T::GamepadStick: stick_ = glm::clamp(e.value, Vec2(-1), Vec2(1)); break;
+    case T::GamepadButtonDown:
+      if (!pad_[static_cast<size_t>(e.pad)]) padDown_[static_cast<size_t>(e.pad)] = true;
+      pad_[static_cast<size_t>(e.pad)] = true;
+      break;
+    case T::GamepadButtonUp: pad_[static_cast<size_t>(e.pad)] = false; break;
+  }
+}
+
+Vec2 InputSystem::MoveAxes() const {
+  Vec2 keys{0};
+  if (KeyHeld(Key::D) || KeyHeld(Key::Right)) keys.x += 1;
+  if (KeyHeld(Key::A) || KeyHeld(Key::Left)) keys.x -= 1;
+  if (KeyHeld(Key::W) || KeyHeld(Key::Up)) keys.y += 1;
+  if (KeyHeld(Key::S) || KeyHeld(Key::Down)) keys.y -= 1;
+  Vec2 stick = stick_;
+  float len = glm::length(stick);
+  if (len < deadZone) {
+    stick = Vec2(0);
+  } else {
+    // Rescale so the stick starts from zero at the edge of the dead zone.
+    float k = std::min(1.0f, (len - deadZone) / (1 - deadZone));
+    stick *= k / len;
+  }
+  Vec2 a = keys + stick;
+  float l = glm::length(a);
+  return l > 1 ? a / l : a;
+}
+
+}  // namespace pt

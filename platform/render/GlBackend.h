@@ -1,0 +1,13 @@
+#pragma once
+// The OpenGL ES 3.0 backend. Needs a current context (GpuContext) with GL entry points loaded.
+#include <memory>
+
+#include "platform/render/RenderBackend.h"
+
+namespace pt {
+
+// Compiles the built-in shaders; nullptr (with a logged message) if GL is not loaded or a
+// shader fails to build.
+std::unique_ptr<RenderBackend> CreateGlBackend();
+
+}  // namespace pt

@@ -1,0 +1,262 @@
+#include "platform/render/GlShaders.h"
+
+#include <string>
+
+namespace pt::glsl {
+
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_UV;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in mat4 a_World;
+layout(location = 8) in vec4 a_Tint;
+uniform mat4 u_ViewProj;
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+  vec4 wp = a_World * vec4(a_Position, 1.0);
+  v_WorldPos = wp.xyz;
+  v_Normal = transpose(inverse(mat3(a_World))) * a_Normal;
+  v_UV = a_UV;
+  v_Color = a_Color * a_Tint;
+  gl_Position = u_ViewProj * wp;
+}
+)";
+
+const char* const kFullScreenVertex = R"(#version 300 es
+out vec2 v_UV;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_UV = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+const char* const kScreenVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_Position;
+layout(location = 1) in vec2 a_UV;
+layout(location = 2) in vec4 a_Color;
+uniform vec2 u_ScreenSize;
+out vec2 v_UV;
+out vec4 v_Color;
+void main() {
+  v_UV = a_UV;
+  v_Color = a_Color;
+  gl_Position = vec4(a_Position / u_ScreenSize * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kScreenFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_UV;
+in vec4 v_Color;
+uniform sampler2D _MainTex;
+out vec4 o_Color;
+void main() { o_Color = texture(_MainTex, v_UV) * v_Color; }
+)";
+
+const char* const kLinesVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_Position;
+layout(location = 3) in vec4 a_Color;
+uniform mat4 u_ViewProj;
+out vec4 v_Color;
+void main() {
+  v_Color = a_Color;
+  gl_Position = u_ViewProj * vec4(a_Position, 1.0);
+}
+)";
+
+const char* const kLinesFragment = R"(#version 300 es
+precision mediump float;
+in vec4 v_Color;
+out vec4 o_Color;
+void main() { o_Color = v_Color; }
+)";
+
+namespace {
+
+// Shared by the lit shaders: sun with a shadow map, hemisphere ambient, local lights, fog.
+const char* const kLitCommon = R"(
+
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_UV;
+in vec4 v_Color;
+out vec4 o_Color;
+uniform vec3 u_CameraPos;
+uniform vec3 u_SunDir;
+uniform vec3 u_SunColor;
+uniform vec3 u_AmbientSky;
+uniform vec3 u_AmbientGround;
+uniform vec3 u_FogColor;
+uniform vec3 u_FogParams;
+uniform mat4 u_ShadowMatrix;
+uniform vec3 u_ShadowParams;
+uniform sampler2DShadow u_ShadowMap;
+uniform int u_LightCount;
+uniform vec4 u_LightPos[4];
+uniform vec4 u_LightDir[4];
+uniform vec4 u_LightColor[4];
+
+float SunShadow(vec3 wp, vec3 n) {
+  if (u_ShadowParams.z < 0.5) return 1.0;
+  vec4 sp = u_ShadowMatrix * vec4(wp + n * 0.05, 1.0);
+  vec3 p = sp.xyz / sp.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float t = u_ShadowParams.y;
+  float s = 0.0;
+  s += texture(u_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z));
+  s += texture(u_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z));
+  s += texture(u_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z));
+  s += texture(u_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z));
+  return 1.0 - u_ShadowParams.x * (1.0 - s * 0.25);
+}
+
+vec3 Lit(vec3 albedo, vec3 wp, vec3 n) {
+  float ndl = max(dot(n, u_SunDir), 0.0);
+  vec3 light = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
+  if (ndl > 0.0) light += u_SunColor * ndl * SunShadow(wp, n);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= u_LightCount) break;
+    vec3 d = u_LightPos[i].xyz - wp;
+    float dist = length(d);
+    vec3 l = d / max(dist, 1e-4);
+    float fall = clamp(1.0 - dist / u_LightPos[i].w, 0.0, 1.0);
+    fall *= fall;
+    if (u_LightDir[i].w > -1.5) {
+      float c = dot(-l, u_LightDir[i].xyz);
+      fall *= smoothstep(u_LightDir[i].w, u_LightColor[i].w, c);
+    }
+    light += u_LightColor[i].rgb * fall * max(dot(n, l), 0.0);
+  }
+  return albedo * light;
+}
+
+vec3 Fogged(vec3 c, vec3 wp) {
+  if (u_FogParams.z < 0.5) return c;
+  float d = distance(wp, u_CameraPos);
+  float f = clamp((d - u_FogParams.x) / max(u_FogParams.y - u_FogParams.x, 1e-3), 0.0, 1.0);
+  return mix(c, u_FogColor, f);
+}
+)";
+
+const char* const kStandard = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+uniform vec4 _EmissionColor;
+uniform vec4 _CoverColor;
+uniform float _CoverAmount;
+void main() {
+  vec3 n = normalize(v_Normal);
+  vec4 albedo = _Color * texture(_MainTex, v_UV) * v_Color;
+  float cover = _CoverAmount * smoothstep(0.45, 0.75, n.y);
+  albedo.rgb = mix(albedo.rgb, _CoverColor.rgb, cover);
+  vec3 c = Lit(albedo.rgb, v_WorldPos, n) + _EmissionColor.rgb;
+  o_Color = vec4(Fogged(c, v_WorldPos), albedo.a);
+}
+)";
+
+const char* const kUnlit = R"(
+uniform vec4 _Color;
+uniform sampler2D _MainTex;
+void main() {
+  vec4 c = _Color * texture(_MainTex, v_UV) * v_Color;
+  o_Color = vec4(Fogged(c.rgb, v_WorldPos), c.a);
+}
+)";
+
+const char* const kSnowSurface = R"(
+uniform vec4 _TopColor;
+uniform vec4 _BottomColor;
+uniform vec4 _Color;
+uniform sampler2D _ImprintTex;
+void main() {
+  vec3 n = normalize(v_Normal);
+  float t = texture(_ImprintTex, v_UV).r;
+  vec4 albedo = mix(_BottomColor, _TopColor, t) * _Color * v_Color;
+  o_Color = vec4(Fogged(Lit(albedo.rgb, v_WorldPos, n), v_WorldPos), albedo.a);
+}
+)";
+
+const char* const kFullScreenCommon = R"(
+precision highp float;
+in vec2 v_UV;
+out vec4 o_Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _CameraDepthTexture;
+uniform vec4 u_CameraParams;
+)";
+
+const char* const kBlit = R"(
+uniform vec4 _Color;
+void main() { o_Color = texture(_MainTex, v_UV) * _Color; }
+)";
+
+// Depth camera under the snow looking up: black where something reaches down to within
+// _TrackHeight of the surface, white elsewhere (and where nothing is seen).
+const char* const kImprintDepth = R"(
+uniform float _GroundDistance;
+uniform float _TrackHeight;
+uniform vec4 _Flip;
+void main() {
+  vec2 uv = mix(v_UV, 1.0 - v_UV, _Flip.xy);
+  float z = texture(_CameraDepthTexture, uv).r;
+  float n = u_CameraParams.x, f = u_CameraParams.y;
+  float d = u_CameraParams.z > 0.5 ? mix(n, f, z) : (2.0 * n * f) / (f + n - (z * 2.0 - 1.0) * (f - n));
+  float above = d - _GroundDistance;
+  float mark = (z < 1.0 && above > -0.05 && above < _TrackHeight) ? 0.0 : 1.0;
+  o_Color = vec4(vec3(mark), 1.0);
+}
+)";
+
+// Regrows the imprint toward white and stamps the new marks of _MarkTex into it.
+const char* const kImprintAggregate = R"(
+uniform sampler2D _MarkTex;
+uniform float _RegrowRate;
+void main() {
+  float v = min(texture(_MainTex, v_UV).r + _RegrowRate, texture(_MarkTex, v_UV).r);
+  o_Color = vec4(vec3(clamp(v, 0.0, 1.0)), 1.0);
+}
+)";
+
+// Darkens a round spot of radius _Radius around _UVCoordinate.
+const char* const kImprintPaint = R"(
+uniform vec4 _UVCoordinate;
+uniform float _Radius;
+uniform float _Strength;
+void main() {
+  vec4 c = texture(_MainTex, v_UV);
+  float d = distance(v_UV, _UVCoordinate.xy);
+  float k = (1.0 - smoothstep(_Radius * 0.6, _Radius, d)) * _Strength;
+  o_Color = vec4(c.rgb * (1.0 - k), c.a);
+}
+)";
+
+}  // namespace
+
+std::string Fragment(ShaderId id) {
+  const char* body = kBlit;
+  bool lit = true;
+  switch (id) {
+    case ShaderId::Standard: body = kStandard; break;
+    case ShaderId::Unlit: body = kUnlit; break;
+    case ShaderId::SnowSurface: body = kSnowSurface; break;
+    case ShaderId::Blit: body = kBlit; lit = false; break;
+    case ShaderId::ImprintDepth: body = kImprintDepth; lit = false; break;
+    case ShaderId::ImprintAggregate: body = kImprintAggregate; lit = false; break;
+    case ShaderId::ImprintPaint: body = kImprintPaint; lit = false; break;
+  }
+  return std::string("#version 300 es\n") + (lit ? kLitCommon : kFullScreenCommon) + body;
+}
+
+}  // namespace pt::glsl

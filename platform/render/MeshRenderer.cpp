@@ -1,0 +1,73 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/render/Registration.h"
+#include "platform/render/RenderCodecs.h"
+#include "platform/scene/GameObject.h"
+
+namespace pt {
+
+void MeshRenderer::Reflect(Fields<MeshRenderer>& f) {
+  f.Field("mesh", &MeshRenderer::mesh);
+  f.Field("material", &MeshRenderer::material);
+  f.Field("castShadows", &MeshRenderer::castShadows);
+}
+
+void MeshRenderer::OnEnable() { detail::RegisterWithRenderer(this, system_); }
+void MeshRenderer::OnDisable() { detail::UnregisterFromRenderer(this, system_); }
+void MeshRenderer::OnDestroy() { detail::UnregisterFromRenderer(this, system_); }
+
+void MeshRenderer::SyncSlot() const {
+  // The field may be replaced by the loader or by code; the slot follows it.
+  if (slot_.Shared() != material) slot_.Shared(material);
+}
+
+const Material& MeshRenderer::DrawMaterial() const {
+  SyncSlot();
+  if (const Material* m = slot_.Get()) return *m;
+  static const Material fallback(ShaderId::Standard);
+  if (RenderSystem* sys = RenderSystem::Find()) return sys->DefaultMaterial();
+  return fallback;
+}
+
+Material& MeshRenderer::MaterialInstance() {
+  SyncSlot();
+  return slot_.Instance();
+}
+
+void MeshRenderer::SharedMaterial(MaterialAsset m) {
+  material = std::move(m);
+  slot_.Shared(material);
+}
+
+MeshHandle MeshRenderer::DrawMesh() const {
+  RenderSystem* sys = system_ ? system_ : RenderSystem::Find();
+  if (!sys) return {};
+  if (!custom_.IsNull()) return custom_;
+  return sys->renderer().Primitive(mesh);
+}
+
+void MeshRenderer::Refresh() const {
+  unsigned long long v = transform().Version();
+  MeshHandle mesh = DrawMesh();
+  if (v == version_ && mesh == state_.mesh) return;
+  version_ = v;
+  state_.mesh = mesh;
+  state_.world = transform().LocalToWorld();
+  Bounds b = WorldBounds();
+  state_.sphere = Vec4(b.Center(), glm::length(b.Extents()));
+}
+
+const MeshRenderer::DrawState& MeshRenderer::Current() const {
+  Refresh();
+  return state_;
+}
+
+Bounds MeshRenderer::WorldBounds() const {
+  Mat4 world = version_ == transform().Version() ? state_.world : transform().LocalToWorld();
+  if (RenderSystem* sys = system_ ? system_ : RenderSystem::Find())
+    return sys->renderer().WorldBounds(DrawMesh(), world);
+  // No renderer: the primitive's unit box.
+  return Bounds{Vec3(-0.5f), Vec3(0.5f)}.Transformed(world);
+}
+
+}  // namespace pt

@@ -1,0 +1,280 @@
+// The GL renderer through SDL's offscreen driver (EGL pbuffer on llvmpipe): a tiny scene is
+// drawn and its pixels read back. Skipped where no GL ES 3 context can be made.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/render/Camera.h"
+#include "platform/render/DebugOverlay.h"
+#include "platform/render/DebugUi.h"
+#include "platform/render/GpuContext.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderEnvironment.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/RenderSystem.h"
+#include "support/EngineFixture.h"
+
+namespace pt::test {
+namespace {
+
+class OffscreenTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    context = std::make_unique<GpuContext>();
+    GpuContextDesc d;
+    d.mode = GpuMode::Offscreen;
+    d.width = 64;
+    d.height = 96;
+    if (!context->Create(d)) GTEST_SKIP() << "no GL ES 3 context here";
+    std::string err;
+    RenderInstallOptions o;
+    o.context = context.get();
+    render = InstallRender(*engine, o, &err);
+    ASSERT_NE(render, nullptr) << err;
+    RegisterRenderComponents();
+  }
+  void TearDown() override {
+    engine.reset();  // the renderer goes before its context
+    if (context) context->Destroy();
+  }
+  // Pixel at (x, y) with y counted from the top, as in the image file.
+  Vec3 Pixel(const RgbaImage& img, int x, int y) {
+    const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+    return Vec3(p[0], p[1], p[2]) / 255.0f;
+  }
+  std::unique_ptr<GpuContext> context;
+  RenderSystem* render = nullptr;
+};
+
+std::shared_ptr<Material> Colored(const Color& c) {
+  auto m = std::make_shared<Material>(ShaderId::Standard);
+  m->SetColor("_Color", c);
+  return m;
+}
+
+TEST_F(OffscreenTest, SkyGroundAndARedBoxLandWhereTheCameraPutsThem) {
+  Scene& s = scene();
+  auto& cam = s.CreateObject("Main Camera");
+  cam.Tag("MainCamera");
+  cam.transform().SetPose({0, 4, -10}, FromEuler({15, 0, 0}));
+  cam.AddComponent<Camera>();
+  auto& env = s.CreateObject("Env").AddComponent<RenderEnvironment>();
+  env.skyColor = Color(0.2f, 0.4f, 0.9f);
+  env.fog = false;
+  auto& sun = s.CreateObject("Sun");
+  sun.transform().EulerAngles({60, 20, 0});
+  sun.AddComponent<Light>().shadows = true;
+  auto& ground = s.CreateObject("Ground");
+  ground.transform().LocalScale({100, 1, 100});
+  auto& gr = ground.AddComponent<MeshRenderer>();
+  gr.mesh = PrimitiveType::Plane;
+  gr.material = Colored({0.9f, 0.9f, 0.9f});
+  auto& box = s.CreateObject("Box");
+  box.transform().SetPose({0, 1, 0}, kIdentity);
+  box.transform().LocalScale({2, 2, 2});
+  box.AddComponent<MeshRenderer>().material = Colored({0.9f, 0.1f, 0.1f});
+  Frames(2);
+
+  RgbaImage img;
+  ASSERT_TRUE(render->renderer().ReadFrame(img));
+  ASSERT_EQ(img.width, 64);
+  ASSERT_EQ(img.height, 96);
+  // Where the box centre projects: red, the red channel well above the others.
+  Camera* c = Camera::Main();
+  Vec3 sp = c->WorldToScreenPoint({0, 1, -1});
+  Vec3 red = Pixel(img, static_cast<int>(sp.x), img.height - 1 - static_cast<int>(sp.y));
+  EXPECT_GT(red.x, 0.5f);
+  EXPECT_LT(red.y, 0.25f);
+  EXPECT_LT(red.z, 0.25f);
+  // The top row is sky (the clear colour, exactly).
+  Vec3 sky = Pixel(img, 32, 0);
+  EXPECT_NEAR(sky.x, 0.2f, 0.01f);
+  EXPECT_NEAR(sky.z, 0.9f, 0.01f);
+  // The bottom row is lit ground: grey-white.
+  Vec3 g = Pixel(img, 5, 95);
+  EXPECT_GT(g.x, 0.6f);
+  EXPECT_NEAR(g.x, g.y, 0.1f);
+  EXPECT_GT(render->renderer().LastFrame().drawCalls, 0);
+
+  // A second render of the same frame gives the same pixels.
+  Frames(1);
+  RgbaImage again;
+  ASSERT_TRUE(render->renderer().ReadFrame(again));
+  EXPECT_EQ(img.pixels, again.pixels);
+
+  // At half resolution the frame is drawn smaller and scaled up: same size, same layout.
+  render->renderer().Settings().resolutionScale = 0.5f;
+  Frames(1);
+  RgbaImage half;
+  ASSERT_TRUE(render->renderer().ReadFrame(half));
+  ASSERT_EQ(half.width, 64);
+  Vec3 halfRed = Pixel(half, static_cast<int>(sp.x), half.height - 1 - static_cast<int>(sp.y));
+  EXPECT_GT(halfRed.x, 0.5f);
+  EXPECT_LT(halfRed.y, 0.25f);
+  EXPECT_NEAR(Pixel(half, 32, 0).z, 0.9f, 0.02f);
+  render->renderer().Settings().resolutionScale = 1;
+
+  // Screenshots are PNG files.
+  std::string path = (std::filesystem::temp_directory_path() / "pt_render_shot.png").string();
+  std::string err;
+  ASSERT_TRUE(render->CaptureNow(path, err)) << err;
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+  std::filesystem::remove(path);
+}
+
+TEST_F(OffscreenTest, BlitsThroughMaterialsIntoRenderTextures) {
+  Renderer& r = render->renderer();
+  TextureHandle rt = r.CreateRenderTexture({16, 16, TextureFormat::RGBA8, 0});
+  r.Blit({}, rt);  // white
+  Material tint(ShaderId::Blit);
+  tint.SetColor("_Color", {0.5f, 1, 0, 1});
+  r.Blit(rt, rt, &tint);  // into itself: through a temporary
+  RgbaImage img;
+  ASSERT_TRUE(r.ReadTexture(rt, img));
+  Vec3 p = Pixel(img, 8, 8);
+  EXPECT_NEAR(p.x, 0.5f, 0.01f);
+  EXPECT_NEAR(p.y, 1.0f, 0.01f);
+  EXPECT_NEAR(p.z, 0.0f, 0.01f);
+  // A paint stamp darkens the middle and leaves the corner.
+  r.Blit({}, rt);
+  Material paint(ShaderId::ImprintPaint);
+  paint.SetVector("_UVCoordinate", {0.5f, 0.5f, 0, 0});
+  paint.SetFloat("_Radius", 0.3f);
+  r.Blit(rt, rt, &paint);
+  ASSERT_TRUE(r.ReadTexture(rt, img));
+  EXPECT_LT(Pixel(img, 8, 8).x, 0.1f);
+  EXPECT_GT(Pixel(img, 0, 0).x, 0.9f);
+}
+
+TEST_F(OffscreenTest, ADepthCameraUnderTheSnowMarksWhatTouchesTheSurface) {
+  Scene& s = scene();
+  auto marks = std::make_shared<RenderTexture>("Marks", RenderTextureDesc{64, 64, TextureFormat::RGBA8, 0});
+  auto& camObj = s.CreateObject("DepthCam");
+  camObj.transform().SetPose({0, -10, 0}, FromEuler({-90, 0, 0}));
+  auto& cam = camObj.AddComponent<Camera>();
+  cam.orthographic = true;
+  cam.orthographicSize = 5;
+  cam.nearClipPlane = 1;
+  cam.farClipPlane = 30;
+  cam.targetTexture = marks;
+  cam.depthTextureMode = DepthTextureMode::Depth;
+  Material depthMat(ShaderId::ImprintDepth);
+  depthMat.SetFloat("_GroundDistance", 10);
+  cam.imageEffect = [&](Renderer& r, TextureHandle src, TextureHandle dst) { r.Blit(src, dst, &depthMat); };
+  auto box = [&](const Vec3& pos, const Vec3& size) {
+    auto& o = s.CreateObject("Box");
+    o.transform().SetPose(pos, kIdentity);
+    o.transform().LocalScale(size);
+    o.AddComponent<MeshRenderer>();
+  };
+  auto& ground = s.CreateObject("Ground");  // one-sided: invisible from below
+  ground.transform().LocalScale({10, 1, 10});
+  ground.AddComponent<MeshRenderer>().mesh = PrimitiveType::Plane;
+  box({2, 0.3f, 3}, {1, 0.4f, 1});    // a wheel on the snow: its bottom 0.1 above the surface
+  box({-2, 3, -3}, {1, 0.4f, 1});     // something high above it
+  Frames(1);
+  RgbaImage img;
+  ASSERT_TRUE(render->renderer().ReadTexture(marks->Handle(), img));
+  // Texture space of the surface: u = (x + 5) / 10, v = (z + 5) / 10; rows read top first.
+  auto at = [&](float x, float z) {
+    int px = static_cast<int>((x + 5) / 10 * 64), py = 63 - static_cast<int>((z + 5) / 10 * 64);
+    return Pixel(img, px, py).x;
+  };
+  EXPECT_LT(at(2, 3), 0.1f);    // marked
+  EXPECT_GT(at(-2, -3), 0.9f);  // too high to leave a track
+  EXPECT_GT(at(-2, 3), 0.9f);   // bare surface
+}
+
+TEST_F(OffscreenTest, TheSnowSurfaceShowsTheImprint) {
+  Renderer& r = render->renderer();
+  auto imprint = std::make_shared<RenderTexture>("Imprint", RenderTextureDesc{32, 32, TextureFormat::RGBA8, 0});
+  r.Blit({}, imprint->Handle());
+  Material paint(ShaderId::ImprintPaint);
+  paint.SetVector("_UVCoordinate", {0.25f, 0.5f, 0, 0});
+  paint.SetFloat("_Radius", 0.15f);
+  r.Blit(imprint->Handle(), imprint->Handle(), &paint);
+  auto& cam = scene().CreateObject("Main Camera");
+  cam.Tag("MainCamera");
+  cam.transform().SetPose({0, 10, 0}, FromEuler({90, 0, 0}));
+  auto& c = cam.AddComponent<Camera>();
+  c.orthographic = true;
+  c.orthographicSize = 5;
+  auto mat = std::make_shared<Material>(ShaderId::SnowSurface);
+  mat->SetColor("_TopColor", {1, 0, 0});
+  mat->SetColor("_BottomColor", {0, 0, 1});
+  mat->SetTexture("_ImprintTex", imprint);
+  auto& g = scene().CreateObject("Snow");
+  g.transform().LocalScale({10, 1, 10});
+  auto& mr = g.AddComponent<MeshRenderer>();
+  mr.mesh = PrimitiveType::Plane;
+  mr.material = mat;
+  Frames(1);
+  RgbaImage img;
+  ASSERT_TRUE(r.ReadFrame(img));
+  // The camera looks down with +Z up the screen: u = 0.25 is a quarter across, v = 0.5 the middle.
+  Vec3 cleared = Pixel(img, img.width / 4, img.height / 2);
+  Vec3 deep = Pixel(img, img.width * 3 / 4, img.height / 2);
+  EXPECT_GT(cleared.z, cleared.x);
+  EXPECT_GT(deep.x, deep.z);
+}
+
+TEST_F(OffscreenTest, ScreenLayersDrawOverTheSceneInScreenPixels) {
+  auto& cam = scene().CreateObject("Main Camera");
+  cam.AddComponent<Camera>().clearFlags = ClearMode::Color;
+  cam.GetComponent<Camera>()->backgroundColor = Color(0, 0, 0);
+  // A 2 x 1 texture: green then blue, as a UI atlas would upload it.
+  const uint8_t px[8] = {0, 255, 0, 255, 0, 0, 255, 255};
+  TextureHandle tex = render->renderer().CreateTexture(2, 1, px);
+  render->renderer().Settings().resolutionScale = 0.5f;  // the layer still lands on whole pixels
+  render->AddScreenLayer([&](RenderSystem::ScreenBatch& b) {
+    // The lower-left quarter of the screen, sampling the green texel.
+    Color white(1, 1, 1, 1);
+    b.vertices = {{{0, 0}, {0.25f, 0.5f}, white}, {{32, 0}, {0.25f, 0.5f}, white},
+                  {{32, 48}, {0.25f, 0.5f}, white}, {{0, 48}, {0.25f, 0.5f}, white}};
+    b.indices = {0, 1, 2, 0, 2, 3};
+    b.texture = tex;
+  });
+  Frames(1);
+  RgbaImage img;
+  ASSERT_TRUE(render->renderer().ReadFrame(img));
+  Vec3 in = Pixel(img, 10, 95 - 10);   // lower left
+  Vec3 out = Pixel(img, 50, 10);       // upper right
+  EXPECT_GT(in.y, 0.9f);
+  EXPECT_LT(in.z, 0.1f);
+  EXPECT_LT(out.y, 0.1f);
+  EXPECT_EQ(render->renderer().LastFrame().drawCalls, 1);  // the scene is empty: just the layer
+}
+
+TEST_F(OffscreenTest, DebugOverlayDrawsOverTheFrameAndItsPanels) {
+  auto& cam = scene().CreateObject("Main Camera");
+  cam.Tag("MainCamera");
+  cam.AddComponent<Camera>().clearFlags = ClearMode::Color;
+  cam.GetComponent<Camera>()->backgroundColor = Color(0, 0, 0);
+  int panelCalls = 0;
+  render->AddDebugPanel("Testing", [&] {
+    ++panelCalls;
+    DebugUi::Text("hello");
+  });
+  DebugUi::Text("outside a frame: ignored");
+  DebugOverlay overlay;
+  ASSERT_TRUE(overlay.Init(*context));
+  Frames(1);
+  overlay.Draw(*engine);  // hidden: draws nothing
+  RgbaImage before;
+  ASSERT_TRUE(render->renderer().ReadFrame(before));
+  EXPECT_EQ(panelCalls, 0);
+  overlay.Visible(true);
+  Frames(1);
+  overlay.Draw(*engine);
+  RgbaImage after;
+  ASSERT_TRUE(render->renderer().ReadFrame(after));
+  EXPECT_EQ(panelCalls, 1);
+  EXPECT_NE(before.pixels, after.pixels);  // the panel's window is on the frame
+  overlay.Shutdown();
+}
+
+}  // namespace
+}  // namespace pt::test
