@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/data/AssetDatabase.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -274,6 +277,26 @@ TEST_F(HudTest, DrawListCoversTheVisibleWidgets) {
   scenes().FindByName("Buy")->SetActive(false);
   ui->BuildDrawList(list);
   EXPECT_EQ(list.QuadCount(), 0u);
+}
+
+}  // namespace
+}  // namespace pt
+
+namespace pt {
+namespace {
+
+TEST_F(UiTest, DemoCanvasFromAFileLoadsAndDraws) {
+  AssetDatabase db(PT_SOURCE_DIR "/tests/fixtures");
+  std::ifstream in(PT_SOURCE_DIR "/tests/fixtures/ui/hud_demo.json");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string err;
+  ASSERT_TRUE(db.LoadSceneText(scene(), text, "hud_demo.json", err)) << err;
+  Frames(1);
+  auto* gauge = scenes().FindByName("LoadGauge")->GetComponent<Slider>();
+  EXPECT_FLOAT_EQ(gauge->NormalizedValue(), 0.65f);
+  UiDrawList list;
+  ui->BuildDrawList(list);
+  EXPECT_GT(list.QuadCount(), 40u);
 }
 
 }  // namespace
