@@ -1,0 +1,134 @@
+#include "game/flow/ObjectivesManager.h"
+
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveManager.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+
+namespace pt {
+
+Ref<ObjectivesManager> ObjectivesManager::instance;
+
+const std::vector<std::string>& EnumNames<Objective::RequirementType>::Get() {
+  static const std::vector<std::string> n = {"RescueCar",    "RescueBus",    "RescuePet",   "RescuePassenger",
+                                             "DeliverSupply", "LandPlane",   "DepartPlane", "CollectMoney",
+                                             "UpgradeSpeed", "UpgradePlow",  "UpgradeTruck", "ClearLevel"};
+  return n;
+}
+
+void Objective::Reflect(Fields<Objective>& f) {
+  f.Field("description", &Objective::description)
+      .Field("requirementType", &Objective::requirementType)
+      .Field("requiredAmount", &Objective::requiredAmount)
+      .Field("showAmount", &Objective::showAmount)
+      .Field("completed", &Objective::completed);
+}
+
+void ObjectivesManager::OnCreate() {
+  if (instance && instance.Get() != this) {
+    duplicate_ = true;
+    Engine::Current().scenes().Destroy(gameObject());
+    return;
+  }
+  instance = this;
+}
+
+void ObjectivesManager::OnStart() {
+  if (duplicate_) return;
+  if (!SaveManager::data->toll_1_Unlocked)
+    if (Text* t = objectivesText.Get()) t->gameObject().SetActive(false);
+  CheckObjectives();
+  GameManager* gm = GameManager::instance.Get();
+  if (!gm) return;
+  for (Event* e : {&gm->OnCoinIncreased, &gm->OnCarRescued, &gm->OnBusRescued, &gm->OnPetRescued,
+                   &gm->OnPassengerRescued, &gm->OnSupplyDelivered, &gm->OnSnowTriggerCleared, &gm->OnPlaneLanded,
+                   &gm->OnPlaneDeparted, &gm->OnSpeedUpgraded, &gm->OnPlowUpgraded, &gm->OnTruckUpgraded}) {
+    Ref<ObjectivesManager> self = this;
+    e->Add([self] {
+      if (ObjectivesManager* m = self.Get()) m->CheckObjectives();
+    });
+  }
+}
+
+void ObjectivesManager::NextButton() {
+  if (GameManager* gm = GameManager::instance.Get()) gm->NextLevel();
+}
+
+bool ObjectivesManager::MeasuredQuantity(Objective::RequirementType type, int32_t& q) {
+  using R = Objective::RequirementType;
+  const GameManager* gm = GameManager::instance.Get();
+  const auto& d = *SaveManager::data;
+  auto count = [&](int32_t GameManager::*field) { return gm ? gm->*field : 0; };
+  switch (type) {
+    case R::RescueCar: q = count(&GameManager::rescuedCars); return true;
+    case R::RescueBus: q = count(&GameManager::rescuedBuses); return true;
+    case R::RescuePet: q = count(&GameManager::rescuedPets); return true;
+    case R::RescuePassenger: q = count(&GameManager::rescuedPassengers); return true;
+    case R::DeliverSupply: q = count(&GameManager::suppliesDelivered); return true;
+    case R::LandPlane: q = count(&GameManager::planesLanded); return true;
+    case R::DepartPlane: q = count(&GameManager::planesDeparted); return true;
+    case R::CollectMoney: q = count(&GameManager::currentLevelMoney); return true;
+    case R::UpgradeSpeed: q = d.currentSpeedLevel + 1; return true;
+    case R::UpgradePlow: q = d.currentPlowLevel + 1; return true;
+    case R::UpgradeTruck: q = d.currentTruckLevel + 1; return true;
+    case R::ClearLevel: q = count(&GameManager::snowTriggersCleared); return true;
+  }
+  return false;
+}
+
+std::string ObjectivesManager::Line(const Objective& o, int32_t q) const {
+  std::string open = o.completed ? "<s><color=#9BA685>" : "<color=#CEFF33>";
+  std::string close = o.completed ? "</color></s>" : "";
+  if (o.requirementType == Objective::RequirementType::ClearLevel && levelClearSlider) {
+    int32_t percent = o.completed ? 100 : static_cast<int32_t>(static_cast<float>(q) / static_cast<float>(o.requiredAmount) * 100.0f);
+    return open + o.description + (o.completed ? "" : "</color>") + " - " + std::to_string(percent) + "/100%" + close;
+  }
+  if (o.showAmount) {
+    int32_t shown = o.completed ? o.requiredAmount : q;
+    return open + o.description + (o.completed ? "" : "</color>") + " - " + std::to_string(shown) + "/" +
+           std::to_string(o.requiredAmount) + close;
+  }
+  return open + o.description + (o.completed ? "</color></s>" : "</color>");
+}
+
+bool ObjectivesManager::CheckObjectives(std::string* error) {
+  GameManager* gm = GameManager::instance.Get();
+  if ((gm && gm->objectivesCompleted) || !SaveManager::data->toll_1_Unlocked) return true;
+  Text* panel = objectivesText.Get();
+  std::string text = "OBJECTIVES";
+  if (panel) panel->gameObject().SetActive(true);
+  bool allMet = true;
+  for (size_t i = 0; i < objectives.size(); ++i) {
+    Objective& o = objectives[i];
+    int32_t q = 0;
+    if (!MeasuredQuantity(o.requirementType, q)) {
+      std::string msg = "objective " + std::to_string(i) + " (\"" + o.description + "\"): requirement kind " +
+                        std::to_string(static_cast<int32_t>(o.requirementType)) + " is not valid";
+      log::Error("ObjectivesManager: " + msg);
+      if (error) *error = msg;
+      if (panel) panel->text = text;
+      return false;
+    }
+    if (q < o.requiredAmount) allMet = false; else o.completed = true;
+    text += "\n" + Line(o, q);
+    if (o.requirementType == Objective::RequirementType::ClearLevel)
+      if (Slider* s = levelClearSlider.Get())
+        s->Value(o.requiredAmount == 0 ? 1.0f : static_cast<float>(q) / static_cast<float>(o.requiredAmount));
+  }
+  if (panel) panel->text = text;
+  if (allMet) {
+    if (GameObject* sign = exitRestrictSign.Get()) sign->SetActive(false);
+    if (gm) gm->ObjectivesCompleted();
+  }
+  return true;
+}
+
+void ObjectivesManager::Reflect(Fields<ObjectivesManager>& f) {
+  f.Field("objectives", &ObjectivesManager::objectives)
+      .Field("objectivesText", &ObjectivesManager::objectivesText)
+      .Field("levelClearSlider", &ObjectivesManager::levelClearSlider)
+      .Field("exitRestrictSign", &ObjectivesManager::exitRestrictSign)
+      .Action("NextButton", &ObjectivesManager::NextButton);
+}
+
+}  // namespace pt

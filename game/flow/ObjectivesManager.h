@@ -1,0 +1,64 @@
+#pragma once
+// The level's objective list: re-evaluated whenever the game manager reports progress, drawn
+// as rich text (met lines struck through), and, once all are met, the exit sign comes down and
+// the game manager hears that the objectives are completed. Hidden and frozen until the first
+// toll road is unlocked.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/data/Reflect.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace pt {
+
+struct Objective {
+  enum class RequirementType : int32_t {
+    RescueCar, RescueBus, RescuePet, RescuePassenger, DeliverSupply, LandPlane, DepartPlane, CollectMoney,
+    UpgradeSpeed, UpgradePlow, UpgradeTruck, ClearLevel
+  };
+  std::string description;
+  RequirementType requirementType = RequirementType::RescueCar;
+  int32_t requiredAmount = 0;
+  bool showAmount = true;
+  bool completed = false;
+  static void Reflect(Fields<Objective>& f);
+};
+
+template <>
+struct EnumNames<Objective::RequirementType> {
+  static const std::vector<std::string>& Get();
+};
+
+class ObjectivesManager : public Component {
+ public:
+  static Ref<ObjectivesManager> instance;
+
+  std::vector<Objective> objectives;
+  Ref<Text> objectivesText;
+  Ref<Slider> levelClearSlider;  // optional
+  Ref<GameObject> exitRestrictSign;
+
+  // Skips the completed sequence and goes to the next level at once (a button action).
+  void NextButton();
+
+  // Re-evaluates and redraws. Returns false, with a message, when an objective's requirement
+  // kind is not one of the known kinds; the check then stops where it is.
+  bool CheckObjectives(std::string* error = nullptr);
+  // The measured quantity of a requirement kind; false for an unknown kind.
+  static bool MeasuredQuantity(Objective::RequirementType type, int32_t& q);
+  // One objective's rich-text line for quantity q (after its completed flag is updated).
+  std::string Line(const Objective& o, int32_t q) const;
+
+  static void Reflect(Fields<ObjectivesManager>& f);
+  void OnCreate() override;
+  void OnStart() override;
+
+ private:
+  bool duplicate_ = false;
+};
+
+}  // namespace pt

@@ -1,0 +1,81 @@
+#include "game/flow/SaveManager.h"
+
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/StorageModule.h"
+
+namespace pt {
+
+std::shared_ptr<SaveGameData> SaveManager::data = std::make_shared<pt::SaveGameData>();
+bool SaveManager::forceTestingUI = false;
+
+void SaveManager::Reflect(Fields<SaveManager>& f) {
+  f.Field("delete", &SaveManager::delete_)
+      .Field("showTestingUI", &SaveManager::showTestingUI)
+      .Field("testingCanvas", &SaveManager::testingCanvas);
+}
+
+std::string SaveManager::VersionKey() {
+  StorageSystem* s = StorageSystem::Find();
+  return "Test_" + (s ? s->AppVersion() : std::string(StorageSystem::kDefaultAppVersion));
+}
+
+void SaveManager::OnCreate() {
+  // Kept across loads for the focus-loss save and the scene-loaded handler.
+  if (!gameObject().Parent()) Engine::Current().scenes().KeepAcrossLoads(gameObject());
+  Load();
+}
+
+void SaveManager::Load() {
+  StorageSystem* storage = StorageSystem::Find();
+  if (!storage) {
+    log::Warning("SaveManager: no storage; playing with a record that is never saved");
+    data = std::make_shared<pt::SaveGameData>();
+    return;
+  }
+  SaveGamePackage& saves = storage->SaveGames();
+  PreferenceStore& prefs = storage->Preferences();
+  if (delete_) {
+    prefs.DeleteAll();
+    saves.Delete(kRecordId);
+  }
+  const std::string key = VersionKey();
+  if (!prefs.HasKey(key)) {
+    // A damaged preference file says nothing about the version: the record is kept rather
+    // than lost with it (it loads field by field, so an older record is still usable).
+    if (saves.Exists(kRecordId) && !prefs.WasUnreadable()) saves.Delete(kRecordId);
+    prefs.DeleteAll();
+    prefs.SetInt(key, 1);
+  }
+  SaveRecord record;
+  // An unreadable record has been moved aside (with a warning) and play starts afresh.
+  if (saves.Exists(kRecordId) && saves.Load(kRecordId, record) == LoadResult::Loaded)
+    data = std::make_shared<pt::SaveGameData>(pt::SaveGameData::FromRecord(record));
+  else
+    data = std::make_shared<pt::SaveGameData>();
+}
+
+void SaveManager::SaveGameData() {
+  StorageSystem* storage = StorageSystem::Find();
+  if (!storage || !data) return;
+  storage->SaveGames().Save(kRecordId, data->ToRecord());
+}
+
+void SaveManager::OnEnable() {
+  sceneLoadedId_ = Engine::Current().scenes().OnSceneLoaded.Add([this] { HandleSceneLoaded(); });
+}
+
+void SaveManager::OnDisable() {
+  if (Engine* e = Engine::CurrentOrNull(); e && sceneLoadedId_) e->scenes().OnSceneLoaded.Remove(sceneLoadedId_);
+  sceneLoadedId_ = 0;
+}
+
+void SaveManager::OnFocus(bool focused) {
+  if (!focused) SaveGameData();
+}
+
+void SaveManager::HandleSceneLoaded() {
+  if (GameObject* canvas = testingCanvas.Get()) canvas->SetActive(showTestingUI || forceTestingUI);
+}
+
+}  // namespace pt

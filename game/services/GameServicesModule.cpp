@@ -1,0 +1,22 @@
+#include "game/services/GameServicesModule.h"
+
+#include "game/flow/SaveManager.h"
+#include "game/services/AdsManager.h"
+#include "game/services/PluginsManager.h"
+#include "platform/data/Reflect.h"
+#include "platform/services/ServicesModule.h"
+
+namespace pt {
+
+void RegisterGameServicesComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterServicesComponents();
+  auto& r = ComponentRegistry::Get();
+  r.Add<SaveManager>("SaveManager");
+  r.Add<PluginsManager>("PluginsManager");
+  r.Add<AdsManager>("AdsManager");
+}
+
+}  // namespace pt

@@ -1,0 +1,1 @@
+#include "game/util/Test.h"

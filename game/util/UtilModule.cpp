@@ -1,0 +1,26 @@
+#include "game/util/UtilModule.h"
+
+#include "game/util/BillboardRotation.h"
+#include "game/util/DeactivateOverTime.h"
+#include "game/util/DestroyTriggered.h"
+#include "game/util/RotateThis.h"
+#include "game/util/TakeSS.h"
+#include "game/util/Test.h"
+#include "platform/data/Reflect.h"
+
+namespace pt {
+
+void RegisterGameUtilComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& r = ComponentRegistry::Get();
+  r.Add<DeactivateOverTime>("DeactivateOverTime");
+  r.Add<DestroyTriggered>("DestroyTriggered");
+  r.Add<BillboardRotation>("BillboardRotation");
+  r.Add<RotateThis>("RotateThis");
+  r.Add<TakeSS>("TakeSS");
+  r.Add<Test>("Test");
+}
+
+}  // namespace pt

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "game/flow/SaveManager.h"
+#include "game/services/AdsManager.h"
+#include "game/services/GameServicesModule.h"
+#include "game/services/PluginsManager.h"
+#include "game/util/UtilModule.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/routine/RoutineScheduler.h"
+#include "platform/routine/Tween.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/ServicesModule.h"
+#include "platform/storage/StorageModule.h"
+
+namespace pt {
+namespace {
+namespace fs = std::filesystem;
+
+// The start-up the app performs for `plowtown --headless --seconds 5 --data-dir D`, over the
+// real boot scene and account settings.
+TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
+  fs::path dir = fs::temp_directory_path() / "pt_boot_scene_D";
+  fs::remove_all(dir);
+  log::SetStderr(false);
+  SaveManager::data = std::make_shared<SaveGameData>();
+  {
+    Engine engine;
+    engine.AddSystem(std::make_unique<RoutineScheduler>());
+    engine.AddSystem(std::make_unique<TweenManager>());
+    InstallStorage(engine, StorageConfig{dir.string(), ""});
+    ServicesConfig sc;
+    sc.dataDir = dir.string();
+    sc.accountSettingsPath = std::string(PT_SOURCE_DIR) + "/assets/config/services.json";
+    std::string error;
+    ASSERT_TRUE(InstallServices(engine, sc, error)) << error;
+    InstallAudio(engine, AudioConfig{false, true, 22050});
+    RegisterGameServicesComponents();
+    RegisterGameUtilComponents();
+    RegisterAudioComponents();
+
+    AssetDatabase assets(std::string(PT_SOURCE_DIR) + "/assets");
+    std::vector<std::string> build;
+    ASSERT_TRUE(assets.LoadBuildList(build, error)) << error;
+    engine.scenes().SetBuildList(build);
+    // The boot scene with the start-up components, staged beside the account settings until
+    // the app registers these component types; it replaces assets/scenes/boot.json then.
+    const std::string staged = std::string(PT_SOURCE_DIR) + "/assets/config/boot.services.json";
+    engine.scenes().SetLoader([&assets, staged](Scene& s, const std::string& e, std::string& err) {
+      if (e != "boot") return assets.LoadScene(s, e, err);
+      std::ifstream f(staged);
+      std::string text((std::istreambuf_iterator<char>(f)), {});
+      return assets.LoadSceneText(s, text, staged, err);
+    });
+    ASSERT_TRUE(engine.scenes().LoadSceneNow(0)) << engine.scenes().LastError();
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(engine.Frame(1.0 / 60.0)) << engine.scenes().LastError();
+    EXPECT_TRUE(PluginsManager::instance);
+    EXPECT_TRUE(AdsManager::instance);
+    GameObject* canvas = engine.scenes().FindByName("TestingCanvas", true);
+    ASSERT_TRUE(canvas);
+    EXPECT_FALSE(canvas->ActiveSelf());
+  }
+  log::SetStderr(true);
+  std::ifstream in(dir / "analytics.jsonl");
+  std::string all((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(all.find("\"event\":\"GameStart\""), std::string::npos) << all;
+  EXPECT_FALSE(fs::exists(dir / "Data"));
+  EXPECT_TRUE(fs::exists(dir / "Preferences"));
+  EXPECT_TRUE(fs::exists(dir / "DeviceId"));
+  fs::remove_all(dir);
+  SaveManager::data = std::make_shared<SaveGameData>();
+  PluginsManager::instance = nullptr;
+  AdsManager::instance = nullptr;
+}
+
+}  // namespace
+}  // namespace pt
