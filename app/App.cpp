@@ -10,14 +10,21 @@
 #include "app/Registration.h"
 #include "app/Report.h"
 #include "app/Window.h"
+#include "game/flow/SaveManager.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/input/InputModule.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/ServicesModule.h"
+#include "platform/storage/StorageModule.h"
+#include "platform/ui/UiSystem.h"
 
 namespace pt {
 namespace {
@@ -53,11 +60,21 @@ int Run(const Options& opt, const char* argv0) {
   InstallInput(engine);  // first: a frame starts by applying the input that arrived
   engine.AddSystem(std::make_unique<RoutineScheduler>());
   engine.AddSystem(std::make_unique<TweenManager>());
-  // The other layers' systems go here (InstallPhysics(engine), ...), before the renderer so
-  // the camera rig runs after their late updates.
+  // The other layers' systems come before the renderer, so the camera rig runs after their
+  // late updates.
+  InstallPhysics(engine);
+  InstallNav(engine);
+  const std::string assetsDir = FindAssets(opt, argv0);
+  std::string error;
+  InstallStorage(engine, {opt.dataDir, PT_VERSION});
+  ServicesConfig services;
+  services.dataDir = opt.dataDir;
+  services.accountSettingsPath = assetsDir + "/config/services.json";
+  if (!InstallServices(engine, services, error)) return Fail(2, error);
+  InstallAudio(engine, {!opt.headless && opt.screenshotPath.empty(), opt.mute});
+  SaveManager::forceTestingUI = opt.testingUi;
 
   const bool screenshot = !opt.screenshotPath.empty();
-  std::string error;
   std::unique_ptr<Window> window;
   if (!opt.headless) {
     WindowOptions wo{opt.windowWidth, opt.windowHeight, opt.fullscreen, screenshot};
@@ -71,10 +88,10 @@ int Run(const Options& opt, const char* argv0) {
   RenderSystem* render = InstallRender(engine, ro, &error);
   if (!render) return Fail(1, error);
   if (window) render->onResolutionRequest = [w = window.get()](int width, int height) { w->Resize(width, height); };
-  RegisterRenderComponents();
+  InstallUi(engine);  // after the renderer: the canvases draw over the scene
   RegisterComponentTypes();
 
-  AssetDatabase assets(FindAssets(opt, argv0));
+  AssetDatabase assets(assetsDir);
   std::vector<std::string> buildList;
   if (!assets.LoadBuildList(buildList, error)) return Fail(2, error);
   engine.scenes().SetBuildList(buildList);

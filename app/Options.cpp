@@ -59,6 +59,8 @@ Options:
   --screenshot FILE  draw offscreen (no display needed) at the --windowed size with a fixed
                      1/60 s frame time and write the last frame as a PNG; runs 60 frames
                      unless --frames or --seconds says otherwise
+  --mute             no sound
+  --testing-ui       show the testers' overlay (level switcher)
   --help             show this text and exit
   --version          show the version and exit
 
@@ -170,6 +172,12 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--fullscreen") {
       if (!noValue()) return false;
       o.fullscreen = true;
+    } else if (a == "--mute") {
+      if (!noValue()) return false;
+      o.mute = true;
+    } else if (a == "--testing-ui") {
+      if (!noValue()) return false;
+      o.testingUi = true;
     } else if (a == "--screenshot") {
       if (!need(v)) return false;
       if (v.empty()) {

@@ -19,6 +19,8 @@ struct Options {
   int windowHeight = 1280;
   bool fullscreen = false;
   std::string screenshotPath;  // --screenshot: draw offscreen, write the last frame as PNG
+  bool mute = false;           // no sound
+  bool testingUi = false;      // show the testers' overlay
   bool help = false;
   bool version = false;
 };

@@ -1,6 +1,13 @@
 #include "app/Registration.h"
 
-#include "platform/data/Reflect.h"
+#include "game/flow/FlowModule.h"
+#include "game/services/GameServicesModule.h"
+#include "game/util/UtilModule.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/ui/UiSystem.h"
 
 namespace pt {
 
@@ -8,6 +15,14 @@ void RegisterComponentTypes() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterPhysicsComponents();
+  RegisterNavComponents();
+  RegisterRenderComponents();
+  RegisterUiComponents();
+  RegisterAudioComponents();
+  RegisterGameServicesComponents();
+  RegisterGameUtilComponents();
+  RegisterGameFlowComponents();
 }
 
 }  // namespace pt

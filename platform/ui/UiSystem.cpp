@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "platform/data/Reflect.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -199,9 +201,42 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
   }
 }
 
+void UiSystem::OnFrameBegin(Engine&) {
+  InputSystem* in = InputSystem::Find();
+  if (!in) return;
+  Vec2 p = in->PointerPosition();
+  if (in->PointerDown()) PointerPress(p);
+  if (in->PointerHeld() && !in->PointerDown()) PointerMove(p);
+  if (in->PointerUp()) PointerRelease(p);
+  KeyAxes(in->MoveAxes());
+}
+
+namespace {
+// Draws the canvases through the renderer's screen layer; the atlas is uploaded on first use.
+void AttachToRenderer(UiSystem& ui, RenderSystem& rs) {
+  auto texture = std::make_shared<TextureHandle>();
+  auto list = std::make_shared<UiDrawList>();
+  rs.AddScreenLayer([&ui, &rs, texture, list](RenderSystem::ScreenBatch& batch) {
+    ui.ScreenSize({static_cast<float>(rs.ScreenWidth()), static_cast<float>(rs.ScreenHeight())});
+    UiAtlas& atlas = ui.Atlas();
+    if (!*texture) *texture = rs.renderer().CreateTexture(UiAtlas::kWidth, UiAtlas::kHeight, atlas.Pixels().data());
+    ui.BuildDrawList(*list);
+    batch.texture = *texture;
+    batch.vertices.reserve(list->vertices.size());
+    for (const UiVertex& v : list->vertices) batch.vertices.push_back({v.pos, v.uv, v.color});
+    batch.indices = list->indices;
+  });
+}
+}  // namespace
+
 UiSystem& InstallUi(Engine& engine) {
   if (auto* ui = engine.GetSystem<UiSystem>()) return *ui;
-  return engine.AddSystem(std::make_unique<UiSystem>());
+  UiSystem& ui = engine.AddSystem(std::make_unique<UiSystem>());
+  if (RenderSystem* rs = engine.GetSystem<RenderSystem>()) {
+    ui.ScreenSize({static_cast<float>(rs->ScreenWidth()), static_cast<float>(rs->ScreenHeight())});
+    if (!rs->renderer().IsNull()) AttachToRenderer(ui, *rs);
+  }
+  return ui;
 }
 
 void RegisterUiComponents() {

@@ -41,6 +41,9 @@ class UiSystem : public System {
   void BuildDrawList(UiDrawList& out);
   UiAtlas& Atlas();
 
+  // Feeds the frame's pointer and key axes from the input system, if there is one.
+  void OnFrameBegin(Engine& engine) override;
+
   void AddCanvas(Canvas& c);
   void RemoveCanvas(Canvas& c);
   const std::vector<Canvas*>& Canvases() const { return canvases_; }
@@ -54,7 +57,9 @@ class UiSystem : public System {
   std::unique_ptr<UiAtlas> atlas_;
 };
 
-// Adds the UI system to an engine.
+// Adds the UI system to an engine; install it after the input system so it reads this frame's
+// input. With a render system that draws (not the null backend), the canvases are drawn as a
+// screen layer over the scene, at the renderer's screen size.
 UiSystem& InstallUi(Engine& engine);
 // Registers the UI component types for scene files.
 void RegisterUiComponents();

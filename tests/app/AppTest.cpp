@@ -25,16 +25,19 @@ class AppTest : public ::testing::Test {
     Write("assets/scenes/build.json", R"({"scenes": ["boot", "level_1"]})");
     Write("assets/scenes/boot.json", R"({"objects": [{"name": "Services"}]})");
     Write("assets/scenes/level_1.json", R"({"objects": [{"name": "Ground"}]})");
+    std::filesystem::create_directories(dir / "assets/config");
+    std::filesystem::copy_file(PT_SOURCE_DIR "/assets/config/services.json", dir / "assets/config/services.json");
   }
   ~AppTest() override { std::filesystem::remove_all(dir); }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
   std::string Assets() const { return (dir / "assets").string(); }
+  std::string Data() const { return (dir / "data").string(); }
   std::filesystem::path dir;
 };
 
 TEST_F(AppTest, HeadlessRunWritesTheReport) {
   std::string report = (dir / "r.json").string();
-  ASSERT_EQ(RunPlowtown({"--headless", "--frames", "120", "--assets", Assets(), "--report", report}), 0);
+  ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--frames", "120", "--assets", Assets(), "--report", report}), 0);
   std::ifstream in(report);
   Json j = Json::parse(in);
   EXPECT_EQ(j["frames"], 120);
@@ -45,7 +48,7 @@ TEST_F(AppTest, HeadlessRunWritesTheReport) {
 
 TEST_F(AppTest, SecondsLimitAndLevelFlag) {
   std::string report = (dir / "r.json").string();
-  ASSERT_EQ(RunPlowtown({"--headless", "--seconds", "1.5", "--level", "1", "--assets", Assets(), "--report", report}), 0);
+  ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--seconds", "1.5", "--level", "1", "--assets", Assets(), "--report", report}), 0);
   std::ifstream in(report);
   Json j = Json::parse(in);
   EXPECT_EQ(j["frames"], 90);
@@ -68,13 +71,13 @@ TEST_F(AppTest, BadInputExitsWithStatusTwo) {
   };
   for (auto& c : cases) {
     auto args = c.args;
-    args.push_back("--assets");
-    args.push_back(Assets());
+    for (const std::string& extra : {std::string("--assets"), Assets(), std::string("--data-dir"), Data()})
+      args.push_back(extra);
     EXPECT_EQ(RunPlowtown(args), 2) << args[0];
   }
   Write("assets/scenes/level_1.json", R"({"objects": [{"name": "Ground", "components": [{"type": "Nope"}]}]})");
-  EXPECT_EQ(RunPlowtown({"--headless", "--level", "1", "--frames", "5", "--assets", Assets()}), 2);
-  EXPECT_EQ(RunPlowtown({"--headless", "--assets", (dir / "nowhere").string()}), 2);
+  EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--level", "1", "--frames", "5", "--assets", Assets()}), 2);
+  EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--assets", (dir / "nowhere").string()}), 2);
 }
 
 TEST_F(AppTest, HelpAndVersion) {

@@ -48,14 +48,8 @@ TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
     std::vector<std::string> build;
     ASSERT_TRUE(assets.LoadBuildList(build, error)) << error;
     engine.scenes().SetBuildList(build);
-    // The boot scene with the start-up components, staged beside the account settings until
-    // the app registers these component types; it replaces assets/scenes/boot.json then.
-    const std::string staged = std::string(PT_SOURCE_DIR) + "/assets/config/boot.services.json";
-    engine.scenes().SetLoader([&assets, staged](Scene& s, const std::string& e, std::string& err) {
-      if (e != "boot") return assets.LoadScene(s, e, err);
-      std::ifstream f(staged);
-      std::string text((std::istreambuf_iterator<char>(f)), {});
-      return assets.LoadSceneText(s, text, staged, err);
+    engine.scenes().SetLoader([&assets](Scene& s, const std::string& e, std::string& err) {
+      return assets.LoadScene(s, e, err);
     });
     ASSERT_TRUE(engine.scenes().LoadSceneNow(0)) << engine.scenes().LastError();
     for (int i = 0; i < 300; ++i) ASSERT_TRUE(engine.Frame(1.0 / 60.0)) << engine.scenes().LastError();
