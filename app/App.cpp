@@ -70,6 +70,11 @@ int Run(const Options& opt, const char* argv0) {
   ServicesConfig services;
   services.dataDir = opt.dataDir;
   services.accountSettingsPath = assetsDir + "/config/services.json";
+  if (std::error_code ec; !std::filesystem::exists(services.accountSettingsPath, ec)) {
+    // Test and tool asset folders carry no account settings; the local services run without.
+    log::Warning("no account settings at " + services.accountSettingsPath + "; the services run without them");
+    services.accountSettingsPath.clear();
+  }
   if (!InstallServices(engine, services, error)) return Fail(2, error);
   InstallAudio(engine, {!opt.headless && opt.screenshotPath.empty(), opt.mute});
   SaveManager::forceTestingUI = opt.testingUi;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/data/AssetDatabase.h"
+#include "platform/render/RenderModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -286,11 +287,11 @@ namespace pt {
 namespace {
 
 TEST_F(UiTest, DemoCanvasFromAFileLoadsAndDraws) {
-  AssetDatabase db(PT_SOURCE_DIR "/tests/fixtures");
-  std::ifstream in(PT_SOURCE_DIR "/tests/fixtures/ui/hud_demo.json");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The demo scene of the UI screenshot in docs/ (its camera and ground need the render types).
+  RegisterRenderComponents();
+  AssetDatabase db(PT_SOURCE_DIR "/tests/fixtures/ui/assets");
   std::string err;
-  ASSERT_TRUE(db.LoadSceneText(scene(), text, "hud_demo.json", err)) << err;
+  ASSERT_TRUE(db.LoadScene(scene(), "boot", err)) << err;
   Frames(1);
   auto* gauge = scenes().FindByName("LoadGauge")->GetComponent<Slider>();
   EXPECT_FLOAT_EQ(gauge->NormalizedValue(), 0.65f);
