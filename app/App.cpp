@@ -23,6 +23,7 @@
 #include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/ServicesModule.h"
+#include "platform/services/UiOverlayPresenter.h"
 #include "platform/storage/StorageModule.h"
 #include "platform/ui/UiSystem.h"
 
@@ -54,6 +55,7 @@ std::string FindAssets(const Options& o, const char* argv0) {
 }
 
 int Run(const Options& opt, const char* argv0) {
+  UiOverlayPresenter overlays;  // outlives the engine, whose services point at it
   Engine engine;
   engine.random().Seed(opt.seed);
   Random::Global().Seed(opt.seed);
@@ -75,7 +77,8 @@ int Run(const Options& opt, const char* argv0) {
     log::Warning("no account settings at " + services.accountSettingsPath + "; the services run without them");
     services.accountSettingsPath.clear();
   }
-  if (!InstallServices(engine, services, error)) return Fail(2, error);
+  ServicesSystem* sdk = InstallServices(engine, services, error);
+  if (!sdk) return Fail(2, error);
   InstallAudio(engine, {!opt.headless && opt.screenshotPath.empty(), opt.mute});
   SaveManager::forceTestingUI = opt.testingUi;
 
@@ -94,6 +97,9 @@ int Run(const Options& opt, const char* argv0) {
   if (!render) return Fail(1, error);
   if (window) render->onResolutionRequest = [w = window.get()](int width, int height) { w->Resize(width, height); };
   InstallUi(engine);  // after the renderer: the canvases draw over the scene
+  // In a window the SDKs' overlays (test video, debugger, rating) are real screens; headless
+  // and screenshot runs complete them at once.
+  if (window && !screenshot) sdk->SetPresenter(overlays);
   RegisterComponentTypes();
 
   AssetDatabase assets(assetsDir);

@@ -1,0 +1,16 @@
+#pragma once
+// The windowed overlays of the local SDKs, drawn with the UI layer on a top canvas in the
+// persistent scene: the rewarded test video (a countdown, then the reward; the close button
+// ends it early without one), the mediation debugger's lines, and the "rate us" dialog.
+#include "platform/services/OverlayPresenter.h"
+
+namespace pt {
+
+class UiOverlayPresenter final : public OverlayPresenter {
+ public:
+  void ShowRewardedVideo(const std::string& adUnit, float seconds, std::function<void(VideoOutcome)> done) override;
+  void ShowMediationDebugger(const std::vector<std::string>& lines) override;
+  void ShowReviewDialog(std::function<void(bool rated)> done) override;
+};
+
+}  // namespace pt
