@@ -142,6 +142,9 @@ int Run(const Options& opt, const char* argv0) {
     if (!ok) return Fail(2, engine.scenes().LastError());
     if (window && !screenshot) window->WaitForNextFrame(t1 - t0, render->renderer().Settings().targetFrameRate);
   }
+  // Closing the window is the desktop's way of leaving the app: it loses focus first, which
+  // is one of the progress record's save points.
+  if (window && !screenshot && engine.Focused()) engine.SetFocus(false);
   report.gameSeconds = engine.clock().Time();
   report.wallSeconds = std::chrono::duration<double>(WallClock::now() - start).count();
   report.scene = engine.scenes().ActiveSceneName();
