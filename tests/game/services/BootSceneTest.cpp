@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/RenderModule.h"
+#include "platform/ui/UiSystem.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,6 +46,9 @@ TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
     RegisterGameServicesComponents();
     RegisterGameUtilComponents();
     RegisterAudioComponents();
+    RegisterRenderComponents();  // the boot scene's camera, lights and town
+    RegisterUiComponents();
+    InstallRender(engine);
 
     AssetDatabase assets(std::string(PT_SOURCE_DIR) + "/assets");
     std::vector<std::string> build;
