@@ -15,7 +15,15 @@ SceneManager::~SceneManager() {
   persistent_->DestroyAll();
 }
 
-void SceneManager::LoadScene(int buildIndex) { pendingLoad_ = buildIndex; }
+void SceneManager::LoadScene(int buildIndex) {
+  // A request for a scene that does not exist keeps the current one playing.
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    log::Error("scene build index " + std::to_string(buildIndex) + " is not in the build list (" +
+               std::to_string(buildList_.size()) + " scenes); staying in \"" + ActiveSceneName() + "\"");
+    return;
+  }
+  pendingLoad_ = buildIndex;
+}
 
 bool SceneManager::ProcessPendingLoad() {
   if (pendingLoad_ < 0) return true;

@@ -26,6 +26,7 @@ class SceneManager {
   void SetLoader(Loader loader) { loader_ = std::move(loader); }
 
   // Asks for the scene at this build index to replace the level scene at the end of the frame.
+  // An index outside the build list is refused with an error in the log; play goes on.
   void LoadScene(int buildIndex);
   bool LoadPending() const { return pendingLoad_ >= 0; }
   // Performs a requested load now (the frame loop calls this last in each frame). Returns false

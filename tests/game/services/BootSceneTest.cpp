@@ -2,6 +2,7 @@
 
 #include "platform/render/RenderModule.h"
 #include "platform/ui/UiSystem.h"
+#include "game/flow/FlowModule.h"
 
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,7 @@ TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
     RegisterAudioComponents();
     RegisterRenderComponents();  // the boot scene's camera, lights and town
     RegisterUiComponents();
+    RegisterGameFlowComponents();  // the testers' level switcher
     InstallRender(engine);
 
     AssetDatabase assets(std::string(PT_SOURCE_DIR) + "/assets");

@@ -90,6 +90,11 @@ TEST_F(LifecycleTest, SceneLoadHappensAtEndOfFrameAndReplacesOnlyTheLevel) {
   EXPECT_FALSE(log.Has("keep:Destroy"));
   EXPECT_LT(log.IndexOf("keep:Update"), log.IndexOf("a1:Destroy"));  // the load ends the frame
   EXPECT_LT(log.IndexOf("a1:Destroy"), log.IndexOf("b1:Create"));
+  // A request outside the build list is refused and play goes on in the current scene.
+  scenes().LoadScene(7);
+  EXPECT_FALSE(scenes().LoadPending());
+  Frames(1);
+  EXPECT_EQ(scenes().ActiveSceneName(), "b");
 }
 
 TEST_F(LifecycleTest, InstantiateRunsCreateAndEnableInsideTheCallAndStartBeforeFirstUpdate) {
