@@ -2,6 +2,7 @@
 
 #include "game/flow/FlowModule.h"
 #include "game/services/GameServicesModule.h"
+#include "game/snow/SnowModule.h"
 #include "game/util/UtilModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/NavModule.h"
@@ -23,6 +24,7 @@ void RegisterComponentTypes() {
   RegisterGameServicesComponents();
   RegisterGameUtilComponents();
   RegisterGameFlowComponents();
+  RegisterSnowComponents();
 }
 
 }  // namespace pt

@@ -1,0 +1,26 @@
+#include "game/snow/ImprintTextureAggregation.h"
+
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderCodecs.h"
+
+namespace pt {
+
+void ImprintTextureAggregation::Reflect(Fields<ImprintTextureAggregation>& f) {
+  f.Field("imprintTexture", &ImprintTextureAggregation::imprintTexture)
+      .Field("imprintAggregationMat", &ImprintTextureAggregation::imprintAggregationMat);
+}
+
+void BlitImprintInPlace(RenderTexture& imprint, const Material* material) {
+  TextureHandle target = imprint.Handle();
+  if (!target) return;  // no renderer
+  TextureHandle temp = Graphics::GetTemporary(imprint.Desc());
+  Graphics::Blit(target, temp, material);
+  Graphics::CopyTexture(temp, target);
+  Graphics::ReleaseTemporary(temp);
+}
+
+void ImprintTextureAggregation::OnUpdate() {
+  if (imprintTexture && imprintAggregationMat) BlitImprintInPlace(*imprintTexture, imprintAggregationMat.get());
+}
+
+}  // namespace pt
