@@ -17,33 +17,20 @@
 #include "platform/render/GpuContext.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
-#include "support/EngineFixture.h"
+#include "support/GlFixture.h"
 
 namespace pt::test {
 namespace {
 
 // A 10 x 10 snow area centred on the origin, seen from below by a depth camera 10 units down.
-class ImprintGlTest : public EngineTest {
+class ImprintGlTest : public GlEngineTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    context = std::make_unique<GpuContext>();
-    GpuContextDesc d;
-    d.mode = GpuMode::Offscreen;
-    d.width = 64;
-    d.height = 64;
-    if (!context->Create(d)) GTEST_SKIP() << "no GL ES 3 context here";
-    std::string err;
-    RenderInstallOptions o;
-    o.context = context.get();
-    render = InstallRender(*engine, o, &err);
-    ASSERT_NE(render, nullptr) << err;
-    RegisterRenderComponents();
+    if (!StartGl(64, 64)) {
+      if (skipped) GTEST_SKIP() << "no GL ES 3 context here";
+      return;
+    }
     RegisterSnowComponents();
-  }
-  void TearDown() override {
-    engine.reset();
-    if (context) context->Destroy();
   }
 
   RenderDepth& DepthCamera() {
@@ -76,8 +63,6 @@ class ImprintGlTest : public EngineTest {
     return img.pixels[(static_cast<size_t>(py) * img.width + px) * 4] / 255.0f;
   }
 
-  std::unique_ptr<GpuContext> context;
-  RenderSystem* render = nullptr;
   std::shared_ptr<RenderTexture> marks =
       std::make_shared<RenderTexture>("Marks", RenderTextureDesc{64, 64, TextureFormat::RGBA8, 0});
   std::shared_ptr<RenderTexture> imprint =

@@ -14,39 +14,24 @@
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
-#include "support/EngineFixture.h"
+#include "support/GlFixture.h"
 
 namespace pt::test {
 namespace {
 
-class OffscreenTest : public EngineTest {
+class OffscreenTest : public GlEngineTest {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    context = std::make_unique<GpuContext>();
-    GpuContextDesc d;
-    d.mode = GpuMode::Offscreen;
-    d.width = 64;
-    d.height = 96;
-    if (!context->Create(d)) GTEST_SKIP() << "no GL ES 3 context here";
-    std::string err;
-    RenderInstallOptions o;
-    o.context = context.get();
-    render = InstallRender(*engine, o, &err);
-    ASSERT_NE(render, nullptr) << err;
-    RegisterRenderComponents();
-  }
-  void TearDown() override {
-    engine.reset();  // the renderer goes before its context
-    if (context) context->Destroy();
+    if (!StartGl(64, 96)) {
+      if (skipped) GTEST_SKIP() << "no GL ES 3 context here";
+      return;
+    }
   }
   // Pixel at (x, y) with y counted from the top, as in the image file.
   Vec3 Pixel(const RgbaImage& img, int x, int y) {
     const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
     return Vec3(p[0], p[1], p[2]) / 255.0f;
   }
-  std::unique_ptr<GpuContext> context;
-  RenderSystem* render = nullptr;
 };
 
 std::shared_ptr<Material> Colored(const Color& c) {
