@@ -173,9 +173,21 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 
 Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt, float maxSpeed) {
-  // Per-axis damping, then the overall speed limit applied to the change.
-  Vec3 out;
-  for (int i = 0; i < 3; ++i) out[i] = SmoothDamp(current[i], target[i], velocity[i], smoothTime, dt, maxSpeed);
+  // The vector form: one spring on the whole offset, the speed limit on its length, and the
+  // overshoot test on the whole step, so the path stays straight toward the target.
+  smoothTime = std::max(1e-4f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * dt;
+  float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  Vec3 change = ClampMagnitude(current - target, maxSpeed * smoothTime);
+  Vec3 goal = current - change;
+  Vec3 temp = (velocity + omega * change) * dt;
+  velocity = (velocity - omega * temp) * e;
+  Vec3 out = goal + (change + temp) * e;
+  if (glm::dot(target - current, out - target) > 0) {
+    out = target;
+    velocity = Vec3(0);
+  }
   return out;
 }
 

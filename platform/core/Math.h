@@ -75,7 +75,8 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 float MoveTowards(float current, float target, float maxDelta);
 
 // Critically damped spring toward target. velocity is carried between calls; smoothTime in
-// seconds (clamped to at least 1e-4); dt the frame time; maxSpeed limits the change rate.
+// seconds (clamped to at least 1e-4); dt the frame time; maxSpeed limits the change rate. The
+// vector form springs the whole offset at once and never passes the target.
 float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
                  float maxSpeed = 1e30f);
 Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,

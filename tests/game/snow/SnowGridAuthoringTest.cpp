@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LayoutCase{"ZeroLength", 3, 0, {}},
                       LayoutCase{"FractionalWidth", 2.5f, 1, {{0, 0, 0}, {2.5f, 0, 0}, {5, 0, 0}}},
                       LayoutCase{"TwoByTwo", 2, 1.5f, {{0, 0, 0}, {0, 0, 2.5f}, {2.5f, 0, 0}, {2.5f, 0, 2.5f}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SnowAuthoringTest, GeneratingTwiceLeavesOnlyTheSecondGrid) {
   Generate(2, 2);

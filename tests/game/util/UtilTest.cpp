@@ -63,7 +63,9 @@ TEST_F(UtilTest, RotateThisSpinsAboutWorldOrOwnAxesAndStillStaysStill) {
     EXPECT_NEAR(f.x, c.expectedForward.x, 1e-3) << c.direction.x << "," << c.direction.y << " speed " << c.speed;
     EXPECT_NEAR(f.y, c.expectedForward.y, 1e-3);
     EXPECT_NEAR(f.z, c.expectedForward.z, 1e-3);
-    if (c.speed == 0 || c.direction == Vec3(0)) EXPECT_EQ(o.transform().Rotation(), start) << "bit for bit";
+    if (c.speed == 0 || c.direction == Vec3(0)) {
+      EXPECT_EQ(o.transform().Rotation(), start) << "bit for bit";
+    }
     scenes().DestroyImmediate(o);
   }
   // Local versus world differ once the object is already turned.
