@@ -17,6 +17,7 @@ struct LoadContext {
   std::string file;        // the file being read
   std::string object;      // the object being read (name and id)
   std::string component;   // the component being read
+  std::string field;       // the component field being read
   Scene* scene = nullptr;
   AssetDatabase* assets = nullptr;
   std::unordered_map<uint64_t, GameObject*> byId;

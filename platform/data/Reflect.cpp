@@ -34,8 +34,8 @@ bool ReadObjectRef(const Json& j, LoadContext& ctx, std::string& err,
   if (j.is_null()) return true;
   if (!j.is_number_integer() && !j.is_string())
     return Fail(err, "expected an object id or name, got " + JsonKind(j));
-  std::string where = ctx.Where("");
-  // The field name is appended by the caller's message; keep the whole location here.
+  // The fix-up runs after every object exists; keep the whole location, field included, now.
+  std::string where = ctx.Where(ctx.field);
   ctx.fixups.push_back([j, &ctx, where, assign](std::string& e) {
     GameObject* o = j.is_string() ? ctx.Resolve(j.get<std::string>()) : ctx.Resolve(j.get<uint64_t>());
     if (!o) {
@@ -87,7 +87,11 @@ bool ReadFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, 
       return false;
     }
     std::string e;
-    if (!f->read(obj, it.value(), ctx, e)) {
+    std::string outerField = ctx.field;
+    if (isComponent) ctx.field = it.key();  // reference fix-ups name the field they came from
+    bool ok = f->read(obj, it.value(), ctx, e);
+    ctx.field = outerField;
+    if (!ok) {
       err = isComponent ? ctx.Where(it.key()) + ": " + e : "field \"" + it.key() + "\": " + e;
       return false;
     }
