@@ -3,6 +3,7 @@
 #include "game/flow/FlowModule.h"
 #include "game/services/GameServicesModule.h"
 #include "game/snow/SnowModule.h"
+#include "game/truck/TruckModule.h"
 #include "game/util/UtilModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/NavModule.h"
@@ -25,6 +26,7 @@ void RegisterComponentTypes() {
   RegisterGameUtilComponents();
   RegisterGameFlowComponents();
   RegisterSnowComponents();
+  RegisterTruckComponents();
 }
 
 }  // namespace pt

@@ -1,0 +1,236 @@
+#include "game/truck/PlayerCarController.h"
+
+#include <algorithm>
+
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveManager.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/ServicesModule.h"
+
+namespace pt {
+
+namespace {
+
+// Normalised linear interpolation of rotations along the shortest way, t clamped to [0, 1].
+Quat Nlerp(const Quat& a, Quat b, float t) {
+  t = Clamp01(t);
+  if (glm::dot(a, b) < 0) b = -b;
+  return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                             a.z + (b.z - a.z) * t));
+}
+
+// Turns a transform by `degrees` about one of its own axes.
+void RotateLocal(GameObject* o, const Vec3& axis, float degrees) {
+  if (!o) return;
+  Transform& t = o->transform();
+  t.LocalRotation(t.LocalRotation() * AngleAxis(degrees, axis));
+}
+
+bool LevelCompletedFlag() {
+  GameManager* gm = GameManager::instance.Get();
+  return gm && gm->levelCompleted;
+}
+
+}  // namespace
+
+void PlayerCarController::OnCreate() {
+  currentMoveSpeed = startMoveSpeed;
+  moveSpeed = startMoveSpeed;
+}
+
+void PlayerCarController::OnStart() {
+  GameObject& self = gameObject();
+  SceneManager& scenes = Engine::Current().scenes();
+  audioSource = self.GetComponent<AudioSource>();
+  snowCollectingEmission = snowCollectingParticles;
+  if (ParticleSystem* ps = snowCollectingParticles.Get()) startSnowEmissionRate = ps->EmissionRateMultiplier();
+  joystick = scenes.FindObjectOfType<Joystick>();
+  AddJoystickListeners();
+  upgradeManager = nullptr;
+  scenes.ForEachObject([this](GameObject& o) {
+    if (upgradeManager || !o.ActiveInHierarchy()) return;
+    for (auto& c : o.Components())
+      if (c->TypeName() == "UpgradeManager") { upgradeManager = c.get(); return; }
+  });
+  myRB = self.GetComponent<Rigidbody>();
+  if (GameObject* heap = snowAccumulation.Get()) {
+    Vec3 s = heap->transform().LocalScale();
+    startSnowScaleZ = s.z;
+    heap->transform().LocalScale(Vec3(s.x, s.y, 0));  // the truck starts empty
+  }
+  if (GameObject* pile = snowDumpAccumulation.Get()) {
+    Vec3 s = pile->transform().LocalScale();
+    pile->transform().LocalScale(Vec3(s.x, 0.1f, s.z));
+  }
+  if (GameObject* fl = wheelFL.Get(); fl && fl->ChildCount() > 0) wheelFLMesh = fl->Child(0);
+  if (GameObject* fr = wheelFR.Get(); fr && fr->ChildCount() > 0) wheelFRMesh = fr->Child(0);
+  gate = scenes.FindWithTag("ExitGate");
+  // Until every toll road is open the truck fills twice as fast.
+  if (!SaveManager::data->allTollsUnlocked) snowCollectionSpeed *= 2;
+  if (Rigidbody* rb = myRB.Get()) {
+    Vec3 com = rb->CenterOfMass();
+    rb->CenterOfMass(Vec3(com.x, -0.5f, com.z));
+  }
+  if (SaveManager::data->currentLevel != kHeadlightLevel)
+    if (Light* l = headlights.Get()) l->Enabled(false);
+}
+
+void PlayerCarController::OnEnable() {
+  // The first frame adds the listeners; a later re-enable (after a reward offer) adds them again.
+  if (Started()) AddJoystickListeners();
+}
+
+void PlayerCarController::OnDisable() { RemoveJoystickListeners(); }
+
+void PlayerCarController::OnDestroy() { RemoveJoystickListeners(); }
+
+void PlayerCarController::AddJoystickListeners() {
+  Joystick* js = joystick.Get();
+  if (!js || listenedJoystick_) return;
+  upId_ = js->OnPointerUp.Add([this] { JoystickPointerUp(); });
+  downId_ = js->OnPointerDown.Add([this] { JoystickPointerDown(); });
+  listenedJoystick_ = js;
+}
+
+void PlayerCarController::RemoveJoystickListeners() {
+  if (Joystick* js = listenedJoystick_.Get()) {
+    js->OnPointerUp.Remove(upId_);
+    js->OnPointerDown.Remove(downId_);
+  }
+  listenedJoystick_ = nullptr;
+}
+
+void PlayerCarController::SetExhaust(bool on) {
+  for (auto& r : exhaustParticles)
+    if (ParticleSystem* ps = r.Get()) on ? ps->Play() : ps->Stop();
+}
+
+void PlayerCarController::OnPhysicsStep() {
+  Rigidbody* rb = myRB.Get();
+  if (!rb) return;
+  const float dt = Engine::Current().clock().DeltaTime();
+
+  if (!isDumping && !isShopping) {
+    Vec3 e = ToEuler(rb->Rotation());
+    rb->Rotation(FromEuler(Vec3(e.x, e.y, 0)));  // no roll; pitch follows slopes
+  }
+  if (isDumping || isShopping) {
+    isMoving = false;
+    moveDirection = Vec3(0);
+    SetExhaust(false);
+    return;
+  }
+
+  GameObject* g = gate.Get();
+  if (LevelCompletedFlag() && g) {
+    // Aim at the gate's centre line, level with the truck and one unit further through it.
+    Vec3 G = g->transform().Position();
+    Vec3 F = SafeNormalize(g->transform().Forward());
+    Vec3 p = rb->Position();
+    Vec3 aim = G + Project(p - G, F) + F;
+    moveDirection = SafeNormalize(Vec3(aim.x - p.x, 0, aim.z - p.z));
+  } else {
+    Joystick* js = joystick.Get();
+    Vec3 target = js ? Vec3(js->Horizontal(), 0, js->Vertical()) : Vec3(0);
+    moveDirection += (target - moveDirection) * Clamp01(5 * dt);
+  }
+
+  rotationDirection = glm::dot(transform().Right(), moveDirection);
+  if (GameObject* b = body.Get())
+    b->transform().LocalRotation(Nlerp(b->transform().LocalRotation(),
+                                       AngleAxis(sidewaysTilt * rotationDirection, kRight), 5 * dt));
+
+  if (glm::dot(moveDirection, moveDirection) > 0.01f) {
+    Move();
+  } else if (isMoving) {
+    isMoving = false;
+    SetExhaust(false);
+  }
+}
+
+void PlayerCarController::Move() {
+  Rigidbody* rb = myRB.Get();
+  if (!rb) return;
+  const float dt = Engine::Current().clock().DeltaTime();
+  if (!isMoving) {
+    isMoving = true;
+    SetExhaust(true);
+  }
+  rb->Rotation(Slerp(rb->Rotation(), LookRotation(moveDirection, kUp), dt * rotationSpeed));
+  if (GameObject* p = plow.Get())
+    p->transform().LocalRotation(Nlerp(p->transform().LocalRotation(),
+                                       AngleAxis(plowRotationAngle * rotationDirection, kForward), 5 * dt));
+  const Quat steer = AngleAxis(wheelRotationAngle * rotationDirection, kForward);
+  for (GameObject* w : {wheelFL.Get(), wheelFR.Get()})
+    if (w) w->transform().LocalRotation(Slerp(w->transform().LocalRotation(), steer, 5 * dt));
+
+  currentMoveSpeed += (moveSpeed - currentMoveSpeed) * Clamp01(3 * dt);
+
+  // The spin uses the squared length: half deflection spins at a quarter of the full rate.
+  const float spin = currentMoveSpeed * 60 * dt * glm::dot(moveDirection, moveDirection);
+  RotateLocal(wheelBack.Get(), -kUp, spin);
+  RotateLocal(wheelBack2.Get(), -kUp, spin);
+  RotateLocal(wheelFLMesh.Get(), kForward, spin);
+  RotateLocal(wheelFRMesh.Get(), -kForward, spin);
+
+  if (LevelCompletedFlag()) {
+    rb->MovePosition(rb->Position() + moveDirection * moveSpeed * dt);
+    return;
+  }
+  Vec3 v = rb->Velocity();
+  rb->AddForce(Vec3(2 * currentMoveSpeed * moveDirection.x - v.x, 0, 2 * currentMoveSpeed * moveDirection.z - v.z),
+               ForceMode::VelocityChange);
+}
+
+void PlayerCarController::OnUpdate() {
+  GameManager* gm = GameManager::instance.Get();
+  if (!gm || !gm->canVibrate || !canPlayHaptics || !Input::GetMouseButton(0)) return;
+  if (hapticsTimer > 0) {
+    hapticsTimer -= Engine::Current().clock().DeltaTime();
+  } else {
+    PlayHapticPulse(kHapticIntensity, kHapticSharpness);
+    hapticsTimer = kHapticInterval;
+  }
+}
+
+void PlayerCarController::Reflect(Fields<PlayerCarController>& f) {
+  using P = PlayerCarController;
+  f.Field("startMoveSpeed", &P::startMoveSpeed)
+      .Field("rotationSpeed", &P::rotationSpeed)
+      .Field("snowCollectionSpeed", &P::snowCollectionSpeed)
+      .Field("maxSnowAmount", &P::maxSnowAmount)
+      .Field("snowDumpSpeed", &P::snowDumpSpeed)
+      .Field("dumpCoinAmount", &P::dumpCoinAmount)
+      .Field("minDumpPercent", &P::minDumpPercent)
+      .Field("snowDumpAlignPos", &P::snowDumpAlignPos)
+      .Field("shopAlignPos", &P::shopAlignPos)
+      .Field("snowDumpAccumulation", &P::snowDumpAccumulation)
+      .Field("snowDumpScaleSpeed", &P::snowDumpScaleSpeed)
+      .Field("sidewaysTilt", &P::sidewaysTilt)
+      .Field("plowRotationAngle", &P::plowRotationAngle)
+      .Field("wheelRotationAngle", &P::wheelRotationAngle)
+      .Field("wheelFL", &P::wheelFL)
+      .Field("wheelFR", &P::wheelFR)
+      .Field("wheelBack", &P::wheelBack)
+      .Field("wheelBack2", &P::wheelBack2)
+      .Field("body", &P::body)
+      .Field("plow", &P::plow)
+      .Field("snowAccumulation", &P::snowAccumulation)
+      .Field("colorableBodies", &P::colorableBodies)
+      .Field("tankAnimator", &P::tankAnimator)
+      .Field("fullWarningText", &P::fullWarningText)
+      .Field("snowCollectingParticles", &P::snowCollectingParticles)
+      .Field("snowDebrisParticles", &P::snowDebrisParticles)
+      .Field("snowStormParticles", &P::snowStormParticles)
+      .Field("snowDumpingParticles", &P::snowDumpingParticles)
+      .Field("getMoneyParticles", &P::getMoneyParticles)
+      .Field("exhaustParticles", &P::exhaustParticles)
+      .Field("shopCam", &P::shopCam)
+      .Field("sellCam", &P::sellCam)
+      .Field("autoSnapZones", &P::autoSnapZones)
+      .Field("zoneEnterDelay", &P::zoneEnterDelay)
+      .Field("headlights", &P::headlights);
+}
+
+}  // namespace pt

@@ -1,0 +1,124 @@
+#pragma once
+// The player's snow-plow truck. Driving: the joystick's axes (horizontal = world x, vertical =
+// world z) become a smoothed movement direction; every physics step the truck turns toward it,
+// its horizontal velocity is set to 2 x speed x direction (vertical motion stays with physics),
+// the body leans into turns, plow and front wheels swing, the wheels spin and the speed
+// recovers gradually after a slow-down. Once the level is completed the truck drives itself
+// through the exit gate. While plowing with a finger down, light haptic pulses come every 0.2 s.
+// The load, zone and gate fields are declared here for the plowing and dumping behaviour.
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/data/Reflect.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/routine/Behaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Joystick.h"
+
+namespace pt {
+
+class PlayerCarController : public Behaviour {
+ public:
+  // Tuning and scene references (scene data); state below them.
+  float startMoveSpeed = 4;
+  float currentMoveSpeed = 4;  // speed applied in the physics step; follows moveSpeed smoothly
+  float moveSpeed = 4;         // speed currentMoveSpeed approaches; lowered in deep snow
+  float rotationSpeed = 2;
+  float snowCollectionSpeed = 1;
+  float maxSnowAmount = 10;
+  float snowDumpSpeed = 15;  // load units per second
+  int32_t dumpCoinAmount = 50;
+  float minDumpPercent = 0.3f;
+  Ref<GameObject> snowDumpAlignPos;
+  Ref<GameObject> shopAlignPos;
+  Ref<GameObject> snowDumpAccumulation;
+  float snowDumpScaleSpeed = 0.1f;
+  float sidewaysTilt = 5;        // degrees per unit of turn
+  float plowRotationAngle = 30;  // degrees per unit of turn
+  float wheelRotationAngle = 50; // degrees per unit of turn
+  Ref<GameObject> wheelFL, wheelFR;
+  Ref<GameObject> wheelBack, wheelBack2;
+  Ref<GameObject> body;
+  Ref<GameObject> plow;
+  Ref<GameObject> snowAccumulation;
+  std::vector<Ref<MeshRenderer>> colorableBodies;
+  Ref<Animator> tankAnimator;
+  Ref<GameObject> fullWarningText;
+  Ref<ParticleSystem> snowCollectingParticles;
+  std::vector<Ref<ParticleSystem>> snowDebrisParticles;
+  Ref<ParticleSystem> snowStormParticles;
+  Ref<GameObject> snowDumpingParticles, getMoneyParticles;
+  std::vector<Ref<ParticleSystem>> exhaustParticles;
+  Ref<GameObject> shopCam, sellCam;
+  bool autoSnapZones = false;
+  float zoneEnterDelay = 3;
+  float lastZoneTime = 0;
+  Ref<Collider> lastZoneCol;
+  Ref<Joystick> joystick;
+  bool isJoystickActive = false;
+  Vec3 moveDirection{0};  // world space, length at most 1
+  Ref<GameObject> wheelFLMesh, wheelFRMesh;
+  float rotationDirection = 0;  // right axis . moveDirection
+  Ref<Rigidbody> myRB;
+  float currentSnowAmount = 0;
+  float startSnowScaleZ = 0;
+  bool isDumping = false;
+  bool isShopping = false;
+  // The scene's upgrade shop, found by its registered type name "UpgradeManager".
+  Ref<Component> upgradeManager;
+  bool isMoving = false;
+  bool isFull = false;
+  // Our particle systems carry their emission rate multiplier themselves.
+  Ref<ParticleSystem> snowCollectingEmission;
+  float startSnowEmissionRate = 0;
+  Ref<AudioSource> audioSource;
+  Ref<GameObject> gate;
+  float lastSnowTriggerTime = 0;
+  bool canPlayHaptics = false;
+  float hapticsTimer = 0;
+  Ref<Light> headlights;
+  float lastPlowTime = 0;
+
+  // Reads startMoveSpeed; writing sets startMoveSpeed, moveSpeed and currentMoveSpeed at once.
+  float MoveSpeed() const { return startMoveSpeed; }
+  void MoveSpeed(float v) { currentMoveSpeed = moveSpeed = startMoveSpeed = v; }
+
+  // The joystick's pointer listeners.
+  void JoystickPointerDown() { isJoystickActive = true; }
+  void JoystickPointerUp() { isJoystickActive = false; }
+
+  // One driving step with the fixed step length; called from the physics step only.
+  void Move();
+
+  static constexpr float kHapticInterval = 0.2f;
+  static constexpr float kHapticIntensity = 0.3f;
+  static constexpr float kHapticSharpness = 0.3f;
+  static constexpr int32_t kHeadlightLevel = 6;
+
+  static void Reflect(Fields<PlayerCarController>& f);
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnStart() override;
+  void OnPhysicsStep() override;
+  void OnUpdate() override;
+  void OnDestroy() override;
+
+ private:
+  void AddJoystickListeners();
+  void RemoveJoystickListeners();
+  void SetExhaust(bool on);
+  Event::Id downId_ = 0, upId_ = 0;
+  Ref<Joystick> listenedJoystick_;  // the joystick our listener ids belong to
+};
+
+}  // namespace pt
