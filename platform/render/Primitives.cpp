@@ -21,6 +21,24 @@ Vec3 RingPoint(float radius, float y, float angle) {
   return {radius * std::sin(angle), y, radius * std::cos(angle)};
 }
 
+// One side segment of a round primitive: its angles, texture u range and bottom-ring corners.
+struct Segment {
+  float a0, a1, u0, u1;
+  Vec3 b0, b1;
+};
+Segment SegmentAt(int s, int segments) {
+  Segment g;
+  g.u0 = static_cast<float>(s) / static_cast<float>(segments);
+  g.u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
+  g.a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+  g.a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
+  g.b0 = RingPoint(kHalf, -kHalf, g.a0);
+  g.b1 = RingPoint(kHalf, -kHalf, g.a1);
+  return g;
+}
+// Cap texture coordinates: the unit disc seen from above.
+Vec2 CapUv(const Vec3& p) { return Vec2(p.x + kHalf, p.z + kHalf); }
+
 }  // namespace
 
 std::string_view PrimitiveName(PrimitiveType type) {
@@ -81,16 +99,11 @@ MeshData BuildCylinder(int segments) {
   MeshData m;
   Vec3 top(0, kHalf, 0), bottom(0, -kHalf, 0);
   for (int s = 0; s < segments; ++s) {
-    float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-    float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
-    float u0 = static_cast<float>(s) / static_cast<float>(segments);
-    float u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
-    Vec3 b0 = RingPoint(kHalf, -kHalf, a0), b1 = RingPoint(kHalf, -kHalf, a1);
-    Vec3 t0 = RingPoint(kHalf, kHalf, a0), t1 = RingPoint(kHalf, kHalf, a1);
-    m.AddQuad(b1, t1, t0, b0, {u1, 0, u0, 1});
-    auto capUv = [](const Vec3& p) { return Vec2(p.x + kHalf, p.z + kHalf); };
-    m.AddTriangle(top, t0, t1, capUv(top), capUv(t0), capUv(t1));
-    m.AddTriangle(bottom, b1, b0, capUv(bottom), capUv(b1), capUv(b0));
+    Segment g = SegmentAt(s, segments);
+    Vec3 t0 = RingPoint(kHalf, kHalf, g.a0), t1 = RingPoint(kHalf, kHalf, g.a1);
+    m.AddQuad(g.b1, t1, t0, g.b0, {g.u1, 0, g.u0, 1});
+    m.AddTriangle(top, t0, t1, CapUv(top), CapUv(t0), CapUv(t1));
+    m.AddTriangle(bottom, g.b1, g.b0, CapUv(bottom), CapUv(g.b1), CapUv(g.b0));
   }
   return m;
 }
@@ -100,14 +113,9 @@ MeshData BuildCone(int segments) {
   MeshData m;
   Vec3 apex(0, kHalf, 0), bottom(0, -kHalf, 0);
   for (int s = 0; s < segments; ++s) {
-    float a0 = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-    float a1 = 2.0f * kPi * static_cast<float>(s + 1) / static_cast<float>(segments);
-    float u0 = static_cast<float>(s) / static_cast<float>(segments);
-    float u1 = static_cast<float>(s + 1) / static_cast<float>(segments);
-    Vec3 b0 = RingPoint(kHalf, -kHalf, a0), b1 = RingPoint(kHalf, -kHalf, a1);
-    m.AddTriangle(b1, apex, b0, {u1, 0}, {(u0 + u1) * 0.5f, 1}, {u0, 0});
-    auto capUv = [](const Vec3& p) { return Vec2(p.x + kHalf, p.z + kHalf); };
-    m.AddTriangle(bottom, b1, b0, capUv(bottom), capUv(b1), capUv(b0));
+    Segment g = SegmentAt(s, segments);
+    m.AddTriangle(g.b1, apex, g.b0, {g.u1, 0}, {(g.u0 + g.u1) * 0.5f, 1}, {g.u0, 0});
+    m.AddTriangle(bottom, g.b1, g.b0, CapUv(bottom), CapUv(g.b1), CapUv(g.b0));
   }
   return m;
 }
