@@ -89,6 +89,12 @@ bool AssetDatabase::ParseJson(const std::string& text, const std::string& file, 
     error = file + ": line " + std::to_string(line) + ", column " + std::to_string(col) + ": malformed JSON (" +
             what.substr(pos) + ")";
     return false;
+  } catch (const Json::exception& e) {
+    // Well-formed text with a value the parser refuses, such as a number beyond a double.
+    std::string what = e.what();
+    auto pos = what.find("] ");
+    error = file + ": malformed JSON (" + (pos == std::string::npos ? what : what.substr(pos + 2)) + ")";
+    return false;
   }
 }
 

@@ -3,6 +3,7 @@
 // colours, enums registered with EnumNames, std::vector of any codec type, references to
 // objects and components, templates, and structs with a static Reflect(Fields<T>&).
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -57,6 +58,9 @@ template <>
 struct Codec<int32_t> {
   static bool Read(const Json& j, int32_t& v, LoadContext&, std::string& err) {
     if (j.is_number_integer()) {
+      // An unsigned value above INT64_MAX would wrap to a negative one when read as int64.
+      if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX))
+        return detail::Fail(err, "integer out of range");
       auto x = j.get<int64_t>();
       if (x < INT32_MIN || x > INT32_MAX) return detail::Fail(err, "integer out of range");
       v = static_cast<int32_t>(x);
@@ -64,7 +68,8 @@ struct Codec<int32_t> {
     }
     if (j.is_number_float()) {
       double d = j.get<double>();
-      if (d == static_cast<double>(static_cast<int64_t>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
+      // Range first: converting a double beyond the integer's range is undefined.
+      if (d >= INT32_MIN && d <= INT32_MAX && d == static_cast<double>(static_cast<int32_t>(d))) {
         v = static_cast<int32_t>(d);
         return true;
       }
@@ -79,7 +84,11 @@ template <>
 struct Codec<float> {
   static bool Read(const Json& j, float& v, LoadContext&, std::string& err) {
     if (!j.is_number()) return detail::Fail(err, "expected a number, got " + detail::JsonKind(j));
-    v = j.get<float>();
+    double d = j.get<double>();
+    // Beyond a float's range the value would turn infinite.
+    if (!(d >= -std::numeric_limits<float>::max() && d <= std::numeric_limits<float>::max()))
+      return detail::Fail(err, "the number " + j.dump() + " is beyond the range of a float");
+    v = static_cast<float>(d);
     return true;
   }
   static Json Write(const float& v) { return v; }

@@ -1,5 +1,7 @@
 #include "platform/data/LoadContext.h"
 
+#include "platform/scene/GameObject.h"
+
 namespace pt {
 
 std::string LoadContext::Where(const std::string& field) const {
@@ -17,7 +19,17 @@ GameObject* LoadContext::Resolve(uint64_t id) const {
 
 GameObject* LoadContext::Resolve(const std::string& name) const {
   auto it = byName.find(name);
-  return it == byName.end() ? nullptr : it->second;
+  if (it != byName.end()) return it->second;
+  // "Truck/Body/Cab": a named object, then children by name (parts of a template instance).
+  size_t slash = name.find('/');
+  if (slash == std::string::npos || slash == 0) return nullptr;
+  GameObject* o = Resolve(name.substr(0, slash));
+  while (o && slash != std::string::npos) {
+    size_t next = name.find('/', slash + 1);
+    o = o->FindChild(std::string_view(name).substr(slash + 1, next == std::string::npos ? next : next - slash - 1));
+    slash = next;
+  }
+  return o;
 }
 
 }  // namespace pt

@@ -28,6 +28,7 @@ struct LoadContext {
   // "file: object "X" (id 3), component T, field "f": message"
   std::string Where(const std::string& field) const;
   GameObject* Resolve(uint64_t id) const;
+  // By name; "A/B/C" is object A's child B's child C (reaches into template instances).
   GameObject* Resolve(const std::string& name) const;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/data/Reflect.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace pt {
 
@@ -24,7 +25,11 @@ bool ReadFloats(const Json& j, float* out, int n, std::string& err) {
     return Fail(err, "expected a list of " + std::to_string(n) + " numbers, got " + JsonKind(j));
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) return Fail(err, "expected a list of " + std::to_string(n) + " numbers");
-    out[i] = j[i].get<float>();
+    double d = j[i].get<double>();
+    // Beyond a float's range the value would turn infinite.
+    if (!(d >= -std::numeric_limits<float>::max() && d <= std::numeric_limits<float>::max()))
+      return Fail(err, "the number " + j[i].dump() + " is beyond the range of a float");
+    out[i] = static_cast<float>(d);
   }
   return true;
 }
@@ -84,6 +89,11 @@ bool ReadFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, 
       if (fi.name == it.key()) f = &fi;
     if (!f) {
       err = isComponent ? ctx.Where(it.key()) + ": no such field" : "unknown field \"" + it.key() + "\"";
+      return false;
+    }
+    if (f->state) {
+      err = isComponent ? ctx.Where(it.key()) + ": run-time state, not scene data"
+                        : "field \"" + it.key() + "\": run-time state, not scene data";
       return false;
     }
     std::string e;

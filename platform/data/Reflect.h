@@ -19,6 +19,8 @@ struct FieldInfo {
   // obj points at the declaring type.
   std::function<bool(void* obj, const Json& j, LoadContext& ctx, std::string& err)> read;
   std::function<Json(const void* obj)> write;
+  // Run-time state: readable and settable by scripts and the inspector, refused in scene files.
+  bool state = false;
 };
 
 // A click action: a public method a button can call by name, with at most one argument
@@ -42,6 +44,13 @@ class Fields {
     };
     fi.write = [member](const void* obj) { return Codec<F>::Write(static_cast<const T*>(obj)->*member); };
     list_.push_back(std::move(fi));
+    return *this;
+  }
+  // A run-time state member: scripts may read and set it; scene files may not.
+  template <class F>
+  Fields& State(const char* name, F T::*member) {
+    Field(name, member);
+    list_.back().state = true;
     return *this;
   }
   // A property read and written through methods (a getter/setter pair).

@@ -14,6 +14,10 @@ void Behaviour::StopRoutine(RoutineId id) {
   if (Engine::CurrentOrNull()) RoutineScheduler::Get().Stop(id);
 }
 
+bool Behaviour::IsRoutineRunning(RoutineId id) const {
+  return Engine::CurrentOrNull() && RoutineScheduler::Get().IsRunning(id);
+}
+
 void Behaviour::StopAllRoutines() {
   if (Engine::CurrentOrNull()) RoutineScheduler::Get().StopAll(*this);
 }

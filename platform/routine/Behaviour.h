@@ -14,6 +14,7 @@ class Behaviour : public Component {
   RoutineId StartRoutine(Routine routine);
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
+  bool IsRoutineRunning(RoutineId id) const;
 };
 
 }  // namespace pt

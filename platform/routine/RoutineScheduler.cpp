@@ -71,6 +71,12 @@ size_t RoutineScheduler::CountFor(const Component& owner) const {
   }));
 }
 
+bool RoutineScheduler::IsRunning(Id id) const {
+  if (id == 0) return false;
+  return std::any_of(entries_.begin(), entries_.end(),
+                     [&](const Entry& e) { return e.id == id && !e.dead && !OwnerGone(e); });
+}
+
 bool RoutineScheduler::OwnerGone(const Entry& e) const {
   auto t = e.token.lock();
   if (!t || !t->alive) return true;

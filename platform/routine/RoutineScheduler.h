@@ -23,6 +23,8 @@ class RoutineScheduler : public System {
   void StopAll(const Component& owner);
   size_t Count() const;
   size_t CountFor(const Component& owner) const;
+  // True while the routine with this id has not finished or been stopped (0: never running).
+  bool IsRunning(Id id) const;
 
   void OnLateUpdate(Engine&) override;
   void OnEndOfFrame(Engine&) override;

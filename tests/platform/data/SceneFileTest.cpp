@@ -41,6 +41,7 @@ struct Sample : Component {
   Ref<Sample> peer;
   std::vector<Upgrade> upgrades;
   TemplateRef spawn;
+  float load = 0;  // run-time state
   static void Reflect(Fields<Sample>& f) {
     f.Field("count", &Sample::count)
         .Field("speed", &Sample::speed)
@@ -51,7 +52,8 @@ struct Sample : Component {
         .Field("target", &Sample::target)
         .Field("peer", &Sample::peer)
         .Field("upgrades", &Sample::upgrades)
-        .Field("spawn", &Sample::spawn);
+        .Field("spawn", &Sample::spawn)
+        .State("load", &Sample::load);
   }
 };
 
@@ -93,7 +95,8 @@ TEST_F(SceneFileTest, FieldsReferencesAndTemplatesLoad) {
         "count": 5, "speed": 2.5, "flag": true, "label": "hi", "offset": [0, 1, 0], "kind": "Bus",
         "target": 2, "peer": "Other", "spawn": "crate",
         "upgrades": [{"gain": 0.5, "color": "#FF8000", "visibleBodies": [2, "Other"]}]}}]},
-    {"id": 2, "name": "Other", "components": [{"type": "Sample", "enabled": false}]},
+    {"id": 2, "name": "Other", "components": [{"type": "Sample", "enabled": false,
+     "fields": {"target": "Crate A/Lid"}}]},
     {"id": 3, "template": "crate", "name": "Crate A", "position": [5, 0, 0],
      "components": [{"type": "Sample", "fields": {"label": "override"}}]}
   ]})",
@@ -121,6 +124,12 @@ TEST_F(SceneFileTest, FieldsReferencesAndTemplatesLoad) {
   EXPECT_EQ(crate->GetComponent<Sample>()->count, 7);
   EXPECT_EQ(crate->GetComponent<Sample>()->label, "override");
   EXPECT_EQ(crate->Child(0)->transform().Position(), Vec3(5, 1, 0));
+  // A path reaches a part of a template instance.
+  EXPECT_EQ(s->target->GetComponent<Sample>()->target.Get(), crate->Child(0));
+  std::string pathErr;
+  EXPECT_FALSE(Load(R"({"objects": [{"template": "crate", "name": "C"},
+    {"name": "X", "components": [{"type": "Sample", "fields": {"target": "C/Hinge"}}]}]})", pathErr));
+  EXPECT_NE(pathErr.find("no object named \"C/Hinge\""), std::string::npos) << pathErr;
   ASSERT_TRUE(s->spawn);
   GameObject* spawned = scenes().Instantiate(*s->spawn, Vec3(0, 0, 9), kIdentity);
   ASSERT_NE(spawned, nullptr);
@@ -192,6 +201,12 @@ TEST_F(SceneFileTest, ReflectedFieldsReadAndWriteOnLiveComponents) {
   EXPECT_EQ(out, Json("Car"));
   EXPECT_FALSE(ReadComponentField(s, "nope", Json(1), ctx, err));
   EXPECT_NE(err.find("Sample has no field \"nope\""), std::string::npos);
+  // Run-time state is open to scripts but refused in scene files.
+  ASSERT_TRUE(ReadComponentField(s, "load", Json(2.5), ctx, err)) << err;
+  ASSERT_TRUE(WriteComponentField(s, "load", out, err));
+  EXPECT_EQ(out, Json(2.5));
+  EXPECT_FALSE(Load(R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"load": 1}}]}]})", err));
+  EXPECT_NE(err.find("field \"load\": run-time state, not scene data"), std::string::npos) << err;
 }
 
 }  // namespace
