@@ -3,7 +3,10 @@
 #include "game/flow/FlowModule.h"
 #include "game/services/GameServicesModule.h"
 #include "game/snow/SnowModule.h"
+#include "game/traffic/RescueModule.h"
+#include "game/traffic/TrafficModule.h"
 #include "game/truck/TruckModule.h"
+#include "game/ui/HudModule.h"
 #include "game/util/UtilModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/nav/NavModule.h"
@@ -27,6 +30,9 @@ void RegisterComponentTypes() {
   RegisterGameFlowComponents();
   RegisterSnowComponents();
   RegisterTruckComponents();
+  RegisterHudComponents();
+  RegisterRescueComponents();
+  RegisterTrafficComponents();
 }
 
 }  // namespace pt

@@ -2,6 +2,7 @@
 
 #include "game/flow/SaveManager.h"
 #include "game/services/PluginsManager.h"
+#include "game/util/SceneInstance.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
@@ -44,14 +45,7 @@ void GameManager::SnowDumped() { OnSnowDumped.Invoke(); }
 void GameManager::BoosterEnded() { OnBoosterEnd.Invoke(); }
 void GameManager::ObjectivesCompleted() { objectivesCompleted = true; OnObjectivesCompleted.Invoke(); }
 
-void GameManager::OnCreate() {
-  if (instance && instance.Get() != this) {
-    duplicate_ = true;
-    Engine::Current().scenes().Destroy(gameObject());
-    return;
-  }
-  instance = this;
-}
+void GameManager::OnCreate() { duplicate_ = !ClaimSceneInstance(instance, *this); }
 
 void GameManager::OnEnable() {
   if (duplicate_) return;
@@ -156,7 +150,10 @@ void GameManager::ShowRescuedNotification(const std::string& notificationText, i
 }
 
 void GameManager::ShowMoneyNotification(int32_t moneyAmount) {
-  if (moneyAmount <= 0) return;
+  if (moneyAmount > 0) ShowMoneyBanner(moneyAmount);
+}
+
+void GameManager::ShowMoneyBanner(int32_t moneyAmount) {
   GameObject* root = Engine::Current().scenes().FindWithTag("CameraUI");
   GameObject* banner = ChildAt(root, 1);
   if (!banner) return;
@@ -173,6 +170,17 @@ void GameManager::Reflect(Fields<GameManager>& f) {
       .Field("snowCoveredRenderers", &GameManager::snowCoveredRenderers)
       .Field("otherSnowRenderers", &GameManager::otherSnowRenderers)
       .Field("snowParticles", &GameManager::snowParticles)
+      .State("rescuedCars", &GameManager::rescuedCars)
+      .State("rescuedBuses", &GameManager::rescuedBuses)
+      .State("rescuedPets", &GameManager::rescuedPets)
+      .State("rescuedPassengers", &GameManager::rescuedPassengers)
+      .State("suppliesDelivered", &GameManager::suppliesDelivered)
+      .State("planesLanded", &GameManager::planesLanded)
+      .State("planesDeparted", &GameManager::planesDeparted)
+      .State("snowTriggersCleared", &GameManager::snowTriggersCleared)
+      .State("currentLevelMoney", &GameManager::currentLevelMoney)
+      .State("objectivesCompleted", &GameManager::objectivesCompleted)
+      .State("levelCompleted", &GameManager::levelCompleted)
       .Action("NextLevel", &GameManager::NextLevel);
 }
 

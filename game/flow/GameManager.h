@@ -75,6 +75,8 @@ class GameManager : public Behaviour {
   // Banners under the object tagged "CameraUI"; nothing happens for amounts of 0 or less.
   void ShowRescuedNotification(const std::string& notificationText, int32_t moneyAmount);
   void ShowMoneyNotification(int32_t moneyAmount);
+  // The money banner for any amount, 0 included (a sale shows what it paid).
+  static void ShowMoneyBanner(int32_t moneyAmount);
 
   // The level after `level` in the cycle 1, 2, ..., 8, 2, ...
   static int32_t LevelAfter(int32_t level) { return level > 7 ? 2 : level + 1; }

@@ -2,6 +2,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
+#include "game/util/SceneInstance.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
@@ -24,14 +25,7 @@ void Objective::Reflect(Fields<Objective>& f) {
       .Field("completed", &Objective::completed);
 }
 
-void ObjectivesManager::OnCreate() {
-  if (instance && instance.Get() != this) {
-    duplicate_ = true;
-    Engine::Current().scenes().Destroy(gameObject());
-    return;
-  }
-  instance = this;
-}
+void ObjectivesManager::OnCreate() { duplicate_ = !ClaimSceneInstance(instance, *this); }
 
 void ObjectivesManager::OnStart() {
   if (duplicate_) return;

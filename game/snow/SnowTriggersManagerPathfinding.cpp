@@ -105,6 +105,11 @@ SnowCollectResult SnowTriggersManagerPathfinding::CollectSnow(Collider& collider
   return result;
 }
 
+SnowTriggersManagerPathfinding* SnowTriggersManagerPathfinding::FieldOf(const Collider& cell) {
+  GameObject* parent = cell.gameObject().Parent();
+  return parent ? parent->GetComponent<SnowTriggersManagerPathfinding>() : nullptr;
+}
+
 void SnowTriggersManagerPathfinding::FreeupCollider(Collider& collider) {
   snow_detail::FreeCells(snowTriggers, collider, duplicateCells_);
 }

@@ -52,6 +52,8 @@ class SnowTriggersManagerPathfinding : public Component {
   SnowCollectResult CollectSnow(Collider& collider);
   // A vehicle left the cells of `collider`.
   void FreeupCollider(Collider& collider);
+  // The field a cell's collider belongs to (the field sits on the cell's parent), or nullptr.
+  static SnowTriggersManagerPathfinding* FieldOf(const Collider& cell);
   // One regrowth pass over the cells for a frame of dt seconds; no allocation.
   void Regrow(float dt);
 

@@ -1,14 +1,21 @@
 #include "game/truck/PlayerCarController.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
+#include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "game/truck/UpgradeManager.h"
 #include "platform/input/Input.h"
+#include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/ServicesModule.h"
 
 namespace pt {
+
+using SnowField = SnowTriggersManagerPathfinding;
 
 namespace {
 
@@ -27,6 +34,19 @@ void RotateLocal(GameObject* o, const Vec3& axis, float degrees) {
   t.LocalRotation(t.LocalRotation() * AngleAxis(degrees, axis));
 }
 
+float Now() { return static_cast<float>(Engine::Current().clock().Time()); }
+
+void SetActive(const Ref<GameObject>& r, bool on) {
+  if (GameObject* o = r.Get()) o->SetActive(on);
+}
+
+void ScaleZ(const Ref<GameObject>& r, float z) {
+  if (GameObject* o = r.Get()) {
+    Vec3 s = o->transform().LocalScale();
+    o->transform().LocalScale(Vec3(s.x, s.y, z));
+  }
+}
+
 bool LevelCompletedFlag() {
   GameManager* gm = GameManager::instance.Get();
   return gm && gm->levelCompleted;
@@ -37,6 +57,9 @@ bool LevelCompletedFlag() {
 void PlayerCarController::OnCreate() {
   currentMoveSpeed = startMoveSpeed;
   moveSpeed = startMoveSpeed;
+  // Until every toll road is open the truck fills twice as fast. Done at creation, so it always
+  // doubles the scene's base rate before the upgrade shop's first frame adds the bought gains.
+  if (SaveManager::data && !SaveManager::data->allTollsUnlocked) snowCollectionSpeed *= 2;
 }
 
 void PlayerCarController::OnStart() {
@@ -47,12 +70,7 @@ void PlayerCarController::OnStart() {
   if (ParticleSystem* ps = snowCollectingParticles.Get()) startSnowEmissionRate = ps->EmissionRateMultiplier();
   joystick = scenes.FindObjectOfType<Joystick>();
   AddJoystickListeners();
-  upgradeManager = nullptr;
-  scenes.ForEachObject([this](GameObject& o) {
-    if (upgradeManager || !o.ActiveInHierarchy()) return;
-    for (auto& c : o.Components())
-      if (c->TypeName() == "UpgradeManager") { upgradeManager = c.get(); return; }
-  });
+  upgradeManager = scenes.FindObjectOfType<UpgradeManager>();
   myRB = self.GetComponent<Rigidbody>();
   if (GameObject* heap = snowAccumulation.Get()) {
     Vec3 s = heap->transform().LocalScale();
@@ -66,8 +84,6 @@ void PlayerCarController::OnStart() {
   if (GameObject* fl = wheelFL.Get(); fl && fl->ChildCount() > 0) wheelFLMesh = fl->Child(0);
   if (GameObject* fr = wheelFR.Get(); fr && fr->ChildCount() > 0) wheelFRMesh = fr->Child(0);
   gate = scenes.FindWithTag("ExitGate");
-  // Until every toll road is open the truck fills twice as fast.
-  if (!SaveManager::data->allTollsUnlocked) snowCollectionSpeed *= 2;
   if (Rigidbody* rb = myRB.Get()) {
     Vec3 com = rb->CenterOfMass();
     rb->CenterOfMass(Vec3(com.x, -0.5f, com.z));
@@ -194,6 +210,200 @@ void PlayerCarController::OnUpdate() {
   }
 }
 
+bool PlayerCarController::ZoneCanStart(const Collider& zone) const {
+  return lastZoneCol.Get() != &zone || Now() > lastZoneTime + zoneEnterDelay;
+}
+
+void PlayerCarController::StartDump(Collider& zone) {
+  lastZoneCol = &zone;
+  isDumping = true;
+  AlignTruck();
+  DumpSnow(false, true);
+}
+
+void PlayerCarController::StartShopVisit(Collider& zone) {
+  lastZoneCol = &zone;
+  isShopping = true;
+  AlignTruck();
+  DelayShopCamActivation();
+}
+
+void PlayerCarController::OnTriggerBegin(Collider& other) {
+  const std::string& tag = other.gameObject().Tag();
+  const bool loaded = currentSnowAmount > maxSnowAmount * minDumpPercent;
+  if (autoSnapZones) {
+    if (tag == "SnowDump" && isMoving && !isDumping && loaded && ZoneCanStart(other)) {
+      StartDump(other);
+    } else if (tag == "Upgrades" && isMoving && !isShopping && ZoneCanStart(other)) {
+      StartShopVisit(other);
+    }
+  }
+  if (tag == "NPCVehicleStopTrigger") other.Enabled(false);
+  if (tag == "SnowRegenArea")
+    if (ParticleSystem* ps = snowStormParticles.Get()) ps->Play();
+  if (tag == "SnowTrigger") PlowCell(other);
+  GameManager* gm = GameManager::instance.Get();
+  if (gm && gm->objectivesCompleted && !gm->levelCompleted && tag == "ExitGate") {
+    gm->LevelCompleted();
+    if (currentSnowAmount > 0) DumpSnow(true, false);
+  }
+}
+
+void PlayerCarController::OnTriggerStay(Collider& other) {
+  const std::string& tag = other.gameObject().Tag();
+  if (isMoving) return;
+  if (tag == "SnowDump" && !isDumping && currentSnowAmount > maxSnowAmount * minDumpPercent &&
+      ZoneCanStart(other)) {
+    lastZoneTime = Now();
+    StartDump(other);
+  } else if (tag == "Upgrades" && !isShopping && ZoneCanStart(other)) {
+    lastZoneTime = Now();
+    StartShopVisit(other);
+  }
+}
+
+void PlayerCarController::OnTriggerEnd(Collider& other) {
+  const std::string& tag = other.gameObject().Tag();
+  if (tag == "SnowRegenArea")
+    if (ParticleSystem* ps = snowStormParticles.Get()) ps->Stop();
+  if (tag == "SnowTrigger") {
+    if (SnowField* field = SnowField::FieldOf(other)) field->FreeupCollider(other);
+    if (Now() > lastSnowTriggerTime + kSpeedRecoveryDelay) moveSpeed = startMoveSpeed;
+  }
+}
+
+void PlayerCarController::PlowCell(Collider& cell) {
+  SnowField* field = SnowField::FieldOf(cell);
+  const SnowCollectResult r = field ? field->CollectSnow(cell) : SnowCollectResult{};
+  if (r.amount <= kSnowyCell) {
+    if (Now() > lastSnowTriggerTime + kSpeedRecoveryDelay) moveSpeed = startMoveSpeed;
+    canPlayHaptics = false;
+    return;
+  }
+  PlayPlowSound();
+  canPlayHaptics = true;
+  currentMoveSpeed = moveSpeed = startMoveSpeed / r.hardness;
+  lastSnowTriggerTime = Now();
+  for (auto& d : snowDebrisParticles)
+    if (ParticleSystem* ps = d.Get()) ps->Play();
+  if (isFull || !isJoystickActive) return;
+  if (currentSnowAmount < maxSnowAmount) {
+    currentSnowAmount = std::clamp(currentSnowAmount + r.amount * snowCollectionSpeed, 0.0f, maxSnowAmount);
+    if (GameObject* heap = snowAccumulation.Get())
+      tween::ScaleZ(heap->transform(), currentSnowAmount * startSnowScaleZ / maxSnowAmount, 1);
+    if (ParticleSystem* ps = snowCollectingParticles.Get()) {
+      ps->EmissionRateMultiplier(r.amount * startSnowEmissionRate);
+      ps->Play();
+    }
+  } else {
+    SetActive(fullWarningText, true);
+    isFull = true;
+  }
+}
+
+void PlayerCarController::AlignTruck() {
+  Transform& t = transform();
+  if (Rigidbody* rb = myRB.Get()) rb->Velocity(Vec3(0, rb->Velocity().y, 0));  // parked: no drift
+  if (isDumping) {
+    tween::Rotate(t, FromEuler(Vec3(0, 270, 0)), 1);
+    if (GameObject* p = snowDumpAlignPos.Get()) tween::Move(t, p->transform().Position(), 1);
+  } else if (isShopping) {
+    float y = ToEuler(t.Rotation()).y;
+    y = std::fmod(std::fmod(y, 360.0f) + 360.0f, 360.0f);
+    const float heading = (y >= 270 || y <= 90) ? 0.0f : 180.0f;
+    tween::Rotate(t, FromEuler(Vec3(0, heading, 0)), 0.8f);
+    if (GameObject* p = shopAlignPos.Get()) tween::Move(t, p->transform().Position(), 1);
+  }
+  for (GameObject* o : {body.Get(), wheelFL.Get(), wheelFR.Get(), plow.Get()})
+    if (o) tween::LocalRotate(o->transform(), Quat(1, 0, 0, 0), 0.8f);
+}
+
+void PlayerCarController::DelayShopCamActivation() { StartRoutine(ShopRoutine()); }
+
+Routine PlayerCarController::ShopRoutine() {
+  co_await WaitForSeconds{0.2f};
+  SetActive(shopCam, true);
+  co_await WaitForSeconds{0.8f};
+  if (UpgradeManager* shop = upgradeManager.Get()) shop->OpenUpgrades();
+}
+
+void PlayerCarController::DumpSnow(bool dumpInstantly, bool giveMoney) {
+  StartRoutine(DumpRoutine(dumpInstantly, giveMoney));
+}
+
+Routine PlayerCarController::DumpRoutine(bool dumpInstantly, bool giveMoney) {
+  isDumping = true;
+  SetActive(fullWarningText, false);
+  if (!dumpInstantly) {
+    co_await WaitForSeconds{0.2f};
+    SetActive(sellCam, true);
+    co_await WaitForSeconds{0.5f};
+    if (Animator* a = tankAnimator.Get()) a->SetTrigger("Open");
+    co_await WaitForSeconds{0.5f};
+    SetActive(snowDumpingParticles, true);
+  }
+  const float fill = maxSnowAmount > 0 ? currentSnowAmount / maxSnowAmount : 0;
+  if (!dumpInstantly) {
+    while (currentSnowAmount > 0) {
+      const float dt = Engine::Current().clock().DeltaTime();
+      currentSnowAmount -= snowDumpSpeed * dt;
+      ScaleZ(snowAccumulation, startSnowScaleZ * std::max(currentSnowAmount, 0.0f) / maxSnowAmount);
+      if (GameObject* pile = snowDumpAccumulation.Get()) {
+        Vec3 s = pile->transform().LocalScale();
+        if (s.y < 1) pile->transform().LocalScale(Vec3(s.x, s.y + snowDumpScaleSpeed * dt, s.z));
+      }
+      co_await NextFrame{};
+    }
+  }
+  currentSnowAmount = 0;
+  ScaleZ(snowAccumulation, 0);
+  SetActive(snowDumpingParticles, false);
+  if (!dumpInstantly) {
+    if (Animator* a = tankAnimator.Get()) a->SetTrigger("Close");
+    co_await WaitForSeconds{0.5f};
+    SetActive(sellCam, false);
+    co_await WaitForSeconds{0.7f};
+  }
+  GameManager* gm = GameManager::instance.Get();
+  if (giveMoney) {
+    SetActive(getMoneyParticles, true);
+    const auto n = static_cast<int32_t>(fill * static_cast<float>(dumpCoinAmount));
+    GameManager::ShowMoneyBanner(n);
+    if (gm) gm->CurrentCoinAmount(gm->CurrentCoinAmount() + n);
+  } else if (gm) {
+    gm->CurrentCoinAmount(gm->CurrentCoinAmount());
+  }
+  if (gm) gm->SnowDumped();
+  isDumping = false;
+  isFull = false;
+  lastZoneTime = Now();
+}
+
+void PlayerCarController::PlayPlowSound() {
+  lastPlowTime = Now();
+  // One routine owns the source; a running one sees the new time.
+  AudioSource* src = audioSource.Get();
+  if (!src || src->IsPlaying() || IsRoutineRunning(plowSoundRoutine_)) return;
+  plowSoundRoutine_ = StartRoutine(PlowSoundRoutine());
+}
+
+Routine PlayerCarController::PlowSoundRoutine() {
+  AudioSource* src = audioSource.Get();
+  if (!src) co_return;
+  src->Play();
+  for (;;) {
+    AudioSource* s = audioSource.Get();
+    if (!s) co_return;
+    const float e = Now() - lastPlowTime;
+    if (e >= kPlowSoundFade) {
+      s->Stop();
+      co_return;
+    }
+    s->Volume(1 - 0.5f * e / kPlowSoundFade);
+    co_await NextFrame{};
+  }
+}
+
 void PlayerCarController::Reflect(Fields<PlayerCarController>& f) {
   using P = PlayerCarController;
   f.Field("startMoveSpeed", &P::startMoveSpeed)
@@ -230,7 +440,15 @@ void PlayerCarController::Reflect(Fields<PlayerCarController>& f) {
       .Field("sellCam", &P::sellCam)
       .Field("autoSnapZones", &P::autoSnapZones)
       .Field("zoneEnterDelay", &P::zoneEnterDelay)
-      .Field("headlights", &P::headlights);
+      .Field("headlights", &P::headlights)
+      .State("currentSnowAmount", &P::currentSnowAmount)
+      .State("isFull", &P::isFull)
+      .State("isDumping", &P::isDumping)
+      .State("isShopping", &P::isShopping)
+      .State("isMoving", &P::isMoving)
+      .State("isJoystickActive", &P::isJoystickActive)
+      .State("moveSpeed", &P::moveSpeed)
+      .State("currentMoveSpeed", &P::currentMoveSpeed);
 }
 
 }  // namespace pt

@@ -5,7 +5,10 @@
 // the body leans into turns, plow and front wheels swing, the wheels spin and the speed
 // recovers gradually after a slow-down. Once the level is completed the truck drives itself
 // through the exit gate. While plowing with a finger down, light haptic pulses come every 0.2 s.
-// The load, zone and gate fields are declared here for the plowing and dumping behaviour.
+// Its trigger meets tagged colliders: it plows snow cells (filling the load, slowing in deep
+// snow), parks and sells the load at the dump zone, parks and opens the shop at the shop zone,
+// plays snowfall inside regrowth areas, clears road blocks by driving through them and, once
+// the objectives are met, completes the level at the exit gate.
 #include <cstdint>
 #include <vector>
 
@@ -25,6 +28,8 @@
 #include "platform/ui/Joystick.h"
 
 namespace pt {
+
+class UpgradeManager;
 
 class PlayerCarController : public Behaviour {
  public:
@@ -73,8 +78,7 @@ class PlayerCarController : public Behaviour {
   float startSnowScaleZ = 0;
   bool isDumping = false;
   bool isShopping = false;
-  // The scene's upgrade shop, found by its registered type name "UpgradeManager".
-  Ref<Component> upgradeManager;
+  Ref<UpgradeManager> upgradeManager;  // the scene's shop, found on the first frame
   bool isMoving = false;
   bool isFull = false;
   // Our particle systems carry their emission rate multiplier themselves.
@@ -99,6 +103,22 @@ class PlayerCarController : public Behaviour {
   // One driving step with the fixed step length; called from the physics step only.
   void Move();
 
+  // Sells the load: (false, true) is the animated sale at the dump zone, (true, false) empties
+  // the truck at once without pay (the exit gate). The routine starts itself.
+  void DumpSnow(bool dumpInstantly, bool giveMoney);
+  // Tweens the truck into the parking pose of the zone that has just started.
+  void AlignTruck();
+  // Switches to the shop camera and opens the shop.
+  void DelayShopCamActivation();
+  // Plays the plow sound at full volume while snowy cells keep coming, then fades it out.
+  void PlayPlowSound();
+
+  // The same zone waits this long after its last start before it can start again.
+  bool ZoneCanStart(const Collider& zone) const;
+  static constexpr float kSnowyCell = 0.2f;        // cells with more snow than this are plowed
+  static constexpr float kSpeedRecoveryDelay = 0.7f;
+  static constexpr float kPlowSoundFade = 0.7f;
+
   static constexpr float kHapticInterval = 0.2f;
   static constexpr float kHapticIntensity = 0.3f;
   static constexpr float kHapticSharpness = 0.3f;
@@ -112,12 +132,22 @@ class PlayerCarController : public Behaviour {
   void OnPhysicsStep() override;
   void OnUpdate() override;
   void OnDestroy() override;
+  void OnTriggerBegin(Collider& other) override;
+  void OnTriggerStay(Collider& other) override;
+  void OnTriggerEnd(Collider& other) override;
 
  private:
+  void PlowCell(Collider& cell);
+  void StartDump(Collider& zone);
+  void StartShopVisit(Collider& zone);
+  Routine DumpRoutine(bool dumpInstantly, bool giveMoney);
+  Routine ShopRoutine();
+  Routine PlowSoundRoutine();
   void AddJoystickListeners();
   void RemoveJoystickListeners();
   void SetExhaust(bool on);
   Event::Id downId_ = 0, upId_ = 0;
+  RoutineId plowSoundRoutine_ = 0;
   Ref<Joystick> listenedJoystick_;  // the joystick our listener ids belong to
 };
 

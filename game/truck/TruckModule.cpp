@@ -1,7 +1,11 @@
 #include "game/truck/TruckModule.h"
 
+#include "game/truck/Collectible.h"
+#include "game/truck/CollectiblesManager.h"
+#include "game/truck/CrackedCrate.h"
 #include "game/truck/PlayerCarController.h"
 #include "game/truck/SmoothFollow.h"
+#include "game/truck/UpgradeManager.h"
 #include "platform/data/Reflect.h"
 
 namespace pt {
@@ -11,6 +15,10 @@ void RegisterTruckComponents() {
   if (r.Find("PlayerCarController")) return;
   r.Add<PlayerCarController>("PlayerCarController");
   if (!r.Find("SmoothFollow")) r.Add<SmoothFollow>("SmoothFollow");
+  if (!r.Find("UpgradeManager")) r.Add<UpgradeManager>("UpgradeManager");
+  if (!r.Find("Collectible")) r.Add<Collectible>("Collectible");
+  if (!r.Find("CollectiblesManager")) r.Add<CollectiblesManager>("CollectiblesManager");
+  if (!r.Find("CrackedCrate")) r.Add<CrackedCrate>("CrackedCrate");
 }
 
 }  // namespace pt

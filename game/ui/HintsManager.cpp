@@ -1,20 +1,14 @@
 #include "game/ui/HintsManager.h"
 
 #include "game/flow/GameManager.h"
+#include "game/util/SceneInstance.h"
 #include "platform/scene/Engine.h"
 
 namespace pt {
 
 Ref<HintsManager> HintsManager::instance;
 
-void HintsManager::OnCreate() {
-  if (instance && instance.Get() != this) {
-    duplicate_ = true;
-    Engine::Current().scenes().Destroy(gameObject());
-    return;
-  }
-  instance = this;
-}
+void HintsManager::OnCreate() { duplicate_ = !ClaimSceneInstance(instance, *this); }
 
 void HintsManager::OnStart() {
   if (duplicate_) return;

@@ -1,0 +1,132 @@
+#include "game/flow/TutorialManager.h"
+
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveManager.h"
+#include "game/traffic/NPCVehicleInstantiator.h"
+#include "game/truck/PlayerCarController.h"
+#include "game/ui/HintsManager.h"
+#include "game/util/SceneInstance.h"
+#include "platform/scene/Engine.h"
+
+namespace pt {
+
+Ref<TutorialManager> TutorialManager::instance;
+
+namespace {
+void SetActive(const Ref<GameObject>& obj, bool on) {
+  if (GameObject* o = obj.Get()) o->SetActive(on);
+}
+}  // namespace
+
+void TutorialManager::Reflect(Fields<TutorialManager>& f) {
+  f.Field("sellPos", &TutorialManager::sellPos)
+      .Field("shopPos", &TutorialManager::shopPos)
+      .Field("tollPos1", &TutorialManager::tollPos1)
+      .Field("tollPos2", &TutorialManager::tollPos2)
+      .Field("tollPos3", &TutorialManager::tollPos3)
+      .Field("sellLock", &TutorialManager::sellLock)
+      .Field("shopLock", &TutorialManager::shopLock)
+      .Field("baseAreaLock", &TutorialManager::baseAreaLock)
+      .Field("sellUnlockNotification", &TutorialManager::sellUnlockNotification)
+      .Field("shopUnlockNotification", &TutorialManager::shopUnlockNotification)
+      .Field("TollUnlockNotification", &TutorialManager::TollUnlockNotification)
+      .Field("incomingTolls", &TutorialManager::incomingTolls);
+}
+
+void TutorialManager::OnCreate() { duplicate_ = !ClaimSceneInstance(instance, *this); }
+
+void TutorialManager::OnDestroy() {
+  if (instance.Get() == this) instance.Reset();
+}
+
+void TutorialManager::OnStart() {
+  if (duplicate_) return;
+  playerCar = Engine::Current().scenes().FindObjectOfType<PlayerCarController>();
+  if (!SaveManager::data) return;
+  const SaveGameData& save = *SaveManager::data;
+  if (save.sellUnlocked) UnlockSell(false);
+  if (save.shopUnlocked) UnlockShop(false);
+  if (save.allTollsUnlocked) {
+    UnlockAllTolls();
+    return;
+  }
+  if (save.toll_1_Unlocked) UnlockToll_1();
+}
+
+void TutorialManager::OnUpdate() {
+  if (duplicate_ || !SaveManager::data) return;
+  const SaveGameData& save = *SaveManager::data;
+  if (!save.sellUnlocked)
+    if (PlayerCarController* car = playerCar.Get(); car && car->isFull) UnlockSell(true);
+  if (!save.shopUnlocked)
+    if (GameManager* gm = GameManager::instance.Get(); gm && gm->CurrentCoinAmount() >= kShopUnlockCoins)
+      UnlockShop(true);
+}
+
+void TutorialManager::UnlockSell(bool showNotification) {
+  SetActive(sellLock, false);
+  if (showNotification) {
+    After(kNotificationDelay, [this] { MoveHelpTo(nullptr, sellPos); });
+    After(kNotificationDelay, [this] { SetActive(sellUnlockNotification, true); });
+  }
+  SaveManager::data->sellUnlocked = true;
+}
+
+void TutorialManager::UnlockShop(bool showNotification) {
+  SetActive(shopLock, false);
+  if (showNotification) {
+    After(0, [this] { MoveHelpTo(sellPos, shopPos); });
+    After(kNotificationDelay, [this] { SetActive(shopUnlockNotification, true); });
+  }
+  SaveManager::data->shopUnlocked = true;
+}
+
+void TutorialManager::UnlockToll_1() {
+  SetActive(baseAreaLock, false);
+  After(0, [this] { MoveHelpTo(shopPos, tollPos1); });
+  After(kNotificationDelay, [this] { SetActive(TollUnlockNotification, true); });
+  EnableSpawner(0);
+  SaveManager::data->toll_1_Unlocked = true;
+}
+
+void TutorialManager::UnlockToll_2() {
+  After(0, [this] { MoveHelpTo(tollPos1, tollPos2); });
+  EnableSpawner(1);
+  SaveManager::data->toll_2_Unlocked = true;
+}
+
+void TutorialManager::UnlockToll_3() {
+  After(0, [this] { MoveHelpTo(tollPos2, tollPos3); });
+  EnableSpawner(2);
+  SaveManager::data->toll_3_Unlocked = true;
+}
+
+void TutorialManager::UnlockAllTolls() {
+  if (HintsManager* hints = HintsManager::instance.Get()) hints->RemoveHelpUnit(gameObject());
+  SetActive(baseAreaLock, false);
+  for (size_t i = 0; i < incomingTolls.size(); ++i) EnableSpawner(i);
+  SaveManager::data->allTollsUnlocked = true;
+}
+
+void TutorialManager::MoveHelpTo(const Ref<GameObject>& previous, const Ref<GameObject>& next) {
+  HintsManager* hints = HintsManager::instance.Get();
+  if (!hints) return;
+  if (GameObject* p = previous.Get()) hints->RemoveHelpDestination(*p);
+  if (GameObject* n = next.Get()) hints->RequestHelp(gameObject(), *n, false);
+}
+
+void TutorialManager::EnableSpawner(size_t index) {
+  if (index >= incomingTolls.size()) return;
+  if (NPCVehicleInstantiator* s = incomingTolls[index].Get()) s->Enabled(true);
+}
+
+void TutorialManager::After(float seconds, std::function<void()> callback) {
+  StartRoutine(DoAfterDelay(std::move(callback), seconds));
+}
+
+Routine TutorialManager::DoAfterDelay(std::function<void()> Callback, float delayAmount) {
+  co_await WaitForSeconds{delayAmount};
+  Callback();
+}
+
+}  // namespace pt

@@ -1,0 +1,365 @@
+#include "game/traffic/NPCCarControllerPathfinding.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveManager.h"
+#include "game/flow/TutorialManager.h"
+#include "game/services/PluginsManager.h"
+#include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "game/truck/PlayerCarController.h"
+#include "game/ui/HintsManager.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Engine.h"
+
+namespace pt {
+
+const std::vector<std::string>& EnumNames<NPCCarControllerPathfinding::VehicleType>::Get() {
+  static const std::vector<std::string> names{"Car", "Bus"};
+  return names;
+}
+
+const char* ToString(NPCCarControllerPathfinding::VehicleType type) {
+  return type == NPCCarControllerPathfinding::VehicleType::Bus ? "Bus" : "Car";
+}
+
+void NPCCarControllerPathfinding::Reflect(Fields<NPCCarControllerPathfinding>& f) {
+  using N = NPCCarControllerPathfinding;
+  f.Field("destinationCol", &N::destinationCol)
+      .Field("destHighLightObj", &N::destHighLightObj)
+      .Field("destinationPayment", &N::destinationPayment)
+      .Field("stopAtDestination", &N::stopAtDestination)
+      .Field("destinationReached", &N::destinationReached)
+      .Field("waitingForRoadUnlock", &N::waitingForRoadUnlock)
+      .Field("goingToExit", &N::goingToExit)
+      .Field("currentColor", &N::currentColor)
+      .Field("exitTag", &N::exitTag)
+      .Field("vehicleType", &N::vehicleType)
+      .Field("moveSpeed", &N::moveSpeed)
+      .Field("sphereCastMask", &N::sphereCastMask)
+      .Field("sphereCastRadius", &N::sphereCastRadius)
+      .Field("sphereCastLength", &N::sphereCastLength)
+      .Field("wheelRotationAngle", &N::wheelRotationAngle)
+      .Field("sidewaysTilt", &N::sidewaysTilt)
+      .Field("body", &N::body)
+      .Field("wheelFL", &N::wheelFL)
+      .Field("wheelFR", &N::wheelFR)
+      .Field("wheelBL", &N::wheelBL)
+      .Field("wheelBR", &N::wheelBR)
+      .Field("bodyMesh", &N::bodyMesh)
+      .Field("moneyParticles", &N::moneyParticles)
+      .Field("waitingParticles", &N::waitingParticles)
+      .Field("unlockedParticles", &N::unlockedParticles)
+      .Field("startRandomColors", &N::startRandomColors)
+      .Field("bodyMatIndex", &N::bodyMatIndex);
+}
+
+namespace {
+
+using SnowField = SnowTriggersManagerPathfinding;
+
+// The vehicle a collider belongs to: on its own object or on the object of its body.
+NPCCarControllerPathfinding* VehicleOf(Collider& c) {
+  if (auto* v = c.gameObject().GetComponent<NPCCarControllerPathfinding>()) return v;
+  if (Rigidbody* rb = c.AttachedRigidbody()) return rb->gameObject().GetComponent<NPCCarControllerPathfinding>();
+  return nullptr;
+}
+
+bool AgentOn(const NavAgent* a) { return a && a->IsActiveAndEnabled(); }
+
+double GameTime() {
+  Clock& c = Engine::Current().clock();
+  return c.InFixedStep() ? c.FixedTime() : c.Time();
+}
+
+int32_t AddCoins(int32_t a, int32_t b) {
+  int64_t s = int64_t{a} + b;
+  return static_cast<int32_t>(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX));
+}
+
+const TemplateRef* Pick(const std::vector<TemplateRef>& list) {
+  if (list.empty()) return nullptr;
+  const TemplateRef& t = list[static_cast<size_t>(Engine::Current().random().Range(0, static_cast<int32_t>(list.size())))];
+  return t ? &t : nullptr;
+}
+
+// An effect above the vehicle's roof.
+GameObject* SpawnEffect(const std::vector<TemplateRef>& list, GameObject& vehicle) {
+  const TemplateRef* t = Pick(list);
+  if (!t) return nullptr;
+  GameObject* fx = Engine::Current().scenes().Instantiate(**t, &vehicle);
+  if (fx) fx->transform().LocalPosition(NPCCarControllerPathfinding::kEffectOffset);
+  return fx;
+}
+
+void Show(const Ref<GameObject>& obj, bool on) {
+  if (GameObject* o = obj.Get()) o->SetActive(on);
+}
+
+}  // namespace
+
+void NPCCarControllerPathfinding::OnCreate() {
+  GameObject& self = gameObject();
+  if (!startRandomColors.empty()) {
+    int32_t i = Engine::Current().random().Range(0, static_cast<int32_t>(startRandomColors.size()));
+    currentColor = startRandomColors[static_cast<size_t>(i)];
+    // Our mesh renderers carry one material; only index 0 is tinted.
+    if (MeshRenderer* r = bodyMesh.Get(); r && bodyMatIndex == 0) r->MaterialInstance().MainColor(currentColor);
+  }
+  if (GameObject* fl = wheelFL.Get(); fl && fl->ChildCount() > 0) wheelFLMesh = fl->Child(0);
+  if (GameObject* fr = wheelFR.Get(); fr && fr->ChildCount() > 0) wheelFRMesh = fr->Child(0);
+  myRB = self.GetComponent<Rigidbody>();
+  navMeshAgent = self.GetComponent<NavAgent>();
+  playerCarController = Engine::Current().scenes().FindObjectOfType<PlayerCarController>();
+  moveDirection = transform().Forward();
+  navmeshPath.Clear();
+  if (NavAgent* agent = navMeshAgent.Get()) startStoppingDistance = agent->stoppingDistance;
+  if (!myRB || !navMeshAgent)
+    log::Error("NPCCarControllerPathfinding on \"" + self.Name() + "\": needs a Rigidbody and a NavAgent on its object");
+}
+
+PlayerCarController* NPCCarControllerPathfinding::Truck() {
+  if (!playerCarController) playerCarController = Engine::Current().scenes().FindObjectOfType<PlayerCarController>();
+  return playerCarController.Get();
+}
+
+float NPCCarControllerPathfinding::AgentSpeed() const {
+  const NavAgent* a = navMeshAgent.Get();
+  return a ? a->speed : 0.0f;
+}
+
+void NPCCarControllerPathfinding::OnPhysicsStep() {
+  Rigidbody* rb = myRB.Get();
+  NavAgent* agent = navMeshAgent.Get();
+  if (!rb || !agent) return;
+  float dt = Engine::Current().clock().FixedDeltaTime();
+  Vec3 e = transform().EulerAngles();
+  rb->Rotation(FromEuler({e.x, e.y, 0}));
+  LookAhead(dt);
+  Move(dt);
+}
+
+void NPCCarControllerPathfinding::LookAhead(float dt) {
+  NavAgent& agent = *navMeshAgent.Get();
+  PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
+  bool hit = false;
+  if (world) {
+    Vec3 origin = transform().Position() + kCastOffset;
+    hit = world->SphereCast(origin, sphereCastRadius, transform().Forward(), hitInfo, sphereCastLength, sphereCastMask,
+                            QueryTriggers::Collide);
+  }
+  if (hit && hitInfo.collider) {
+    Collider& other = *hitInfo.collider;
+    GameObject& obj = other.gameObject();
+    bool stopTrigger = obj.CompareTag(kStopTriggerTag);
+    if (!waitingForRoadUnlock && !goingToExit && stopTrigger) {
+      waitingForRoadUnlock = true;
+      if (GameObject* old = waitingParticle.Get()) Engine::Current().scenes().Destroy(*old);
+      waitingParticle = SpawnEffect(waitingParticles, gameObject());
+    }
+    std::optional<float> target;
+    if ((stopTrigger && !goingToExit) || obj.CompareTag("Player")) {
+      target = 0.0f;
+    } else if (obj.CompareTag(kVehicleTag)) {
+      NPCCarControllerPathfinding* ahead = VehicleOf(other);
+      NavAgent* aheadAgent = ahead ? ahead->navMeshAgent.Get() : nullptr;
+      if (AgentOn(&agent) && AgentOn(aheadAgent) && aheadAgent->RemainingDistance() < agent.RemainingDistance())
+        target = 0.0f;
+    } else {
+      target = moveSpeed;
+    }
+    if (target) agent.speed = LerpUnclamped(agent.speed, *target, dt * kSpeedEase);
+  } else {
+    agent.speed = LerpUnclamped(agent.speed, moveSpeed, dt * kSpeedEase);
+    if (waitingForRoadUnlock) Release();
+  }
+}
+
+void NPCCarControllerPathfinding::Release() {
+  waitingForRoadUnlock = false;
+  goingToExit = true;
+  if (PlayerCarController* truck = Truck()) moveSpeed = truck->startMoveSpeed;
+  Rigidbody& rb = *myRB.Get();
+  NavAgent& agent = *navMeshAgent.Get();
+  rb.IsKinematic(true);
+  agent.Enabled(true);
+  if (Collider* dest = destinationCol.Get()) agent.SetDestination(dest->transform().Position());
+  Show(destHighLightObj, true);
+  if (GameObject* w = waitingParticle.Get()) Engine::Current().scenes().Destroy(*w);
+  waitingParticle.Reset();
+  SpawnEffect(unlockedParticles, gameObject());
+  SaveGameData* save = SaveManager::data.get();
+  if (save && !save->allTollsUnlocked)
+    if (HintsManager* hints = HintsManager::instance.Get())
+      if (TutorialManager* tutorial = TutorialManager::instance.Get()) hints->RemoveHelpUnit(tutorial->gameObject());
+  if (save) ++save->carsUnblocked;
+  if (PluginsManager* pm = PluginsManager::instance.Get()) pm->LogEvent("Unblocked");
+}
+
+void NPCCarControllerPathfinding::Move(float dt) {
+  Rigidbody& rb = *myRB.Get();
+  NavAgent& agent = *navMeshAgent.Get();
+  Vec3 pos = transform().Position();
+  if (destinationReached) {
+    agent.Enabled(false);
+    Collider* dest = destinationCol.Get();
+    if (dest && stopAtDestination) {
+      rb.MoveRotation(Slerp(rb.Rotation(), LookRotation(dest->transform().Forward()), dt * 2));
+    } else if (dest) {
+      Vec3 d = dest->transform().Position();
+      Vec3 f = dest->transform().Forward();
+      Vec3 aim = d + Project(pos - d, f) + f;
+      Vec3 flat = aim - pos;
+      flat.y = 0;
+      moveDirection = SafeNormalize(flat);
+      if (rb.IsKinematic()) rb.IsKinematic(false);
+      rb.MovePosition(pos + moveDirection * agent.speed * dt);
+      if (glm::dot(moveDirection, moveDirection) > 0)
+        rb.MoveRotation(Slerp(rb.Rotation(), LookRotation(moveDirection), dt * 3));
+    }
+  } else if (goingToExit) {
+    // A vehicle sent on while its body was already kinematic (a toll, a waypoint, scene data)
+    // still needs its agent.
+    if (!rb.IsKinematic() || !agent.Enabled()) {
+      rb.IsKinematic(true);
+      agent.Enabled(true);
+    }
+    moveDirection = SafeNormalize(agent.SteeringTarget() - pos);
+  } else {
+    rb.MovePosition(pos + transform().Forward() * agent.speed * dt);
+  }
+  moveDirection.y = 0;
+  UpdateVisuals(dt);
+  if (goingToExit) {
+    double now = GameTime();
+    if (now > lastPathCheckTime + kPathCheckInterval) {
+      lastPathCheckTime = now;
+      CheckPath();
+    }
+  }
+}
+
+void NPCCarControllerPathfinding::UpdateVisuals(float dt) {
+  float k = dt * kSpeedEase;
+  auto easeLocal = [k](const Ref<GameObject>& o, const Quat& to) {
+    if (GameObject* g = o.Get()) g->transform().LocalRotation(Slerp(g->transform().LocalRotation(), to, k));
+  };
+  if (destinationReached && stopAtDestination) {
+    easeLocal(body, kIdentity);
+    easeLocal(wheelFL, kIdentity);
+    easeLocal(wheelFR, kIdentity);
+    return;
+  }
+  rotationDirection = glm::dot(transform().Right(), moveDirection);
+  easeLocal(body, AngleAxis(sidewaysTilt * rotationDirection, kForward));
+  Quat steer = AngleAxis(wheelRotationAngle * rotationDirection, kUp);
+  easeLocal(wheelFL, steer);
+  easeLocal(wheelFR, steer);
+  float angle = AgentSpeed() * 60 * dt * glm::dot(moveDirection, moveDirection);
+  auto spin = [](const Ref<GameObject>& o, float deg) {
+    if (GameObject* g = o.Get()) g->transform().LocalRotation(g->transform().LocalRotation() * AngleAxis(deg, kRight));
+  };
+  spin(wheelBL, angle);
+  spin(wheelBR, -angle);
+  spin(wheelFLMesh, angle);
+  spin(wheelFRMesh, -angle);
+}
+
+void NPCCarControllerPathfinding::CheckPath() {
+  NavAgent& agent = *navMeshAgent.Get();
+  Collider* dest = destinationCol.Get();
+  if (!dest) return;
+  HintsManager* hints = HintsManager::instance.Get();
+  NavPathStatus status = agent.CalculatePath(dest->transform().Position(), navmeshPath);
+  if (status != NavPathStatus::Complete) {
+    if (PlayerCarController* truck = Truck()) {
+      const Transform& t = truck->transform();
+      agent.SetDestination(t.Position() - kTrailBehind * t.Forward());
+    }
+    agent.stoppingDistance = startStoppingDistance;
+    if (hints) hints->RequestHelp(gameObject(), dest->gameObject(), true);
+  } else {
+    agent.SetPath(navmeshPath);
+    agent.stoppingDistance = 0;
+    if (hints) hints->RemoveHelpUnit(gameObject());
+  }
+}
+
+void NPCCarControllerPathfinding::OnTriggerBegin(Collider& other) {
+  if (other.gameObject().CompareTag("SnowTrigger")) {
+    if (SnowField* field = SnowField::FieldOf(other)) {
+      field->CollectSnow(other);
+      occupiedCells_.push_back(&other);
+    }
+  }
+  if (destinationReached || &other != destinationCol.Get()) return;
+  Arrive(other);
+}
+
+void NPCCarControllerPathfinding::Arrive(Collider& destination) {
+  goingToExit = false;
+  destinationReached = true;
+  Show(destHighLightObj, false);
+  // An arrived vehicle needs no more guidance, whatever its last path test said.
+  if (HintsManager* hints = HintsManager::instance.Get()) hints->RemoveHelpUnit(gameObject());
+  SaveGameData* save = SaveManager::data.get();
+  if (save)
+    if (TutorialManager* tutorial = TutorialManager::instance.Get()) {
+      if (!save->toll_2_Unlocked) tutorial->UnlockToll_2();
+      else if (!save->toll_3_Unlocked) tutorial->UnlockToll_3();
+      else if (!save->allTollsUnlocked) tutorial->UnlockAllTolls();
+    }
+  GameManager* gm = GameManager::instance.Get();
+  if (gm) gm->CurrentCoinAmount(AddCoins(gm->CurrentCoinAmount(), destinationPayment));
+  if (destinationPayment >= 1) {
+    if (gm) gm->ShowRescuedNotification(std::string(ToString(vehicleType)) + " Rescued!", destinationPayment);
+    Show(moneyParticles, true);
+  }
+  if (gm) {
+    if (vehicleType == VehicleType::Bus) gm->BusRescued();
+    else gm->CarRescued();
+  }
+  if (!exitTag.empty() && destination.gameObject().CompareTag(exitTag)) {
+    if (save) ++save->carsExited;
+    if (PluginsManager* pm = PluginsManager::instance.Get()) pm->LogEvent("Exit");
+  }
+}
+
+void NPCCarControllerPathfinding::OnTriggerEnd(Collider& other) {
+  GameObject& obj = other.gameObject();
+  if (!goingToExit && obj.CompareTag(kTollTriggerTag)) {
+    goingToExit = true;
+    if (PlayerCarController* truck = Truck()) moveSpeed = truck->startMoveSpeed;
+    if (NavAgent* agent = navMeshAgent.Get()) agent->speed = moveSpeed;
+    Show(destHighLightObj, true);
+  }
+  if (!obj.CompareTag("SnowTrigger")) return;
+  auto it = std::find_if(occupiedCells_.begin(), occupiedCells_.end(),
+                         [&](const Ref<Collider>& c) { return c.Get() == &other; });
+  if (it == occupiedCells_.end()) return;
+  occupiedCells_.erase(it);
+  if (SnowField* field = SnowField::FieldOf(other)) field->FreeupCollider(other);
+}
+
+void NPCCarControllerPathfinding::ReleaseSnowCells() {
+  std::vector<Ref<Collider>> cells;
+  cells.swap(occupiedCells_);
+  for (auto& c : cells)
+    if (Collider* cell = c.Get())
+      if (SnowField* field = SnowField::FieldOf(*cell)) field->FreeupCollider(*cell);
+}
+
+void NPCCarControllerPathfinding::OnDisable() {
+  // Deactivated or destroyed: no snow cell stays occupied and no help request is left behind.
+  ReleaseSnowCells();
+  if (HintsManager* hints = HintsManager::instance.Get()) hints->RemoveHelpUnit(gameObject());
+}
+
+}  // namespace pt

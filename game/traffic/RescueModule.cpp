@@ -1,0 +1,41 @@
+#include "game/traffic/RescueModule.h"
+
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveManager.h"
+#include "game/services/PluginsManager.h"
+#include "game/traffic/Level_8_Manager.h"
+#include "game/traffic/PassengerController.h"
+#include "game/traffic/PetController.h"
+#include "game/traffic/PlaneDepartLvl_7.h"
+#include "game/traffic/SupplyController.h"
+#include "platform/data/Reflect.h"
+#include "platform/scene/Engine.h"
+
+namespace pt {
+
+void RegisterRescueComponents() {
+  auto& r = ComponentRegistry::Get();
+  if (!r.Find("PetController")) r.Add<PetController>("PetController");
+  if (!r.Find("PassengerController")) r.Add<PassengerController>("PassengerController");
+  if (!r.Find("SupplyController")) r.Add<SupplyController>("SupplyController");
+  if (!r.Find("Level_8_Manager")) r.Add<Level_8_Manager>("Level_8_Manager");
+  if (!r.Find("PlaneDepartLvl_7")) r.Add<PlaneDepartLvl_7>("PlaneDepartLvl_7");
+}
+
+void PayRescue(int32_t reward, const std::string& text, void (GameManager::*count)(),
+               int32_t SaveGameData::*lifetime, const std::string& eventName) {
+  if (GameManager* gm = GameManager::instance.Get()) {
+    gm->CurrentCoinAmount(gm->CurrentCoinAmount() + reward);
+    gm->ShowRescuedNotification(text, reward);
+    (gm->*count)();
+  }
+  if (SaveManager::data) ++((*SaveManager::data).*lifetime);
+  if (PluginsManager* pm = PluginsManager::instance.Get()) pm->LogEvent(eventName);
+}
+
+double RescueGameTime() {
+  Clock& c = Engine::Current().clock();
+  return c.InFixedStep() ? c.FixedTime() : c.Time();
+}
+
+}  // namespace pt

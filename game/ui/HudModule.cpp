@@ -1,0 +1,15 @@
+#include "game/ui/HudModule.h"
+
+#include "game/ui/LevelProgressUI.h"
+#include "game/ui/UIController.h"
+#include "platform/data/Reflect.h"
+
+namespace pt {
+
+void RegisterHudComponents() {
+  auto& r = ComponentRegistry::Get();
+  if (!r.Find("UIController")) r.Add<UIController>("UIController");
+  if (!r.Find("LevelProgressUI")) r.Add<LevelProgressUI>("LevelProgressUI");
+}
+
+}  // namespace pt

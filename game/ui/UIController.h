@@ -1,0 +1,132 @@
+#pragma once
+// The level HUD, on the root HUD canvas. Keeps the coin label equal to the saved coin count,
+// tints and fills the load gauge from the truck's load every physics step, carries the
+// vibration toggle, hides the driving tutorial at the first joystick touch, and after a rescue,
+// a snow sale or a boost's end briefly shows one reward-offer button that plays a rewarded video
+// for double money (or a repeat of the boost). It also keeps the off-screen markers: the shop
+// while an upgrade is affordable, the sell building while the load is full, the pick-ups (from
+// level 2 on) and every vehicle still on its way; a marker shows only while its target is off
+// screen, pushed inside the canvas by half its size. The shop state hides gauge and markers.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/data/Reflect.h"
+#include "platform/render/Camera.h"
+#include "platform/routine/Behaviour.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Gradient.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+
+namespace pt {
+
+class PlayerCarController;
+class NPCCarControllerPathfinding;
+
+class UIController : public Behaviour {
+ public:
+  UIController();
+
+  // Scene references and tuning.
+  Ref<GameObject> tutorial;
+  Ref<Text> coinsText;
+  Ref<Slider> snowCapacitySlider;  // child 1 carries the fill image
+  Gradient snowCapacityColors;
+  Ref<Button> vibrationToggle;  // child 1 is the vibration-off mark
+  Ref<GameObject> RVButton;     // child 0 carries the amount label
+  int32_t rescueRVMultiplier = 2;
+  int32_t snowDumpRVMultiplier = 2;
+
+  // Marker templates (each optional but NPCIndicator), their parent, and the building targets.
+  TemplateRef NPCIndicator;
+  TemplateRef shopIndicator, sellIndicator, speedBoostIndicator, plowBoostIndicator, goldCrateIndicator;
+  Ref<GameObject> indicatorsHolder;  // spans the canvas; markers anchor at its lower-left corner
+  Ref<GameObject> sellBuilding, shopBuilding;
+
+  // Current pick-up targets, written by the pick-up manager when it spawns one.
+  Ref<GameObject> speedBoost, plowBoost, goldCrate;
+  // Also set by the pick-up manager: the count-down (seconds) of the boost picked up last, and
+  // an action applying that boost again with a fresh count-down. Read by the extension offer.
+  std::function<int32_t()> lastBoostCountdown;
+  std::function<void()> LastBoostFunction;
+
+  // State.
+  int32_t lastRVMoneyAmount = 0;  // 0: the current offer repeats the last boost
+  Ref<Image> snowCapacityFillImage;
+  Ref<PlayerCarController> playerCarController;
+  Ref<Joystick> joystick;
+  bool indicatorsHidden = false;  // true while the truck shops
+  Ref<Text> RVAmountText;
+  std::optional<RoutineId> RVRoutine;
+
+  Ref<RectTransform> shopIndicatorRect, sellIndicatorRect, speedBoostIndicatorRect, plowBoostIndicatorRect,
+      goldCrateIndicatorRect;
+  // Half sizes of each marker kind, canvas units.
+  float npcIndicatorWidth = 0, npcIndicatorHeight = 0, shopIndicatorWidth = 0, shopIndicatorHeight = 0,
+        sellIndicatorWidth = 0, sellIndicatorHeight = 0, speedBoostIndicatorWidth = 0, speedBoostIndicatorHeight = 0,
+        plowBoostIndicatorWidth = 0, plowBoostIndicatorHeight = 0, goldCrateIndicatorWidth = 0,
+        goldCrateIndicatorHeight = 0;
+  std::vector<Ref<NPCCarControllerPathfinding>> NPCs;  // entry i owns NPCIndicators[i]
+  std::vector<Ref<RectTransform>> NPCIndicators;
+  Ref<RectTransform> canvasRect;
+  float canvasWidth = 0, canvasHeight = 0;  // canvas units, measured once on the first frame
+  Ref<Camera> mainCam;
+  float canvasScaleFactor = 1;  // screen pixels per canvas unit
+
+  // Click actions.
+  void AcceptRVOffer();
+  void ToggleVibration();
+
+  // Gives a vehicle on its way a marker tinted with its colour; removed once it arrives.
+  void AddNewNPCIndicator(NPCCarControllerPathfinding& npcCarController);
+  void HideIndicators();
+  void CheckIndicators();
+  // Shows the marker at the target's screen point pushed inside the canvas by (UIWidth, UIHeight)
+  // while the target is off screen (strictly outside; the border counts as on screen); hides
+  // it otherwise. A target behind the camera has its screen point negated first.
+  void ShowOffscreenIndicator(const Vec3& targetPos, RectTransform& UIRect, float UIWidth, float UIHeight);
+
+  // Listeners.
+  void OnCoinIncreased();
+  void OnCoinDecreased();
+  void OnSomethingRescued();
+  void OnSnowDumped();
+  void OnBoosterEnd();
+  void JoystickPointerDown();
+
+  static constexpr float kOfferSeconds = 4;
+  static constexpr float kGaugeFollowRate = 3;  // per second, of the distance to the load share
+
+  static void Reflect(Fields<UIController>& f);
+  void OnStart() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnPhysicsStep() override;
+
+ private:
+  bool RVReady() const;
+  void StartOffer(Routine routine);
+  void RefreshCoins();
+  Routine ShowRescueRVOffer();
+  Routine ShowSnowDumpRVOffer();
+  Routine ShowBoosterExtendOffer();
+  Routine ShowOffer(std::string label);
+  void GrantReward();
+  Ref<RectTransform> MakeIndicator(const TemplateRef& tpl, float& halfWidth, float& halfHeight);
+  bool AfterFirstLevel() const;
+  void ListenToJoystick();
+
+  Event::Id joystickDownId_ = 0;
+  Ref<Joystick> listenedJoystick_;
+};
+
+}  // namespace pt

@@ -1,0 +1,304 @@
+// The rescued vehicle: approaching, waiting at a road block, released in the first step whose
+// look-ahead hits nothing, driving under navigation (trailing the truck while snow blocks the
+// way), arriving and paying, and the tutorial chain its arrivals advance.
+#include <cmath>
+
+#include "game/traffic/TrafficFixture.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace pt::test {
+namespace {
+
+constexpr const char* kTutorial = R"(, {"name": "Tutorial", "components": [{"type": "TutorialManager"}]})";
+
+TEST_F(TrafficTest, ACarWaitsAtItsRoadBlockIsReleasedOnceItOpensAndArrivesAndPays) {
+  ASSERT_TRUE(Load(Road({0, 0, -20}, -12, 20) + kTutorial)) << scenes().LastError();
+  Steps(1);
+  Vehicle& car = Car();
+  // The body colour is one of the template's and tints the paint.
+  bool known = false;
+  for (const Color& c : car.startRandomColors) known = known || c == car.currentColor;
+  EXPECT_TRUE(known);
+  EXPECT_EQ(Obj("Paint").GetComponent<MeshRenderer>()->DrawMaterial().MainColor(), car.currentColor);
+
+  // Approaching: pushed along its own axis, speeding up.
+  Steps(20);
+  EXPECT_GT(Obj("Car").transform().Position().z, -20);
+  EXPECT_FALSE(car.waitingForRoadUnlock);
+  EXPECT_FALSE(Agent().Enabled());
+
+  // Waiting: the block is in the look-ahead; the car eases to a stand with the effect overhead.
+  ASSERT_TRUE(StepUntil([&] { return car.waitingForRoadUnlock; }, 300));
+  GameObject* fx = Find("WaitingFx");
+  ASSERT_NE(fx, nullptr);
+  EXPECT_EQ(fx->Parent(), &Obj("Car"));
+  EXPECT_EQ(fx->transform().LocalPosition(), Vec3(0, 5, -1));
+  Steps(200);
+  EXPECT_LT(Agent().speed, 0.05f);
+  float standZ = Obj("Car").transform().Position().z;
+  EXPECT_LT(standZ, -12 - 2) << "it stands before the block";
+  EXPECT_FALSE(car.goingToExit);
+  EXPECT_EQ(Record().carsUnblocked, 0);
+
+  // The truck switches the block off: released in that very step.
+  Col("RoadBlock").Enabled(false);
+  Steps(1);
+  EXPECT_FALSE(car.waitingForRoadUnlock);
+  EXPECT_TRUE(car.goingToExit);
+  EXPECT_TRUE(Agent().Enabled());
+  EXPECT_TRUE(Body().IsKinematic());
+  EXPECT_FLOAT_EQ(car.moveSpeed, Truck().startMoveSpeed);
+  EXPECT_TRUE(Obj("Marker").ActiveSelf());
+  EXPECT_EQ(CountNamed("WaitingFx"), 0u);
+  EXPECT_EQ(CountNamed("UnlockedFx"), 1u);
+  EXPECT_EQ(Record().carsUnblocked, 1);
+
+  // Driving to the destination and arriving.
+  ASSERT_TRUE(StepUntil([&] { return car.destinationReached; }, 2000))
+      << "car at z " << Obj("Car").transform().Position().z;
+  EXPECT_FALSE(car.goingToExit);
+  EXPECT_FALSE(Obj("Marker").ActiveSelf());
+  EXPECT_TRUE(Obj("MoneyBurst").ActiveSelf());
+  EXPECT_EQ(Coins(), 150);
+  EXPECT_EQ(BannerTitle(), "Car Rescued!");
+  EXPECT_EQ(Gm().rescuedCars, 1);
+  EXPECT_TRUE(Record().toll_2_Unlocked) << "the arrival advances the tutorial chain";
+  EXPECT_EQ(Record().carsExited, 0);
+
+  // Arrived without stopAtDestination: it drives on along the destination's axis by its body.
+  Steps(2);
+  EXPECT_FALSE(Agent().Enabled());
+  EXPECT_FALSE(Body().IsKinematic());
+  float z0 = Obj("Car").transform().Position().z;
+  Steps(25);
+  EXPECT_GT(Obj("Car").transform().Position().z, z0 + 0.5f);
+  EXPECT_NEAR(Obj("Car").transform().Position().x, 0, 0.5f);
+
+  // A second contact with the destination pays and counts nothing.
+  car.OnTriggerBegin(Col("Destination"));
+  EXPECT_EQ(Coins(), 150);
+  EXPECT_EQ(Gm().rescuedCars, 1);
+}
+
+struct ArrivalCase {
+  const char* name;
+  const char* tpl;
+  int32_t payment;
+  bool exitTagged;
+  const char* banner;
+  int32_t cars, buses, exited;
+};
+
+class ArrivalTest : public TrafficTest, public ::testing::WithParamInterface<ArrivalCase> {};
+
+TEST_P(ArrivalTest, PaysCountsAndAdvancesTheTutorial) {
+  const ArrivalCase& c = GetParam();
+  Record().coinCount = 10;
+  std::string fields = R"("destinationPayment": )" + std::to_string(c.payment) + R"(, "exitTag": "NPCExitTrigger")";
+  ASSERT_TRUE(Load(Road({0, 0, 5}, NAN, 14, fields, c.exitTagged ? "NPCExitTrigger" : "Untagged", c.tpl) + kTutorial))
+      << scenes().LastError();
+  ASSERT_TRUE(StepUntil([&] { return Car().destinationReached; }, 500));
+  EXPECT_EQ(Coins(), 10 + c.payment);
+  EXPECT_EQ(BannerTitle(), c.banner);
+  EXPECT_EQ(Obj("MoneyBurst").ActiveSelf(), c.payment >= 1);
+  EXPECT_EQ(Gm().rescuedCars, c.cars);
+  EXPECT_EQ(Gm().rescuedBuses, c.buses);
+  EXPECT_EQ(Record().carsExited, c.exited);
+  EXPECT_TRUE(Record().toll_2_Unlocked) << "paid or not, an arrival advances the tutorial";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ArrivalTest,
+    ::testing::Values(ArrivalCase{"PaidCar", "car", 150, false, "Car Rescued!", 1, 0, 0},
+                      ArrivalCase{"PaidBus", "bus", 80, false, "Bus Rescued!", 0, 1, 0},
+                      ArrivalCase{"UnpaidCar", "car", 0, false, "", 1, 0, 0},
+                      ArrivalCase{"UnpaidBus", "bus", 0, false, "", 0, 1, 0},
+                      ArrivalCase{"CarAtAnExit", "car", 150, true, "Car Rescued!", 1, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ChainCase {
+  const char* name;
+  bool toll2, toll3, all;  // flags before the arrival
+  bool toll2After, toll3After, allAfter;
+};
+
+class TutorialChainTest : public TrafficTest, public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(TutorialChainTest, EachArrivalOpensTheNextTollOnly) {
+  const ChainCase& c = GetParam();
+  Record().toll_1_Unlocked = true;
+  Record().toll_2_Unlocked = c.toll2;
+  Record().toll_3_Unlocked = c.toll3;
+  Record().allTollsUnlocked = c.all;
+  ASSERT_TRUE(Load(Road({0, 0, 5}, NAN, 14) + kTutorial)) << scenes().LastError();
+  ASSERT_TRUE(StepUntil([&] { return Car().destinationReached; }, 500));
+  EXPECT_EQ(Record().toll_2_Unlocked, c.toll2After);
+  EXPECT_EQ(Record().toll_3_Unlocked, c.toll3After);
+  EXPECT_EQ(Record().allTollsUnlocked, c.allAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chain, TutorialChainTest,
+                         ::testing::Values(ChainCase{"FirstArrival", false, false, false, true, false, false},
+                                           ChainCase{"SecondArrival", true, false, false, true, true, false},
+                                           ChainCase{"ThirdArrival", true, true, false, true, true, true},
+                                           ChainCase{"AllOpenAlready", true, true, true, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrafficTest, AWaitingCarThatStillSeesTheTruckStaysWaitingUntilTheCastIsClear) {
+  ASSERT_TRUE(Load(Road({0, 0, -20}, -12, 20))) << scenes().LastError();
+  ASSERT_TRUE(StepUntil([&] { return Car().waitingForRoadUnlock; }, 300));
+  Steps(100);
+  float z = Obj("Car").transform().Position().z;
+  // The truck stands right in front of the car as it opens the block.
+  MoveTruck({0, 0.5f, z + 5});
+  Steps(1);
+  Col("RoadBlock").Enabled(false);
+  Steps(30);
+  EXPECT_TRUE(Car().waitingForRoadUnlock);
+  EXPECT_LT(Agent().speed, 0.05f);
+  MoveTruck({20, 0.5f, 25});
+  Steps(1);
+  EXPECT_FALSE(Car().waitingForRoadUnlock);
+  EXPECT_TRUE(Car().goingToExit);
+}
+
+TEST_F(TrafficTest, ADrivingCarIgnoresRoadBlocksButAlwaysStopsForTheTruck) {
+  ASSERT_TRUE(Load(Road({0, 0, -20}, -12, 20, R"("goingToExit": true)"))) << scenes().LastError();
+  ASSERT_TRUE(StepUntil([&] { return Obj("Car").transform().Position().z > -10; }, 1000));
+  EXPECT_FALSE(Car().waitingForRoadUnlock) << "it drove through the block";
+  EXPECT_EQ(CountNamed("WaitingFx"), 0u);
+  float z = Obj("Car").transform().Position().z;
+  MoveTruck({0, 0.5f, z + 6});
+  Steps(150);
+  EXPECT_LT(Agent().speed, 0.05f) << "eased to a stop behind the truck";
+  EXPECT_FALSE(Car().waitingForRoadUnlock);
+  MoveTruck({20, 0.5f, 25});
+  ASSERT_TRUE(StepUntil([&] { return Car().destinationReached; }, 1500));
+}
+
+struct AheadCase {
+  const char* name;
+  bool aheadDriving;     // the vehicle in front has its agent on
+  float behindDestZ;     // the vehicle behind stands at z -10
+  float aheadDestZ;      // the vehicle in front stands at z -4
+  float expectedSpeed;   // of the vehicle behind after one step from 2 (cruise 7)
+};
+
+class VehicleAheadTest : public TrafficTest, public ::testing::WithParamInterface<AheadCase> {};
+
+TEST_P(VehicleAheadTest, AVehicleAheadStopsOnlyOneWithTheLongerWay) {
+  const AheadCase& c = GetParam();
+  std::string behind = R"("destinationCol": 20, "moveSpeed": 0, "goingToExit": true)";
+  std::string ahead = std::string(R"("destinationCol": 21, "moveSpeed": 0, "goingToExit": )") +
+                      (c.aheadDriving ? "true" : "false");
+  ASSERT_TRUE(Load(VehicleEntry(10, "Behind", {0, 0, -10}, behind) + VehicleEntry(11, "Ahead", {0, 0, -4}, ahead) +
+                   TriggerEntry(20, "BehindDest", "Untagged", {0, 0, c.behindDestZ}, 1) +
+                   TriggerEntry(21, "AheadDest", "Untagged", {0, 0, c.aheadDestZ}, 1)))
+      << scenes().LastError();
+  Steps(40);  // both have planned their paths
+  ASSERT_EQ(Agent("Ahead").Enabled(), c.aheadDriving);
+  Vehicle& v = Car("Behind");
+  v.moveSpeed = 7;
+  Agent("Behind").speed = 2;
+  Steps(1);
+  EXPECT_NEAR(Agent("Behind").speed, c.expectedSpeed, 1e-4f)
+      << "remaining " << Agent("Behind").RemainingDistance() << " vs ahead " << Agent("Ahead").RemainingDistance();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rule, VehicleAheadTest,
+    ::testing::Values(AheadCase{"AheadHasTheShorterWay", true, 20, 0, 1.8f},
+                      AheadCase{"AheadHasTheLongerWay", true, -25, 20, 2.0f},
+                      AheadCase{"AheadHasTheSameWay", true, -25, 11, 2.0f},
+                      AheadCase{"AheadAgentOff", false, 20, 0, 2.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrafficTest, ThePathTestRunsOnlyWhenMoreThanHalfASecondHasPassed) {
+  constexpr double kStep = 0.125;  // exact in binary, so 4 steps are exactly 0.5 s
+  engine->clock().FixedDeltaTime(static_cast<float>(kStep));
+  ASSERT_TRUE(Load(Road({0, 0, -20}, NAN, 20, R"("goingToExit": true, "moveSpeed": 0)") + SnowWall(40, "Wall", 0)))
+      << scenes().LastError();
+  GameObject& car = Obj("Car");
+  for (int i = 0; i < 20 && !HelpFor(car); ++i) Frames(1, kStep);
+  ASSERT_TRUE(HelpFor(car)) << "the snow wall makes the path partial";
+  ClearSnow("Wall");
+  Frames(4, kStep);
+  EXPECT_TRUE(HelpFor(car)) << "exactly 0.5 s after the last test: no new test";
+  Frames(1, kStep);
+  EXPECT_FALSE(HelpFor(car)) << "the next step is past 0.5 s and finds the way clear";
+}
+
+TEST_F(TrafficTest, WhileSnowBlocksTheWayTheCarTrailsTheTruckAndAsksForHelp) {
+  truckAt = {0, 0.5f, 6};
+  ASSERT_TRUE(Load(Road({0, 0, -20}, NAN, 20, R"("goingToExit": true)") + SnowWall(40, "Wall", 0)))
+      << scenes().LastError();
+  Steps(30);
+  GameObject& car = Obj("Car");
+  ASSERT_TRUE(HelpFor(car));
+  const HelpUnit& h = Hints().helpList.front();
+  EXPECT_EQ(h.destinationPoint.Get(), &Obj("Destination"));
+  EXPECT_TRUE(h.moveable);
+  EXPECT_FLOAT_EQ(Agent().stoppingDistance, 4) << "the template's stopping distance while trailing";
+  Vec3 behindTruck = TruckObj().transform().Position() - 3.0f * TruckObj().transform().Forward();
+  EXPECT_NEAR(Agent().Destination().z, behindTruck.z, 0.3f);
+
+  ClearSnow("Wall");
+  MoveTruck({20, 0.5f, 25});
+  Steps(30);
+  EXPECT_FALSE(HelpFor(car));
+  EXPECT_FLOAT_EQ(Agent().stoppingDistance, 0);
+  ASSERT_TRUE(StepUntil([&] { return Car().destinationReached; }, 2000));
+  EXPECT_TRUE(Hints().helpList.empty());
+}
+
+struct TollCase {
+  const char* name;
+  bool driving;
+  float moveSpeedAfter;
+  bool markerShown;
+};
+
+class TollTest : public TrafficTest, public ::testing::WithParamInterface<TollCase> {};
+
+TEST_P(TollTest, LeavingATollTriggerSendsAnApproachingCarOnItsWay) {
+  const TollCase& c = GetParam();
+  std::string fields = std::string(R"("moveSpeed": 7, "goingToExit": )") + (c.driving ? "true" : "false");
+  ASSERT_TRUE(Load(Road({0, 0, -22}, NAN, 25, fields) + TriggerEntry(31, "Toll", "NPCVehicleTollTrigger", {0, 0, -17})))
+      << scenes().LastError();
+  ASSERT_TRUE(StepUntil([&] { return Obj("Car").transform().Position().z > -11; }, 1000));
+  EXPECT_TRUE(Car().goingToExit);
+  EXPECT_FLOAT_EQ(Car().moveSpeed, c.moveSpeedAfter);
+  EXPECT_EQ(Obj("Marker").ActiveSelf(), c.markerShown);
+  EXPECT_TRUE(Agent().Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Toll, TollTest,
+                         ::testing::Values(TollCase{"Approaching", false, 4, true},
+                                           TollCase{"AlreadyDriving", true, 7, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrafficTest, TheCarEmptiesTheSnowItDrivesThroughAndFreesItWhenItGoes) {
+  ASSERT_TRUE(Load(Road({0, 0, -20}, NAN, 25) + SnowRow(40, "Patch", 0, -14, 1))) << scenes().LastError();
+  auto& patch = *Obj("Patch").GetComponent<SnowTriggersManagerPathfinding>();
+  ASSERT_TRUE(StepUntil([&] { return patch.snowTriggers[0].occupiedCount > 0; }, 300));
+  EXPECT_FLOAT_EQ(patch.snowTriggers[0].snowAmount, 0);
+  EXPECT_EQ(Gm().snowTriggersCleared, 1);
+  // Gone while still on the cell: the cell is free again.
+  scenes().Destroy(Obj("Car"));
+  Steps(2);
+  EXPECT_EQ(patch.snowTriggers[0].occupiedCount, 0);
+}
+
+TEST_F(TrafficTest, ACarGoneWhileTrailingLeavesNoHelpRequest) {
+  ASSERT_TRUE(Load(Road({0, 0, -20}, NAN, 20, R"("goingToExit": true)") + SnowWall(40, "Wall", 0)))
+      << scenes().LastError();
+  Steps(30);
+  ASSERT_TRUE(HelpFor(Obj("Car")));
+  scenes().Destroy(Obj("Car"));
+  Steps(2);
+  EXPECT_TRUE(Hints().helpList.empty());
+}
+
+}  // namespace
+}  // namespace pt::test
