@@ -1,14 +1,24 @@
 #include "app/App.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Registration.h"
 #include "app/Report.h"
+#include "app/ScriptRunner.h"
 #include "app/Window.h"
 #include "game/flow/SaveManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -24,6 +34,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/services/ServicesModule.h"
 #include "platform/services/UiOverlayPresenter.h"
+#include "platform/storage/RecordCodec.h"
 #include "platform/storage/StorageModule.h"
 #include "platform/ui/UiSystem.h"
 
@@ -54,6 +65,47 @@ std::string FindAssets(const Options& o, const char* argv0) {
 #endif
 }
 
+// The data directory must take files before the game relies on its save points: it is created
+// if missing and a probe file is written and removed. False with a message naming it.
+bool CheckDataDirectory(const std::string& dir, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec || !fs::is_directory(dir, ec)) {
+    error = "data directory " + dir + ": cannot be created" + (ec ? " (" + ec.message() + ")" : std::string());
+    return false;
+  }
+  const std::string probe = dir + "/.write-probe-" + std::to_string(::getpid());
+  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = "data directory " + dir + ": not writable (" + std::strerror(errno) + ")";
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+// The --save-every test hook: the record gains a coin (so consecutive saves differ) and goes
+// through the focus-loss save; stdout names each record, by its file's checksum, before
+// it is written, so a crash-safety test can tell which records the file may hold.
+void ForcedSave(Engine& engine, long long n) {
+  SaveGameData& d = *SaveManager::data;
+  if (d.coinCount < INT32_MAX) d.coinCount += 1;
+  std::vector<uint8_t> bytes;
+  EncodeSaveRecord(d.ToRecord(), bytes);
+  // The checksum the file ends with: the CRC-32 of everything before it.
+  uint32_t crc = bytes.size() >= 4 ? Crc32(std::span<const uint8_t>(bytes.data(), bytes.size() - 4)) : 0;
+  std::printf("save %lld crc %08X\n", n, static_cast<unsigned>(crc));
+  std::fflush(stdout);
+  if (engine.Focused()) {
+    engine.SetFocus(false);
+    engine.SetFocus(true);
+  } else {
+    SaveManager::SaveGameData();
+  }
+}
+
 int Run(const Options& opt, const char* argv0) {
   UiOverlayPresenter overlays;  // outlives the engine, whose services point at it
   Engine engine;
@@ -68,7 +120,8 @@ int Run(const Options& opt, const char* argv0) {
   InstallNav(engine);
   const std::string assetsDir = FindAssets(opt, argv0);
   std::string error;
-  InstallStorage(engine, {opt.dataDir, PT_VERSION});
+  StorageSystem& storage = InstallStorage(engine, {opt.dataDir, PT_VERSION});
+  if (!CheckDataDirectory(storage.DataDirectory(), error)) return Fail(2, error);
   ServicesConfig services;
   services.dataDir = opt.dataDir;
   services.accountSettingsPath = assetsDir + "/config/services.json";
@@ -116,6 +169,20 @@ int Run(const Options& opt, const char* argv0) {
   if (!engine.scenes().LoadSceneNow(0)) return Fail(2, engine.scenes().LastError());
   if (opt.level > 0) engine.scenes().LoadScene(opt.level);
 
+  // Scripted or automatic play reads the game and gives the same input a player gives.
+  std::unique_ptr<ScriptRunner> script;
+  if (!opt.scriptPath.empty()) {
+    std::ifstream in(opt.scriptPath, std::ios::binary);
+    if (!in) return Fail(2, "--script: cannot read " + opt.scriptPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    script = std::make_unique<ScriptRunner>();
+    if (!script->Parse(text.str(), opt.scriptPath, error)) return Fail(2, error);
+  }
+  std::unique_ptr<Autoplay> autoplay = opt.autoplay ? std::make_unique<Autoplay>(opt.seed) : nullptr;
+
+  long long forcedSaves = 0;
+  double nextForcedSave = opt.saveEvery;
   RunReport report;
   using WallClock = std::chrono::steady_clock;
   auto start = WallClock::now();
@@ -133,6 +200,11 @@ int Run(const Options& opt, const char* argv0) {
       dt = std::chrono::duration<double>(now - last).count();
       last = now;
     }
+    if (script) {
+      script->Tick(engine);
+      if (script->Finished()) break;
+    }
+    if (autoplay) autoplay->Tick(engine);
     auto t0 = WallClock::now();
     bool ok = engine.Frame(dt);
     if (window) window->Present(engine);
@@ -140,11 +212,17 @@ int Run(const Options& opt, const char* argv0) {
     report.frameCostMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     ++report.frames;
     if (!ok) return Fail(2, engine.scenes().LastError());
+    if (opt.saveEvery > 0 && engine.clock().Time() + 1e-9 >= nextForcedSave) {
+      ForcedSave(engine, ++forcedSaves);
+      nextForcedSave += opt.saveEvery;
+    }
     if (window && !screenshot) window->WaitForNextFrame(t1 - t0, render->renderer().Settings().targetFrameRate);
   }
   // Closing the window is the desktop's way of leaving the app: it loses focus first, which
   // is one of the progress record's save points.
   if (window && !screenshot && engine.Focused()) engine.SetFocus(false);
+  if (script && script->Status() != 0) return Fail(1, script->Message());
+  if (script && !script->Finished()) return Fail(1, opt.scriptPath + ": the run ended before the script did");
   report.gameSeconds = engine.clock().Time();
   report.wallSeconds = std::chrono::duration<double>(WallClock::now() - start).count();
   report.scene = engine.scenes().ActiveSceneName();

@@ -61,10 +61,20 @@ Options:
                      unless --frames or --seconds says otherwise
   --mute             no sound
   --testing-ui       show the testers' overlay (level switcher)
+  --save-every S     test hook: every S seconds of game time add one coin to the progress
+                     record and save it as a focus loss does; before each save print
+                     "save N crc XXXXXXXX" (the checksum of the file about to be written)
+  --autoplay         the automatic player plays (watch it in a window, or --headless to run
+                     fast); it plows, sells, buys upgrades, rescues and moves on level by level
+  --script FILE      play the commands of FILE (joystick X Y, release, wait S, press NAME,
+                     key K, load N, set PATH VALUE, expect PATH OP VALUE, until PATH OP VALUE
+                     within S; PATH is Object.Component.field or save.field) and exit 0 when
+                     every expectation holds, 1 at the first that fails, 2 on a malformed line
   --help             show this text and exit
   --version          show the version and exit
 
-Exit status: 0 on success, 2 on bad input (a flag, scene data), 1 on an internal error.
+Exit status: 0 on success, 2 on bad input (a flag, scene data, a script line), 1 on an
+internal error or a failed --script expectation.
 )";
 }
 
@@ -178,6 +188,24 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--testing-ui") {
       if (!noValue()) return false;
       o.testingUi = true;
+    } else if (a == "--save-every") {
+      double d;
+      if (!need(v)) return false;
+      if (!ParseDouble(v, d) || d <= 0) {
+        error = "--save-every: expected a positive number of seconds, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.saveEvery = d;
+    } else if (a == "--autoplay") {
+      if (!noValue()) return false;
+      o.autoplay = true;
+    } else if (a == "--script") {
+      if (!need(v)) return false;
+      if (v.empty()) {
+        error = "--script: expected a file name";
+        return false;
+      }
+      o.scriptPath = v;
     } else if (a == "--screenshot") {
       if (!need(v)) return false;
       if (v.empty()) {
@@ -189,6 +217,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       error = "unknown option \"" + std::string(argv[i]) + "\" (see --help)";
       return false;
     }
+  }
+  if (o.autoplay && !o.scriptPath.empty()) {
+    error = "--autoplay and --script both want the controls: use one of them";
+    return false;
   }
   if (o.headless && !o.screenshotPath.empty()) {
     error = "--screenshot needs the renderer: it cannot be used with --headless";

@@ -21,6 +21,11 @@ struct Options {
   std::string screenshotPath;  // --screenshot: draw offscreen, write the last frame as PNG
   bool mute = false;           // no sound
   bool testingUi = false;      // show the testers' overlay
+  // Test hook: every saveEvery seconds of game time the record gains a coin and is saved
+  // through the focus-loss path (the crash-safety test drives it); 0: off.
+  double saveEvery = 0;
+  bool autoplay = false;       // the automatic player drives
+  std::string scriptPath;      // --script: scripted play and checks; the exit status tells
   bool help = false;
   bool version = false;
 };

@@ -80,6 +80,29 @@ TEST_F(AppTest, BadInputExitsWithStatusTwo) {
   EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--assets", (dir / "nowhere").string()}), 2);
 }
 
+TEST_F(AppTest, ScriptsReportTheirOutcomeInTheExitStatus) {
+  struct Case {
+    const char* script;
+    int status;
+  } cases[] = {
+      {"wait 0.5\nexpect save.currentLevel == 1\n", 0},
+      {"wait 0.5\nexpect save.coinCount > 10\n", 1},  // a fresh record has no coins
+      {"expect save.noSuchField == 1\n", 1},
+      {"wiat 1\n", 2},  // malformed
+  };
+  for (const Case& c : cases) {
+    Write("check.txt", c.script);
+    EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--assets", Assets(), "--level", "1", "--script",
+                           (dir / "check.txt").string()}),
+              c.status)
+        << c.script;
+  }
+  EXPECT_EQ(RunPlowtown({"--headless", "--script", (dir / "none.txt").string(), "--assets", Assets()}), 2);
+  EXPECT_EQ(RunPlowtown({"--headless", "--autoplay", "--script", (dir / "check.txt").string()}), 2);
+  // The automatic player runs in a level without anything to do.
+  EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--assets", Assets(), "--autoplay", "--frames", "30"}), 0);
+}
+
 TEST_F(AppTest, HelpAndVersion) {
   EXPECT_EQ(RunPlowtown({"--help"}), 0);
   EXPECT_EQ(RunPlowtown({"--version"}), 0);

@@ -1,0 +1,402 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveManager.h"
+#include "game/flow/TutorialManager.h"
+#include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "game/traffic/NPCCarControllerPathfinding.h"
+#include "game/traffic/PetController.h"
+#include "game/truck/CollectiblesManager.h"
+#include "game/truck/PlayerCarController.h"
+#include "game/truck/UpgradeManager.h"
+#include "game/ui/HintsManager.h"
+#include "game/ui/UIController.h"
+#include "platform/core/Log.h"
+#include "platform/nav/NavSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+
+namespace pt {
+
+namespace {
+
+constexpr float kBlockingSnow = 0.2f;   // cells from this much snow up block vehicles
+constexpr float kTapSpacing = 0.4f;     // seconds between two button taps
+constexpr float kCornerReached = 1.5f;  // route corners count as passed this close
+constexpr float kPetReach = 4.5f;       // a pet starts following within sqrt(30) units
+constexpr float kPathWidth = 2.5f;      // snow this close to a vehicle's route is in its way
+
+Vec2 Flat(const Vec3& v) { return {v.x, v.z}; }
+float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Flat(a) - Flat(b)); }
+
+bool Active(const Ref<GameObject>& r) { return r && r.Get()->ActiveInHierarchy(); }
+
+// The first active button below `root` whose click calls `action`.
+Button* ButtonCalling(GameObject& root, const std::string& action) {
+  std::vector<Button*> buttons;
+  root.GetComponentsInChildren<Button>(buttons);
+  for (Button* b : buttons)
+    for (const ClickAction& a : b->onClick)
+      if (a.method == action && b->gameObject().ActiveInHierarchy()) return b;
+  return nullptr;
+}
+
+// Squared distance from p to the segment a-b, on the ground plane.
+float SegmentDistanceSq(const Vec2& p, const Vec2& a, const Vec2& b) {
+  const Vec2 ab = b - a;
+  const float len = glm::dot(ab, ab);
+  const float t = len > 0 ? std::clamp(glm::dot(p - a, ab) / len, 0.0f, 1.0f) : 0;
+  const Vec2 d = p - (a + ab * t);
+  return glm::dot(d, d);
+}
+
+struct SnowCell {
+  Vec3 position;
+  float amount;
+};
+
+std::vector<SnowCell> BlockingCells(Engine& engine) {
+  std::vector<SnowCell> out;
+  for (auto* field : engine.scenes().FindObjectsOfType<SnowTriggersManagerPathfinding>())
+    for (const auto& c : field->snowTriggers)
+      if (c.snowAmount >= kBlockingSnow)
+        if (Collider* col = c.col.Get()) out.push_back({col->transform().Position(), c.snowAmount});
+  return out;
+}
+
+// A zone's centre and whether a point is well inside it (on the ground plane).
+struct Zone {
+  Vec3 centre{0};
+  Bounds bounds;
+  bool found = false;
+  bool Inside(const Vec3& p, float margin) const {
+    return p.x > bounds.min.x + margin && p.x < bounds.max.x - margin && p.z > bounds.min.z + margin &&
+           p.z < bounds.max.z - margin;
+  }
+};
+
+Zone ZoneTagged(Engine& engine, const std::string& tag) {
+  Zone z;
+  GameObject* o = engine.scenes().FindWithTag(tag);
+  if (!o) return z;
+  z.found = true;
+  z.centre = o->transform().Position();
+  if (auto* col = o->GetComponent<Collider>(); col && col->InWorld()) {
+    z.bounds = col->WorldBounds();
+    z.centre = (z.bounds.min + z.bounds.max) * 0.5f;
+  } else {
+    z.bounds = Bounds{z.centre - Vec3(1), z.centre + Vec3(1)};
+  }
+  return z;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(uint64_t seed) : random_(seed) {}
+
+void Autoplay::Stop() {
+  hands_.Release();
+  route_ = NavPath{};
+  planTarget_ = Vec3(1e9f);
+}
+
+void Autoplay::Tick(Engine& engine) {
+  const std::string before = goal_;
+  Decide(engine);
+  if (goal_ != before) log::Info("autoplay: " + goal_ + " at " + std::to_string(engine.clock().Time()) + " s");
+}
+
+void Autoplay::Decide(Engine& engine) {
+  hands_.Attach(engine);
+  SceneManager& scenes = engine.scenes();
+  if (scenes.ActiveSceneName() != scene_) {  // a new level: nothing carries over
+    scene_ = scenes.ActiveSceneName();
+    hands_.Forget();
+    route_ = NavPath{};
+    planTarget_ = Vec3(1e9f);
+    stuckSince_ = -1;
+  }
+  PlayerCarController* truck = scenes.FindObjectOfType<PlayerCarController>();
+  GameManager* gm = GameManager::instance.Get();
+  if (!gm || !truck) {
+    goal_ = "wait for a level";
+    return;
+  }
+  if (gm->levelCompleted) {
+    goal_ = "leave the level";
+    Stop();
+    return;
+  }
+  if (AnswerOffers(engine)) return;
+  if (truck->isDumping) {
+    goal_ = "sell";
+    Stop();
+    return;
+  }
+  if (truck->isShopping) {
+    Stop();
+    Shop(engine);
+    return;
+  }
+  if (!truck->Enabled()) {  // stopped for an offer
+    Stop();
+    return;
+  }
+  const Vec3 pos = truck->transform().Position();
+  TutorialManager* tutorial = TutorialManager::instance.Get();
+
+  if (gm->objectivesCompleted) {
+    goal_ = "exit";
+    Zone gate = ZoneTagged(engine, "ExitGate");
+    if (gate.found) DriveTo(engine, gate.centre, false, 0);
+    return;
+  }
+
+  // Pets: fetch the nearest waiting one, or lead a follower home.
+  PetController* follower = nullptr;
+  PetController* waiting = nullptr;
+  float nearest = std::numeric_limits<float>::max();
+  for (PetController* pet : scenes.FindObjectsOfType<PetController>()) {
+    if (pet->FollowingPlayer()) {
+      follower = pet;
+    } else if (float d = FlatDistance(pet->transform().Position(), pos); d < nearest) {
+      nearest = d;
+      waiting = pet;
+    }
+  }
+
+  // Vehicles waiting at a road block: drive through the nearest enabled block.
+  for (auto* v : scenes.FindObjectsOfType<NPCCarControllerPathfinding>()) {
+    if (!v->waitingForRoadUnlock) continue;
+    Collider* best = nullptr;
+    float bestD = std::numeric_limits<float>::max();
+    scenes.ForEachObject([&](GameObject& o) {
+      if (o.Tag() != "NPCVehicleStopTrigger" || !o.ActiveInHierarchy()) return;
+      for (Collider* c : o.GetComponents<Collider>())
+        if (c->Enabled())
+          if (float d = FlatDistance(o.transform().Position(), v->transform().Position()); d < bestD) {
+            bestD = d;
+            best = c;
+          }
+    });
+    if (best) {
+      goal_ = "open a road block";
+      DriveTo(engine, best->transform().Position(), false, 0);
+      return;
+    }
+  }
+
+  // Snow in the way of whoever asks for help (vehicles, pets, the tutorial's places).
+  std::vector<SnowCell> cells = BlockingCells(engine);
+  NavSystem* nav = NavSystem::Find();
+  HintsManager* hints = HintsManager::instance.Get();
+  const SnowCell* target = nullptr;
+  float best = std::numeric_limits<float>::max();
+  if (hints && nav && !cells.empty()) {
+    for (const auto& h : hints->helpList) {
+      GameObject* unit = h.unit.Get();
+      GameObject* dest = h.destinationPoint.Get();
+      if (!unit || !dest || !h.moveable) continue;  // fixed places are just directions
+      NavPath p;
+      nav->CalculatePath(unit->transform().Position(), dest->transform().Position(), p, NavFilter::AllPass);
+      if (p.corners.size() < 2) continue;
+      for (const SnowCell& c : cells) {
+        float off = std::numeric_limits<float>::max();
+        for (size_t i = 1; i < p.corners.size(); ++i)
+          off = std::min(off, SegmentDistanceSq(Flat(c.position), Flat(p.corners[i - 1]), Flat(p.corners[i])));
+        if (off > kPathWidth * kPathWidth) continue;
+        if (float d = FlatDistance(c.position, pos); d < best) {
+          best = d;
+          target = &c;
+        }
+      }
+    }
+  }
+  if (target) {
+    goal_ = "clear a road";
+    DriveTo(engine, target->position, false, 0);
+    return;
+  }
+  if (follower) {
+    goal_ = "bring a pet home";
+    if (GameObject* home = follower->destination.Get()) DriveTo(engine, home->transform().Position(), false, 2);
+    return;
+  }
+  if (waiting) {
+    goal_ = "fetch a pet";
+    DriveTo(engine, waiting->transform().Position(), false, kPetReach * 0.5f);
+    return;
+  }
+
+  // Rescues come first (a full truck still clears snow; it only loads nothing). Then a full
+  // or nearly full load goes to the sell zone once it is open.
+  const bool sellOpen = !tutorial || !Active(tutorial->sellLock);
+  if (sellOpen && (truck->isFull || truck->currentSnowAmount >= kSellShare * truck->maxSnowAmount)) {
+    Zone dump = ZoneTagged(engine, "SnowDump");
+    if (dump.found) {
+      goal_ = "sell";
+      DriveTo(engine, dump.centre, true, 0);
+      if (dump.Inside(pos, 0.5f)) Stop();
+      return;
+    }
+  }
+
+  // An affordable upgrade: to the shop.
+  UpgradeManager* shop = UpgradeManager::instance.Get();
+  const bool shopOpen = !tutorial || !Active(tutorial->shopLock);
+  if (shop && shop->canUpgrade && shopOpen && truck->currentSnowAmount <= truck->maxSnowAmount * truck->minDumpPercent) {
+    Zone z = ZoneTagged(engine, "Upgrades");
+    if (z.found) {
+      goal_ = "shop";
+      DriveTo(engine, z.centre, true, 0);
+      if (z.Inside(pos, 0.5f)) Stop();
+      return;
+    }
+  }
+
+  // Nothing urgent: plow the nearest snow for money (and for clearing objectives).
+  best = std::numeric_limits<float>::max();
+  for (const SnowCell& c : cells)
+    if (float d = FlatDistance(c.position, pos) - c.amount; d < best) {
+      best = d;
+      target = &c;
+    }
+  if (target) {
+    goal_ = "plow";
+    DriveTo(engine, target->position, false, 0);
+    return;
+  }
+  goal_ = "idle";
+  Stop();
+}
+
+bool Autoplay::AnswerOffers(Engine& engine) {
+  const double now = engine.clock().Time();
+  if (CollectiblesManager* pickups = CollectiblesManager::instance.Get();
+      pickups && Active(pickups->goldCrateOfferPanel)) {
+    goal_ = "answer the crate offer";
+    Stop();
+    if (now >= nextTap_) {
+      const bool video = random_.Value() < kAcceptOfferChance;
+      if (Button* b = ButtonCalling(*pickups->goldCrateOfferPanel.Get(), video ? "AcceptRewardOffer" : "CancelRewardOffer"))
+        hands_.Tap(b->gameObject());
+      nextTap_ = now + kTapSpacing;
+    }
+    return true;
+  }
+  // A reward offer button shows for a few seconds: take it or leave it by a seeded choice,
+  // decided once each time it appears.
+  UIController* hud = engine.scenes().FindObjectOfType<UIController>();
+  if (hud && Active(hud->RVButton)) {
+    if (!offerSeen_) {
+      offerSeen_ = true;
+      if (random_.Value() < kAcceptOfferChance) hands_.Tap(*hud->RVButton.Get());
+    }
+  } else {
+    offerSeen_ = false;
+  }
+  return false;
+}
+
+bool Autoplay::Shop(Engine& engine) {
+  UpgradeManager* shop = UpgradeManager::instance.Get();
+  const double now = engine.clock().Time();
+  if (!shop || !Active(shop->upgradePanel) || now < nextTap_) {
+    goal_ = "wait for the shop";
+    return true;
+  }
+  goal_ = "buy upgrades";
+  // The cheapest affordable level first.
+  struct Offer {
+    Ref<Button> button;
+    int32_t price;
+  };
+  auto price = [](const auto& track, int32_t level) {
+    const auto next = static_cast<size_t>(level + 1);
+    return next < track.size() ? track[next].price : std::numeric_limits<int32_t>::max();
+  };
+  const SaveGameData& d = *SaveManager::data;
+  Offer offers[] = {{shop->speedUpgradeButton, price(shop->speedUpgrades, d.currentSpeedLevel)},
+                    {shop->plowUpgradeButton, price(shop->plowUpgrades, d.currentPlowLevel)},
+                    {shop->truckUpgradeButton, price(shop->truckUpgrades, d.currentTruckLevel)}};
+  std::sort(std::begin(offers), std::end(offers), [](const Offer& a, const Offer& b) { return a.price < b.price; });
+  for (const Offer& o : offers) {
+    Button* b = o.button.Get();
+    if (b && b->interactable && b->gameObject().ActiveInHierarchy()) {
+      hands_.Tap(b->gameObject());
+      nextTap_ = now + kTapSpacing;
+      return true;
+    }
+  }
+  if (Button* close = ButtonCalling(*shop->upgradePanel.Get(), "ExitUpgrades")) {
+    goal_ = "leave the shop";
+    hands_.Tap(close->gameObject());
+    nextTap_ = now + kTapSpacing;
+  }
+  return true;
+}
+
+void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, float arriveRadius) {
+  PlayerCarController* truck = engine.scenes().FindObjectOfType<PlayerCarController>();
+  if (!truck) return;
+  const double now = engine.clock().Time();
+  const Vec3 pos = truck->transform().Position();
+  if (FlatDistance(pos, target) <= arriveRadius) {
+    Stop();
+    return;
+  }
+  // Replan when the target moved or the route is old.
+  if (now >= nextPlan_ || FlatDistance(planTarget_, target) > 1.0f) {
+    nextPlan_ = now + kReplanSeconds;
+    planTarget_ = target;
+    route_ = NavPath{};
+    corner_ = 0;
+    if (NavSystem* nav = NavSystem::Find()) nav->CalculatePath(pos, target, route_, NavFilter::AllPass);
+  }
+  Vec3 aim = target;
+  while (corner_ < route_.corners.size() && FlatDistance(route_.corners[corner_], pos) < kCornerReached) ++corner_;
+  if (corner_ < route_.corners.size()) aim = route_.corners[corner_];
+  // Off the mesh's end (the target itself is off the mesh): the last stretch goes straight.
+  if (corner_ >= route_.corners.size()) aim = target;
+
+  // Stuck against something: back off in a random direction for a moment.
+  if (glm::length(Flat(pos - lastPos_)) > 0.5f) {
+    lastPos_ = pos;
+    stuckSince_ = now;
+  } else if (stuckSince_ < 0) {
+    stuckSince_ = now;
+  }
+  if (now < reverseUntil_) return;
+  if (hands_.StickHeld() && now - stuckSince_ > 2.0) {
+    const float a = random_.Range(0.0f, 6.2831853f);
+    hands_.Stick(engine, Vec2(std::cos(a), std::sin(a)));
+    reverseUntil_ = now + 0.8;
+    stuckSince_ = now;
+    route_ = NavPath{};
+    return;
+  }
+  // A finger that went down before the truck listened (its first frame) does not count as
+  // touching the stick: lift it and put it down again.
+  if (hands_.StickHeld() && !truck->isJoystickActive && now >= liftCheck_) {
+    hands_.Release();
+    liftCheck_ = now + 0.2;
+    return;
+  }
+  if (!hands_.StickHeld()) liftCheck_ = now + 0.2;
+  Vec2 dir = Flat(aim) - Flat(pos);
+  const float dist = glm::length(dir);
+  if (dist < 1e-3f) return;
+  dir /= dist;
+  // Near a zone where the truck must come to rest, ease off so it stops inside.
+  float deflection = 1;
+  if (stopInside) deflection = std::clamp(FlatDistance(pos, target) / 6.0f, 0.35f, 1.0f);
+  hands_.Stick(engine, dir * deflection);
+}
+
+}  // namespace pt

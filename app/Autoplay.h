@@ -1,0 +1,56 @@
+#pragma once
+// The automatic player: reads the game state like a player reads the screen and plays through
+// the same joystick and button input. Each decision picks one goal, in this order: answer an
+// open offer (by a seeded choice), wait out a sale, buy what the shop affords and leave it,
+// drive out through the exit once the objectives are met, sell a full load, visit the shop when
+// an upgrade is affordable, fetch pets home, open road blocks where vehicles wait, plow the snow
+// that keeps vehicles from their destinations, and otherwise plow the nearest snow for money.
+// Routes come from the navigation mesh ignoring snow, since the truck plows through it.
+#include <cstdint>
+#include <string>
+
+#include "app/PlayerInput.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/nav/NavPath.h"
+
+namespace pt {
+
+class Engine;
+
+class Autoplay {
+ public:
+  explicit Autoplay(uint64_t seed);
+  // Decides and acts for the coming frame; call before every frame.
+  void Tick(Engine& engine);
+  // What the driver is doing, for the debug overlay and reports ("sell", "plow", ...).
+  const std::string& Goal() const { return goal_; }
+
+  static constexpr float kSellShare = 0.8f;      // sells from this share of the capacity on
+  static constexpr float kReplanSeconds = 0.5f;  // route refresh
+  static constexpr float kAcceptOfferChance = 0.5f;
+
+ private:
+  void Decide(Engine& engine);
+  bool AnswerOffers(Engine& engine);
+  bool Shop(Engine& engine);
+  void DriveTo(Engine& engine, const Vec3& target, bool stopInside, float arriveRadius);
+  void Stop();
+
+  PlayerInput hands_;
+  Random random_;
+  std::string goal_ = "start";
+  std::string scene_;
+  double nextTap_ = 0;       // game time of the next allowed button tap
+  double nextPlan_ = 0;      // game time of the next route refresh
+  Vec3 planTarget_{1e9f};
+  NavPath route_;
+  size_t corner_ = 0;
+  double stuckSince_ = -1;   // game time the truck stopped making progress
+  Vec3 lastPos_{0};
+  double reverseUntil_ = 0;  // backs off an obstacle until then
+  bool offerSeen_ = false;
+  double liftCheck_ = 0;     // earliest time to re-press a finger the truck did not notice   // the showing reward offer has been decided
+};
+
+}  // namespace pt

@@ -1,0 +1,64 @@
+// The automatic player on small scenes: it plows, sells a full load and leaves through the exit,
+// all through the joystick.
+#include "app/Autoplay.h"
+#include "app/Registration.h"
+#include "game/truck/PlowFixture.h"
+#include "platform/input/InputModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/ui/UiSystem.h"
+
+namespace pt::test {
+namespace {
+
+class AutoplayTest : public PlowTest {
+ protected:
+  AutoplayTest() {
+    RegisterComponentTypes();
+    InstallInput(*engine);
+    InstallRender(*engine, RenderInstallOptions{nullptr, 720, 1280});
+    InstallUi(*engine).ScreenSize({720, 1280});
+  }
+  // Plays until `done` holds or `seconds` of game time pass; returns whether it held.
+  template <class F>
+  bool PlayUntil(F done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kDt) && !done(); ++i) {
+      player.Tick(*engine);
+      Steps(1);
+    }
+    return done();
+  }
+  Autoplay player{11};
+};
+
+TEST_F(AutoplayTest, PlowsAFullLoadAndSellsIt) {
+  BuildPlowScene();
+  std::vector<Cell> cells;
+  for (int x = 0; x < 5; ++x)
+    for (int z = 0; z < 6; ++z)
+      cells.push_back({{-10 + 5.0f * static_cast<float>(x), 0.5f, 10 + 5.0f * static_cast<float>(z)}, 0.5f, 1.25f});
+  AddField(cells);
+  AddZone("SnowDump", {0, 0.5f, -20});
+  dumpAlign->transform().Position({0, 0.6f, -20});
+  Steps(1);
+  const int32_t before = gm->CurrentCoinAmount();
+  ASSERT_TRUE(PlayUntil([&] { return car->currentSnowAmount >= 8; }, 120)) << player.Goal();
+  player.Tick(*engine);
+  EXPECT_EQ(player.Goal(), "sell");
+  ASSERT_TRUE(PlayUntil([&] { return gm->CurrentCoinAmount() > before; }, 60)) << player.Goal();
+  EXPECT_GE(gm->CurrentCoinAmount() - before, 40) << "a load of at least 80 % sold";
+}
+
+TEST_F(AutoplayTest, LeavesThroughTheExitOnceTheObjectivesAreMet) {
+  BuildPlowScene({20, 0.6f, -10});
+  auto& gateCol = gate->AddComponent<BoxCollider>();
+  gateCol.Size({6, 3, 2});
+  gateCol.IsTrigger(true);
+  Steps(1);
+  gm->objectivesCompleted = true;
+  ASSERT_TRUE(PlayUntil([&] { return gm->levelCompleted; }, 30)) << player.Goal();
+  player.Tick(*engine);
+  EXPECT_EQ(player.Goal(), "leave the level");
+}
+
+}  // namespace
+}  // namespace pt::test
