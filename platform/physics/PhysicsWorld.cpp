@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "platform/physics/internal/WorldImpl.h"
 
@@ -159,6 +160,27 @@ struct TouchCallback : btCollisionWorld::ContactResultCallback {
   }
 };
 
+// Whether a sphere touches a box or a sphere at a world transform, exactly and cheaply; nothing
+// for other shapes (they take Bullet's general pair test).
+std::optional<bool> SphereTouchesSimple(const btCollisionShape* s, const btTransform& t, const btVector3& c,
+                                        btScalar r) {
+  switch (s->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape*>(s)->getHalfExtentsWithMargin();
+      const btVector3 p = t.invXform(c);
+      const btVector3 q(std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()),
+                        std::clamp(p.z(), -h.z(), h.z()));
+      return (p - q).length2() <= r * r;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar rr = static_cast<const btSphereShape*>(s)->getRadius() + r;
+      return (t.getOrigin() - c).length2() <= rr * rr;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   const WorldImpl& w;
   uint32_t mask;
@@ -247,9 +269,48 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
     // Broadphase order depends on the tree; sweep in a fixed order so ties resolve the same way.
     std::sort(gather.found.begin(), gather.found.end(),
               [](auto* a, auto* b) { return WorldImpl::ObjectOrder(a) < WorldImpl::ObjectOrder(b); });
-    for (btCollisionObject* o : gather.found) impl_->world->contactPairTest(&probe, o, start);
+    // What the sphere touches at its start: boxes and spheres (a vehicle's own box, most
+    // triggers) by an exact test, other shapes by Bullet's general (much slower) pair test.
+    const btVector3 c = ToBt(origin);
+    std::vector<const btCollisionObject*> startInside;
+    for (btCollisionObject* o : gather.found) {
+      const btCollisionShape* shape = o->getCollisionShape();
+      bool handled = true;
+      int touching = 0;
+      auto consider = [&](const btCollisionShape* sh, const btTransform& t, int index) {
+        std::optional<bool> touch = SphereTouchesSimple(sh, t, c, radius);
+        if (!touch) {
+          handled = false;
+        } else if (*touch) {
+          ++touching;
+          ColliderState* cs = impl_->Resolve(o, index);
+          if (Accept(cs, layerMask.value, withTriggers)) start.found.push_back(cs);
+        }
+      };
+      if (shape->isCompound()) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        for (int i = 0; i < compound->getNumChildShapes() && handled; ++i)
+          if (SphereTouchesSimple(compound->getChildShape(i), btTransform::getIdentity(), c, radius) == std::nullopt)
+            handled = false;
+        if (handled)
+          for (int i = 0; i < compound->getNumChildShapes(); ++i)
+            consider(compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i), i);
+      } else {
+        consider(shape, o->getWorldTransform(), 0);
+      }
+      if (!handled) {
+        impl_->world->contactPairTest(&probe, o, start);
+      } else {
+        // An object all of whose shapes the sphere starts in cannot be hit: no sweep for it
+        // (the caster's own body, mostly).
+        const int shapes = shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes() : 1;
+        if (touching == shapes) startInside.push_back(o);
+      }
+    }
     for (btCollisionObject* o : gather.found)
-      btCollisionWorld::objectQuerySingle(&sphere, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb, 0.0f);
+      if (std::find(startInside.begin(), startInside.end(), o) == startInside.end())
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                            0.0f);
   } else {
     impl_->world->contactTest(&probe, start);
     impl_->world->convexSweepTest(&sphere, from, to, cb, 0.0f);
