@@ -25,6 +25,8 @@ class LandingProbe : public Component {
 
 class SupplyTest : public RescueTest {
  protected:
+  // Boxes still in the scene log into `landings` as the engine shuts down: it goes first.
+  ~SupplyTest() override { engine.reset(); }
   // A loading point at `loading` and a controller at `drop` with these fields.
   bool LoadDrop(Vec3 loading, Vec3 drop, const std::string& fields) {
     return Load(R"(, {"name": "Van", "template": "supply_van", "position": )" + V(loading - Vec3(0, 1.6f, -1.8f)) +

@@ -1,26 +1,33 @@
 #include <gtest/gtest.h>
 
-#include "platform/render/RenderModule.h"
-#include "platform/ui/UiSystem.h"
-#include "game/flow/FlowModule.h"
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "game/flow/FlowModule.h"
 #include "game/flow/SaveManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/GameServicesModule.h"
 #include "game/services/PluginsManager.h"
+#include "game/snow/SnowModule.h"
+#include "game/traffic/RescueModule.h"
+#include "game/traffic/TrafficModule.h"
+#include "game/truck/TruckModule.h"
+#include "game/ui/HudModule.h"
 #include "game/util/UtilModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
+#include "platform/input/InputModule.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/RenderModule.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/ServicesModule.h"
 #include "platform/storage/StorageModule.h"
+#include "platform/ui/UiSystem.h"
 
 namespace pt {
 namespace {
@@ -44,13 +51,25 @@ TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
     std::string error;
     ASSERT_TRUE(InstallServices(engine, sc, error)) << error;
     InstallAudio(engine, AudioConfig{false, true, 22050});
+    // Everything the boot scene and the first level it loads are made of.
+    RegisterPhysicsComponents();
+    RegisterNavComponents();
+    RegisterRenderComponents();
+    RegisterUiComponents();
+    RegisterAudioComponents();
     RegisterGameServicesComponents();
     RegisterGameUtilComponents();
-    RegisterAudioComponents();
-    RegisterRenderComponents();  // the boot scene's camera, lights and town
-    RegisterUiComponents();
-    RegisterGameFlowComponents();  // the testers' level switcher
+    RegisterGameFlowComponents();
+    RegisterSnowComponents();
+    RegisterTruckComponents();
+    RegisterHudComponents();
+    RegisterRescueComponents();
+    RegisterTrafficComponents();
+    InstallInput(engine);
+    InstallPhysics(engine);
+    InstallNav(engine);
     InstallRender(engine);
+    InstallUi(engine);
 
     AssetDatabase assets(std::string(PT_SOURCE_DIR) + "/assets");
     std::vector<std::string> build;
@@ -63,6 +82,7 @@ TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
     for (int i = 0; i < 300; ++i) ASSERT_TRUE(engine.Frame(1.0 / 60.0)) << engine.scenes().LastError();
     EXPECT_TRUE(PluginsManager::instance);
     EXPECT_TRUE(AdsManager::instance);
+    if (build.size() > 1) EXPECT_EQ(engine.scenes().ActiveSceneName(), "level_1") << "a fresh start plays level 1";
     GameObject* canvas = engine.scenes().FindByName("TestingCanvas", true);
     ASSERT_TRUE(canvas);
     EXPECT_FALSE(canvas->ActiveSelf());
