@@ -31,6 +31,7 @@ constexpr float kTapSpacing = 0.4f;     // seconds between two button taps
 constexpr float kCornerReached = 1.5f;  // route corners count as passed this close
 constexpr float kPetReach = 4.5f;       // a pet starts following within sqrt(30) units
 constexpr float kPathWidth = 2.5f;      // snow this close to a vehicle's route is in its way
+constexpr float kNearbyWork = 20;       // a full truck finishes rescue work this close first
 
 Vec2 Flat(const Vec3& v) { return {v.x, v.z}; }
 float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Flat(a) - Flat(b)); }
@@ -158,96 +159,63 @@ void Autoplay::Decide(Engine& engine) {
     return;
   }
 
-  // Pets: fetch the nearest waiting one, or lead a follower home.
-  PetController* follower = nullptr;
-  PetController* waiting = nullptr;
-  float nearest = std::numeric_limits<float>::max();
+  // The rescue work on the map: road blocks where vehicles wait, snow on the routes of whoever
+  // asks for help, pets to fetch and to lead home. The nearest task is taken, so the truck
+  // works through one area before it crosses the map.
+  struct Task {
+    const char* goal = nullptr;
+    Vec3 at{0};
+    float arrive = 0;
+    float distance = std::numeric_limits<float>::max();
+  };
+  Task task;
+  auto offer = [&](const char* goal, const Vec3& at, float arrive) {
+    const float d = FlatDistance(at, pos);
+    if (d < task.distance) task = Task{goal, at, arrive, d};
+  };
   for (PetController* pet : scenes.FindObjectsOfType<PetController>()) {
-    if (pet->FollowingPlayer()) {
-      follower = pet;
-    } else if (float d = FlatDistance(pet->transform().Position(), pos); d < nearest) {
-      nearest = d;
-      waiting = pet;
+    if (!pet->FollowingPlayer()) {
+      offer("fetch a pet", pet->transform().Position(), kPetReach * 0.5f);
+    } else if (GameObject* home = pet->destination.Get()) {
+      offer("bring a pet home", home->transform().Position(), 2);
     }
   }
-
-  // Vehicles waiting at a road block: drive through the nearest enabled block.
+  std::vector<Collider*> blocks;
+  scenes.ForEachObject([&](GameObject& o) {
+    if (o.Tag() != "NPCVehicleStopTrigger" || !o.ActiveInHierarchy()) return;
+    for (Collider* c : o.GetComponents<Collider>())
+      if (c->Enabled()) blocks.push_back(c);
+  });
   for (auto* v : scenes.FindObjectsOfType<NPCCarControllerPathfinding>()) {
     if (!v->waitingForRoadUnlock) continue;
-    Collider* best = nullptr;
+    Collider* block = nullptr;
     float bestD = std::numeric_limits<float>::max();
-    scenes.ForEachObject([&](GameObject& o) {
-      if (o.Tag() != "NPCVehicleStopTrigger" || !o.ActiveInHierarchy()) return;
-      for (Collider* c : o.GetComponents<Collider>())
-        if (c->Enabled())
-          if (float d = FlatDistance(o.transform().Position(), v->transform().Position()); d < bestD) {
-            bestD = d;
-            best = c;
-          }
-    });
-    if (best) {
-      goal_ = "open a road block";
-      DriveTo(engine, best->transform().Position(), false, 0);
-      return;
-    }
+    for (Collider* c : blocks)
+      if (float d = FlatDistance(c->transform().Position(), v->transform().Position()); d < bestD) {
+        bestD = d;
+        block = c;
+      }
+    if (block) offer("open a road block", block->transform().Position(), 0);
   }
-
-  // Snow in the way of whoever asks for help (vehicles, pets, the tutorial's places).
   std::vector<SnowCell> cells = BlockingCells(engine);
   NavSystem* nav = NavSystem::Find();
-  HintsManager* hints = HintsManager::instance.Get();
-  const SnowCell* target = nullptr;
-  float best = std::numeric_limits<float>::max();
-  if (hints && nav && !cells.empty()) {
+  if (HintsManager* hints = HintsManager::instance.Get(); hints && nav && !cells.empty()) {
     for (const auto& h : hints->helpList) {
       GameObject* unit = h.unit.Get();
       GameObject* dest = h.destinationPoint.Get();
       if (!unit || !dest || !h.moveable) continue;  // fixed places are just directions
       NavPath p;
       nav->CalculatePath(unit->transform().Position(), dest->transform().Position(), p, NavFilter::AllPass);
-      if (p.corners.size() < 2) continue;
       for (const SnowCell& c : cells) {
         float off = std::numeric_limits<float>::max();
         for (size_t i = 1; i < p.corners.size(); ++i)
           off = std::min(off, SegmentDistanceSq(Flat(c.position), Flat(p.corners[i - 1]), Flat(p.corners[i])));
-        if (off > kPathWidth * kPathWidth) continue;
-        if (float d = FlatDistance(c.position, pos); d < best) {
-          best = d;
-          target = &c;
-        }
+        if (off <= kPathWidth * kPathWidth) offer("clear a road", c.position, 0);
       }
     }
   }
-  if (target) {
-    goal_ = "clear a road";
-    DriveTo(engine, target->position, false, 0);
-    return;
-  }
-  if (follower) {
-    goal_ = "bring a pet home";
-    if (GameObject* home = follower->destination.Get()) DriveTo(engine, home->transform().Position(), false, 2);
-    return;
-  }
-  if (waiting) {
-    goal_ = "fetch a pet";
-    DriveTo(engine, waiting->transform().Position(), false, kPetReach * 0.5f);
-    return;
-  }
 
-  // Rescues come first (a full truck still clears snow; it only loads nothing). Then a full
-  // or nearly full load goes to the sell zone once it is open.
-  const bool sellOpen = !tutorial || !Active(tutorial->sellLock);
-  if (sellOpen && (truck->isFull || truck->currentSnowAmount >= kSellShare * truck->maxSnowAmount)) {
-    Zone dump = ZoneTagged(engine, "SnowDump");
-    if (dump.found) {
-      goal_ = "sell";
-      DriveTo(engine, dump.centre, true, 0);
-      if (dump.Inside(pos, 0.5f)) Stop();
-      return;
-    }
-  }
-
-  // An affordable upgrade: to the shop.
+  // Upgrades when affordable (rare, and they make the rest quicker).
   UpgradeManager* shop = UpgradeManager::instance.Get();
   const bool shopOpen = !tutorial || !Active(tutorial->shopLock);
   if (shop && shop->canUpgrade && shopOpen && truck->currentSnowAmount <= truck->maxSnowAmount * truck->minDumpPercent) {
@@ -259,9 +227,29 @@ void Autoplay::Decide(Engine& engine) {
       return;
     }
   }
+  // A full truck still clears snow but earns nothing: it sells unless work is close by; a nearly
+  // full one sells when there is nothing else to do.
+  const bool sellOpen = !tutorial || !Active(tutorial->sellLock);
+  const bool full = truck->isFull || truck->currentSnowAmount >= truck->maxSnowAmount;
+  const bool nearlyFull = truck->currentSnowAmount >= kSellShare * truck->maxSnowAmount;
+  if (sellOpen && ((full && task.distance > kNearbyWork) || (nearlyFull && !task.goal))) {
+    Zone dump = ZoneTagged(engine, "SnowDump");
+    if (dump.found) {
+      goal_ = "sell";
+      DriveTo(engine, dump.centre, true, 0);
+      if (dump.Inside(pos, 0.5f)) Stop();
+      return;
+    }
+  }
+  if (task.goal) {
+    goal_ = task.goal;
+    DriveTo(engine, task.at, false, task.arrive);
+    return;
+  }
 
   // Nothing urgent: plow the nearest snow for money (and for clearing objectives).
-  best = std::numeric_limits<float>::max();
+  const SnowCell* target = nullptr;
+  float best = std::numeric_limits<float>::max();
   for (const SnowCell& c : cells)
     if (float d = FlatDistance(c.position, pos) - c.amount; d < best) {
       best = d;
