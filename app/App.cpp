@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "app/Autoplay.h"
+#include "app/LevelFigures.h"
 #include "app/Options.h"
 #include "app/Registration.h"
 #include "app/Report.h"
@@ -184,6 +185,7 @@ int Run(const Options& opt, const char* argv0) {
   long long forcedSaves = 0;
   double nextForcedSave = opt.saveEvery;
   RunReport report;
+  LevelFigures levelFigures;
   using WallClock = std::chrono::steady_clock;
   auto start = WallClock::now();
   auto last = start;
@@ -210,6 +212,7 @@ int Run(const Options& opt, const char* argv0) {
     if (window) window->Present(engine);
     auto t1 = WallClock::now();
     report.frameCostMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    levelFigures.AfterFrame(engine, report.frameCostMs.back(), report);
     ++report.frames;
     if (!ok) return Fail(2, engine.scenes().LastError());
     if (opt.saveEvery > 0 && engine.clock().Time() + 1e-9 >= nextForcedSave) {
@@ -223,6 +226,7 @@ int Run(const Options& opt, const char* argv0) {
   if (window && !screenshot && engine.Focused()) engine.SetFocus(false);
   if (script && script->Status() != 0) return Fail(1, script->Message());
   if (script && !script->Finished()) return Fail(1, opt.scriptPath + ": the run ended before the script did");
+  levelFigures.Finish(report);
   report.gameSeconds = engine.clock().Time();
   report.wallSeconds = std::chrono::duration<double>(WallClock::now() - start).count();
   report.scene = engine.scenes().ActiveSceneName();

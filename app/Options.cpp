@@ -53,7 +53,8 @@ Options:
   --seed N           seed for the game's random numbers (default 1)
   --report FILE      write run figures as JSON at exit (frames, game and wall seconds,
                      per-frame cost median / p99 / max in ms, peak memory, draw calls
-                     and triangles of the last frame)
+                     and triangles of the last frame; per level played: game seconds,
+                     completed or not, coins earned, rescues, upgrades bought, frame costs)
   --windowed WxH     open a window of W x H pixels (default 720x1280, scaled to fit)
   --fullscreen       fill the screen (F11 toggles)
   --screenshot FILE  draw offscreen (no display needed) at the --windowed size with a fixed

@@ -38,6 +38,24 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
   j["scene"] = scene;
   j["drawCalls"] = drawCalls;
   j["triangles"] = triangles;
+  j["levels"] = Json::array();
+  for (const LevelRun& l : levels) {
+    Json e;
+    e["scene"] = l.scene;
+    e["gameSeconds"] = l.gameSeconds;
+    e["completed"] = l.completed;
+    e["coinsEarned"] = l.coinsEarned;
+    e["rescues"] = {{"cars", l.carsRescued},          {"buses", l.busesRescued},
+                    {"pets", l.petsRescued},          {"passengers", l.passengersRescued},
+                    {"supplies", l.suppliesDelivered}, {"planesLanded", l.planesLanded},
+                    {"planesDeparted", l.planesDeparted}};
+    e["upgradesBought"] = l.upgradesBought;
+    e["frameCostMs"] = {{"median", Percentile(l.frameCostMs, 0.5)},
+                        {"p99", Percentile(l.frameCostMs, 0.99)},
+                        {"max", l.frameCostMs.empty() ? 0.0 : *std::max_element(l.frameCostMs.begin(), l.frameCostMs.end())}};
+    e["peakMemoryMB"] = l.peakMemoryMB;
+    j["levels"].push_back(e);
+  }
   std::ofstream out(path);
   if (!out) {
     error = "--report: cannot write " + path;

@@ -5,6 +5,19 @@
 
 namespace pt {
 
+// One level scene's stay, from its load to the next load (or the end of the run).
+struct LevelRun {
+  std::string scene;
+  double gameSeconds = 0;
+  bool completed = false;       // the exit gate was reached
+  int coinsEarned = 0;          // the sum of the coin increases in the level
+  int carsRescued = 0, busesRescued = 0, petsRescued = 0, passengersRescued = 0, suppliesDelivered = 0,
+      planesLanded = 0, planesDeparted = 0;
+  int upgradesBought = 0;
+  std::vector<double> frameCostMs;
+  double peakMemoryMB = 0;      // of the process when the level ended
+};
+
 struct RunReport {
   long long frames = 0;
   double gameSeconds = 0;
@@ -13,6 +26,7 @@ struct RunReport {
   std::string scene;
   int drawCalls = 0;  // of the last frame
   int triangles = 0;
+  std::vector<LevelRun> levels;  // every level scene the run played, in order
   // Writes the figures; false (with a message) if the file cannot be written.
   bool Write(const std::string& path, std::string& error) const;
 };

@@ -46,6 +46,25 @@ TEST_F(AppTest, HeadlessRunWritesTheReport) {
   EXPECT_GT(j["peakMemoryMB"].get<double>(), 0);
 }
 
+TEST_F(AppTest, TheReportHasFiguresPerLevelPlayed) {
+  Write("assets/scenes/level_1.json", R"({"objects": [{"name": "Managers", "components": [{"type": "GameManager"}]}]})");
+  std::string report = (dir / "r.json").string();
+  ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--seconds", "3", "--level", "1", "--assets", Assets(),
+                         "--report", report}),
+            0);
+  std::ifstream in(report);
+  Json j = Json::parse(in);
+  ASSERT_EQ(j["levels"].size(), 1u) << j.dump();  // the boot scene is no level
+  const Json& l = j["levels"][0];
+  EXPECT_EQ(l["scene"], "level_1");
+  EXPECT_FALSE(l["completed"].get<bool>());
+  EXPECT_NEAR(l["gameSeconds"].get<double>(), 3, 0.1);
+  EXPECT_EQ(l["coinsEarned"], 0);
+  EXPECT_EQ(l["rescues"]["cars"], 0);
+  EXPECT_EQ(l["upgradesBought"], 0);
+  for (const char* k : {"median", "p99", "max"}) EXPECT_TRUE(l["frameCostMs"].contains(k));
+}
+
 TEST_F(AppTest, SecondsLimitAndLevelFlag) {
   std::string report = (dir / "r.json").string();
   ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--seconds", "1.5", "--level", "1", "--assets", Assets(), "--report", report}), 0);

@@ -1,0 +1,56 @@
+#include "app/LevelFigures.h"
+
+#include "game/flow/GameManager.h"
+#include "game/flow/SaveManager.h"
+#include "platform/scene/Engine.h"
+
+namespace pt {
+
+namespace {
+// Levels bought on the three tracks (an index of -1 means none).
+int UpgradeCount() {
+  const SaveGameData* d = SaveManager::data.get();
+  return d ? (d->currentSpeedLevel + 1) + (d->currentPlowLevel + 1) + (d->currentTruckLevel + 1) : 0;
+}
+}  // namespace
+
+void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, RunReport& report) {
+  GameManager* gm = GameManager::instance.Get();
+  const std::string scene = engine.scenes().ActiveSceneName();
+  if (open_ && scene != current_.scene) Close(report);
+  if (!gm) return;  // not a level scene (the boot scene)
+  const double now = engine.clock().Time();
+  if (!open_) {
+    open_ = true;
+    current_ = LevelRun{};
+    current_.scene = scene;
+    startTime_ = now;
+    upgradesAtStart_ = UpgradeCount();
+  }
+  current_.frameCostMs.push_back(frameCostMs);
+  lastTime_ = now;
+  current_.completed = current_.completed || gm->levelCompleted;
+  current_.coinsEarned = gm->currentLevelMoney;
+  current_.carsRescued = gm->rescuedCars;
+  current_.busesRescued = gm->rescuedBuses;
+  current_.petsRescued = gm->rescuedPets;
+  current_.passengersRescued = gm->rescuedPassengers;
+  current_.suppliesDelivered = gm->suppliesDelivered;
+  current_.planesLanded = gm->planesLanded;
+  current_.planesDeparted = gm->planesDeparted;
+  upgradesNow_ = UpgradeCount();
+}
+
+void LevelFigures::Close(RunReport& report) {
+  if (!open_) return;
+  current_.gameSeconds = lastTime_ - startTime_;
+  current_.upgradesBought = upgradesNow_ - upgradesAtStart_;
+  current_.peakMemoryMB = PeakMemoryMB();
+  report.levels.push_back(std::move(current_));
+  current_ = LevelRun{};
+  open_ = false;
+}
+
+void LevelFigures::Finish(RunReport& report) { Close(report); }
+
+}  // namespace pt

@@ -1,0 +1,28 @@
+#pragma once
+// Collects the per-level figures of a run for --report: watches the active scene after every
+// frame and reads the level's game manager (its counters and coin increases) and the progress
+// record's upgrade levels.
+#include <string>
+
+#include "app/Report.h"
+
+namespace pt {
+
+class Engine;
+
+class LevelFigures {
+ public:
+  // After each frame, with that frame's cost.
+  void AfterFrame(Engine& engine, double frameCostMs, RunReport& report);
+  // At the end of the run: closes the level being played.
+  void Finish(RunReport& report);
+
+ private:
+  void Close(RunReport& report);
+  bool open_ = false;
+  LevelRun current_;
+  double startTime_ = 0, lastTime_ = 0;
+  int upgradesAtStart_ = 0, upgradesNow_ = 0;
+};
+
+}  // namespace pt
