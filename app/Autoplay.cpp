@@ -9,6 +9,7 @@
 #include "game/flow/SaveManager.h"
 #include "game/flow/TutorialManager.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "game/traffic/Level_8_Manager.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/traffic/PetController.h"
 #include "game/truck/CollectiblesManager.h"
@@ -31,6 +32,7 @@ constexpr float kTapSpacing = 0.4f;     // seconds between two button taps
 constexpr float kCornerReached = 1.5f;  // route corners count as passed this close
 constexpr float kPetReach = 4.5f;       // a pet starts following within sqrt(30) units
 constexpr float kPathWidth = 2.5f;      // snow this close to a vehicle's route is in its way
+constexpr float kRunwayCleared = 0.9f;  // a runway this clear gets its plane (it needs over 0.85)
 constexpr float kNearbyWork = 20;       // a full truck finishes rescue work this close first
 
 Vec2 Flat(const Vec3& v) { return {v.x, v.z}; }
@@ -211,6 +213,22 @@ void Autoplay::Decide(Engine& engine) {
         for (size_t i = 1; i < p.corners.size(); ++i)
           off = std::min(off, SegmentDistanceSq(Flat(c.position), Flat(p.corners[i - 1]), Flat(p.corners[i])));
         if (off <= kPathWidth * kPathWidth) offer("clear a road", c.position, 0);
+      }
+    }
+  }
+
+  // The airport's runways take turns: clear the current one, then touch its exit to call the
+  // plane (the turn then passes to the other runway).
+  if (Level_8_Manager* airport = scenes.FindObjectOfType<Level_8_Manager>()) {
+    if (SnowTriggersManagerPathfinding* area = airport->CurrentArea()) {
+      if (area->clearedPercent > kRunwayCleared) {
+        GameObject* exit = area == airport->landAreaTriggersManager.Get() ? airport->landExitPoint.Get()
+                                                                           : airport->departExitPoint.Get();
+        if (exit) offer("call a plane", exit->transform().Position(), 0);
+      } else {
+        for (const auto& c : area->snowTriggers)
+          if (c.snowAmount >= kBlockingSnow)
+            if (Collider* col = c.col.Get()) offer("clear the runway", col->transform().Position(), 0);
       }
     }
   }

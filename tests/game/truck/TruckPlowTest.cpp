@@ -114,7 +114,9 @@ TEST_P(SpeedRecoveryTest, TargetSpeedReturnsOnlyAfterTheDelay) {
   else
     car->OnTriggerBegin(CellCol(1));
   EXPECT_FLOAT_EQ(car->moveSpeed, c.expectedMoveSpeed);
-  if (c.leave) EXPECT_EQ(field->snowTriggers[0].occupiedCount, 0) << "leaving frees the cell";
+  if (c.leave) {
+    EXPECT_EQ(field->snowTriggers[0].occupiedCount, 0) << "leaving frees the cell";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Recovery, SpeedRecoveryTest,
