@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         RestoreCase{"Toll3OpenRestoresOnlyToll1", true, true, true, true, true, false, false, false, false, true, false,
                     false, true, {"TollPos1"}},
         RestoreCase{"AllTollsOpen", true, true, true, true, true, true, false, false, false, true, true, true, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TutorialTest, AFullLoadOpensTheSellZoneAndPointsAtItAfterASecond) {
   StartLevel(1);

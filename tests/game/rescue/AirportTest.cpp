@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Cleared, AirportThresholdTest,
                                            ThresholdCase{"Above085", 0.86f, true, false},
                                            ThresholdCase{"Exactly095", 0.95f, true, false},
                                            ThresholdCase{"Above095", 0.96f, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AirportTest, ALandingHandsTheTurnOverAtOncePaysAfterTwoSecondsAndClearsUpAfterFour) {
   SaveManager::data->coinCount = 0;
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Distance, AirportReachTest,
                          ::testing::Values(ReachCase{"Exactly10", kAtTrigger + Vec3(0, 0, 10), true},
                                            ReachCase{"Diagonal10", kAtTrigger + Vec3(6, 0, 8), true},
                                            ReachCase{"Beyond10", kAtTrigger + Vec3(0, 0, 10.5f), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AirportTest, AfterTheObjectivesNoPlaneStartsButStartedOnesFinishAndPay) {
   ASSERT_TRUE(LoadAirport()) << scenes().LastError();

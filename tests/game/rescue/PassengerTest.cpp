@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{"SideTarget", 0, 90, {10, 0, 0}, true},
                       TurnCase{"RaisedTargetStaysOnTheGround", 90, 90, {0, 8, 10}, true},
                       TurnCase{"SlowTurnTakesSeveralFrames", 180, 5, {0, 0, 10}, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PassengerTest, WithoutATaggedEntranceThePassengerStandsStill) {
   ASSERT_TRUE(Load(Passenger("P", {0, 0, 0}))) << scenes().LastError();

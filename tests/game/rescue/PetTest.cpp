@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Radius, PetStartTest,
                          ::testing::Values(StartCase{"SquaredDistanceExactly30", {5, 1, 2}, false},
                                            StartCase{"SquaredDistance29", {5, 0, 2}, true},
                                            StartCase{"FarAway", {0, 0.5f, -15}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PetTest, ADogAtHomeBeforeItEverFollowedIsStillRescuedAndPaid) {
   SaveManager::data->coinCount = 40;
@@ -107,7 +107,7 @@ TEST_P(PetPathTest, TheDogTrailsTheTruckWhileSnowBlocksItsWayHome) {
 INSTANTIATE_TEST_SUITE_P(Snow, PetPathTest,
                          ::testing::Values(PathCase{"WallBetweenDogAndHome", 0, true},
                                            PathCase{"WallBeyondHome", 20, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PetTest, OnceTheTruckClearsTheWayTheDogWalksHomeByItself) {
   SaveManager::data->coinCount = 0;
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, PetGoneTest,
                          ::testing::Values(GoneCase{"Destroyed", Gone::Destroyed},
                                            GoneCase{"Deactivated", Gone::Deactivated},
                                            GoneCase{"RescuedStandingOnSnow", Gone::RescuedOnSnow}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pt::test

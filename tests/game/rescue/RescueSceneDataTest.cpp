@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadDataCase{"AirportMissingArea", "Level_8_Manager", R"({"landAreaTriggersManager": 999})",
                     "landAreaTriggersManager"},
         BadDataCase{"AirportPlanesNotAList", "Level_8_Manager", R"({"planePrefabs": "plane"})", "planePrefabs"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pt::test

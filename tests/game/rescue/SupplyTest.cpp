@@ -73,7 +73,7 @@ TEST_P(SupplyCountTest, NoBoxesMeansTheDeliveryPaysOnTheFirstFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Counts, SupplyCountTest,
                          ::testing::Values(CountCase{"Zero", 0}, CountCase{"Negative", -3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SupplyTest, TenBoxesOneAfterAnotherThenThePaymentWhileTheLastIsInTheAir) {
   ASSERT_TRUE(LoadDrop({0, 2, 0}, {10, 0, 0}, R"({"supplyPrefab": "supply_box"})")) << scenes().LastError();

@@ -82,7 +82,9 @@ TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
     for (int i = 0; i < 300; ++i) ASSERT_TRUE(engine.Frame(1.0 / 60.0)) << engine.scenes().LastError();
     EXPECT_TRUE(PluginsManager::instance);
     EXPECT_TRUE(AdsManager::instance);
-    if (build.size() > 1) EXPECT_EQ(engine.scenes().ActiveSceneName(), "level_1") << "a fresh start plays level 1";
+    if (build.size() > 1) {
+      EXPECT_EQ(engine.scenes().ActiveSceneName(), "level_1") << "a fresh start plays level 1";
+    }
     GameObject* canvas = engine.scenes().FindByName("TestingCanvas", true);
     ASSERT_TRUE(canvas);
     EXPECT_FALSE(canvas->ActiveSelf());

@@ -49,8 +49,11 @@ TEST_P(GateTest, OpensAndCloses) {
     Steps(2);
     EXPECT_EQ(open(), s.open);
     EXPECT_EQ(gate.Locked(), !s.open);
-    if (open()) EXPECT_EQ(light(), gate.openedColor);
-    if (!open() && i > 0) EXPECT_EQ(light(), gate.closedColor);
+    if (open()) {
+      EXPECT_EQ(light(), gate.openedColor);
+    } else if (i > 0) {
+      EXPECT_EQ(light(), gate.closedColor);
+    }
   }
 }
 
@@ -69,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"TruckAloneAfterCompletion", false, {{'L', true, false}, {'T', true, true}, {'T', false, false}}},
         GateCase{"ClosesOnlyWhenTheLastOneLeaves", false,
                  {{'V', true, true}, {'T', true, true}, {'V', false, true}, {'T', false, false}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pt::test

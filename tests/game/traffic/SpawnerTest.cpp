@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Delay, SpawnDelayTest,
                                            DelayCase{"AllTollsOpen", true, false, 5.0, 10.02},
                                            DelayCase{"AllTollsOpenSpawnImmediately", true, true, 0.02, 0.02},
                                            DelayCase{"TutorialIgnoresSpawnImmediately", false, true, 0.02, 0.02}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SpawnerTest, TheVehicleGetsItsDestinationAndTheBlockIsArmedTwoSecondsLater) {
   ASSERT_TRUE(LoadSpawner("", 0, kHud)) << scenes().LastError();

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrivalCase{"UnpaidCar", "car", 0, false, "", 1, 0, 0},
                       ArrivalCase{"UnpaidBus", "bus", 0, false, "", 0, 1, 0},
                       ArrivalCase{"CarAtAnExit", "car", 150, true, "Car Rescued!", 1, 0, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 struct ChainCase {
   const char* name;
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Chain, TutorialChainTest,
                                            ChainCase{"SecondArrival", true, false, false, true, true, false},
                                            ChainCase{"ThirdArrival", true, true, false, true, true, true},
                                            ChainCase{"AllOpenAlready", true, true, true, true, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TrafficTest, AWaitingCarThatStillSeesTheTruckStaysWaitingUntilTheCastIsClear) {
   ASSERT_TRUE(Load(Road({0, 0, -20}, -12, 20))) << scenes().LastError();
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AheadCase{"AheadHasTheLongerWay", true, -25, 20, 2.0f},
                       AheadCase{"AheadHasTheSameWay", true, -25, 11, 2.0f},
                       AheadCase{"AheadAgentOff", false, 20, 0, 2.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TrafficTest, ThePathTestRunsOnlyWhenMoreThanHalfASecondHasPassed) {
   constexpr double kStep = 0.125;  // exact in binary, so 4 steps are exactly 0.5 s
@@ -276,7 +276,7 @@ TEST_P(TollTest, LeavingATollTriggerSendsAnApproachingCarOnItsWay) {
 INSTANTIATE_TEST_SUITE_P(Toll, TollTest,
                          ::testing::Values(TollCase{"Approaching", false, 4, true},
                                            TollCase{"AlreadyDriving", true, 7, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TrafficTest, TheCarEmptiesTheSnowItDrivesThroughAndFreesItWhenItGoes) {
   ASSERT_TRUE(Load(Road({0, 0, -20}, NAN, 25) + SnowRow(40, "Patch", 0, -14, 1))) << scenes().LastError();

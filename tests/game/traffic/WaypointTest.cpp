@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"OncePerVehicle", "car", R"("oncePerVehicle": true)", 1, true},
                       EntryCase{"DisableAfterUse", "car", R"("disableAfterUse": true)", 1, false},
                       EntryCase{"OtherKindIgnored", "bus", "", 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pt::test

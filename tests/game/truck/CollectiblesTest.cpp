@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CrateCase{"PlainButton", 100, false, 200, "COLLECT\n<color=green>+$500", "or \ncollect +$100"},
                       CrateCase{"Video", 100, true, 600, "COLLECT\n<color=green>+$500", "or \ncollect +$100"},
                       CrateCase{"Labels120", 120, false, 240, "COLLECT\n<color=green>+$600", "or \ncollect +$120"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PickupTest, LaterCratesPayFromTheRangeWithTheTopExcluded) {
   BuildPickups();

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlowCase{"FingerUpLoadsNothingButSlows", 0.5f, 2, false, 0, 0, 2, false},
                       PlowCase{"ClampsAtCapacityWithoutFull", 0.5f, 2, true, 9.8f, 10, 2, false},
                       PlowCase{"AtCapacityRaisesTheWarning", 0.5f, 2, true, 10, 10, 2, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlowTest, LoadGrowsTheHeapAndTheCollectingEffect) {
   BuildPlowScene();
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Recovery, SpeedRecoveryTest,
                                            RecoveryCase{"LeaveLate", 0.8f, true, 4},
                                            RecoveryCase{"ClearedCellSoon", 0.5f, false, 2},
                                            RecoveryCase{"ClearedCellLate", 0.8f, false, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---- Dumping ----------------------------------------------------------------------------------
 
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Gate, ExitGateTest,
                                            GateCase{"LoadedTruck", true, false, 6, true},
                                            GateCase{"ObjectivesOpen", false, false, 6, false},
                                            GateCase{"SecondTime", true, true, 6, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---- Shop zone --------------------------------------------------------------------------------
 

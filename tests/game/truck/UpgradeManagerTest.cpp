@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"TruckZero", -1, -1, 0, 4.5f, 1.1f, 20, 100, 1, 1.1f, 0, true},
         // Truck level 3: level 0's body hidden, level 3's shown, 1 and 2 untouched.
         LoadCase{"TruckThree", -1, -1, 3, 6, 1.4f, 50, 250, 1, 1.4f, 3, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UpgradeTest, APurchaseOpensTollOneBeforePayingThenAppliesSavesAndAnnounces) {
   BuildShop(100, /*withTutorial=*/true);
