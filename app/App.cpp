@@ -179,6 +179,9 @@ int Run(const Options& opt, const char* argv0) {
     text << in.rdbuf();
     script = std::make_unique<ScriptRunner>();
     if (!script->Parse(text.str(), opt.scriptPath, error)) return Fail(2, error);
+    if (opt.autoplay && script->FirstInputLine() > 0)
+      return Fail(2, opt.scriptPath + ":" + std::to_string(script->FirstInputLine()) +
+                         ": with --autoplay the automatic player drives; a script may only wait and check");
   }
   std::unique_ptr<Autoplay> autoplay = opt.autoplay ? std::make_unique<Autoplay>(opt.seed) : nullptr;
 
@@ -213,6 +216,7 @@ int Run(const Options& opt, const char* argv0) {
     auto t1 = WallClock::now();
     report.frameCostMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     levelFigures.AfterFrame(engine, report.frameCostMs.back(), report);
+    if (opt.stopAfterLevels > 0 && levelFigures.Completed(report) >= opt.stopAfterLevels) break;
     ++report.frames;
     if (!ok) return Fail(2, engine.scenes().LastError());
     if (opt.saveEvery > 0 && engine.clock().Time() + 1e-9 >= nextForcedSave) {

@@ -53,4 +53,10 @@ void LevelFigures::Close(RunReport& report) {
 
 void LevelFigures::Finish(RunReport& report) { Close(report); }
 
+int LevelFigures::Completed(const RunReport& report) const {
+  int n = open_ && current_.completed ? 1 : 0;
+  for (const LevelRun& l : report.levels) n += l.completed ? 1 : 0;
+  return n;
+}
+
 }  // namespace pt

@@ -16,6 +16,8 @@ class LevelFigures {
   void AfterFrame(Engine& engine, double frameCostMs, RunReport& report);
   // At the end of the run: closes the level being played.
   void Finish(RunReport& report);
+  // Levels whose exit has been reached so far in the run.
+  int Completed(const RunReport& report) const;
 
  private:
   void Close(RunReport& report);

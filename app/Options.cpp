@@ -66,7 +66,10 @@ Options:
                      record and save it as a focus loss does; before each save print
                      "save N crc XXXXXXXX" (the checksum of the file about to be written)
   --autoplay         the automatic player plays (watch it in a window, or --headless to run
-                     fast); it plows, sells, buys upgrades, rescues and moves on level by level
+                     fast); it plows, sells, buys upgrades, rescues and moves on level by level;
+                     with --script, the script only waits and checks while it plays
+  --stop-after-levels N
+                     stop once N levels have been completed (their exit reached)
   --script FILE      play the commands of FILE (joystick X Y, release, wait S, press NAME,
                      key K, load N, set PATH VALUE, expect PATH OP VALUE, until PATH OP VALUE
                      within S; PATH is Object.Component.field or save.field) and exit 0 when
@@ -200,6 +203,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--autoplay") {
       if (!noValue()) return false;
       o.autoplay = true;
+    } else if (a == "--stop-after-levels") {
+      long long n;
+      if (!need(v)) return false;
+      if (!ParseInt(v, n) || n < 1 || n > 1000) {
+        error = "--stop-after-levels: expected a number of levels from 1 to 1000, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.stopAfterLevels = static_cast<int>(n);
     } else if (a == "--script") {
       if (!need(v)) return false;
       if (v.empty()) {
@@ -218,10 +229,6 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       error = "unknown option \"" + std::string(argv[i]) + "\" (see --help)";
       return false;
     }
-  }
-  if (o.autoplay && !o.scriptPath.empty()) {
-    error = "--autoplay and --script both want the controls: use one of them";
-    return false;
   }
   if (o.headless && !o.screenshotPath.empty()) {
     error = "--screenshot needs the renderer: it cannot be used with --headless";

@@ -25,6 +25,7 @@ struct Options {
   // through the focus-loss path (the crash-safety test drives it); 0: off.
   double saveEvery = 0;
   bool autoplay = false;       // the automatic player drives
+  int stopAfterLevels = 0;     // stop once this many levels are completed; 0: no limit
   std::string scriptPath;      // --script: scripted play and checks; the exit status tells
   bool help = false;
   bool version = false;

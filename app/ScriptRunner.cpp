@@ -186,6 +186,12 @@ bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::
   return true;
 }
 
+int ScriptRunner::FirstInputLine() const {
+  for (const Command& c : commands_)
+    if (c.op == Op::Joystick || c.op == Op::Release || c.op == Op::Press || c.op == Op::Key) return c.line;
+  return 0;
+}
+
 void ScriptRunner::Fail(const Command& c, const std::string& message) {
   status_ = 1;
   finished_ = true;

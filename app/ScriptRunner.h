@@ -13,7 +13,10 @@
 //   set Truck.PlayerCarController.maxSnowAmount 20
 //   expect Truck.PlayerCarController.currentSnowAmount > 3
 //   expect save.coinCount >= 50  (save.FIELD is the progress record)
-//   until GameManager.GameManager.rescuedCars == 1 within 60
+//   until Managers.GameManager.rescuedCars == 1 within 60
+//
+// With --autoplay the automatic player drives and a script only waits and checks; its input
+// commands are refused.
 //
 // Operators: == != < <= > >=. Values are JSON (numbers, true, false, "text") or bare words.
 // An object name with spaces is quoted: expect "Player Truck.PlayerCarController.isFull" == true.
@@ -37,6 +40,9 @@ class ScriptRunner {
   bool Parse(const std::string& text, const std::string& file, std::string& error);
   // Runs commands until one needs frames to pass; call before every frame.
   void Tick(Engine& engine);
+
+  // The line of the first command that gives input (joystick, release, press, key), or 0.
+  int FirstInputLine() const;
 
   bool Finished() const { return finished_; }
   // 0 when every expectation held, 1 after the first that failed (see Message()).
