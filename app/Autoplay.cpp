@@ -73,8 +73,10 @@ std::vector<SnowCell> BlockingCells(Engine& engine) {
   return out;
 }
 
+}  // namespace
+
 // A zone's centre and whether a point is well inside it (on the ground plane).
-struct Zone {
+struct Autoplay::Zone {
   Vec3 centre{0};
   Bounds bounds;
   bool found = false;
@@ -84,7 +86,10 @@ struct Zone {
   }
 };
 
-Zone ZoneTagged(Engine& engine, const std::string& tag) {
+namespace {
+
+Autoplay::Zone ZoneTagged(Engine& engine, const std::string& tag) {
+  using Zone = Autoplay::Zone;
   Zone z;
   GameObject* o = engine.scenes().FindWithTag(tag);
   if (!o) return z;
@@ -121,11 +126,15 @@ void Autoplay::Decide(Engine& engine) {
   if (scenes.ActiveSceneName() != scene_) {  // a new level: nothing carries over
     scene_ = scenes.ActiveSceneName();
     hands_.Forget();
+    truck_ = nullptr;
+    hud_ = nullptr;
+    drive_.active = false;
     route_ = NavPath{};
     planTarget_ = Vec3(1e9f);
     stuckSince_ = -1;
   }
-  PlayerCarController* truck = scenes.FindObjectOfType<PlayerCarController>();
+  if (!truck_) truck_ = scenes.FindObjectOfType<PlayerCarController>();  // looked up once a scene
+  PlayerCarController* truck = truck_.Get();
   GameManager* gm = GameManager::instance.Get();
   if (!gm || !truck) {
     goal_ = "wait for a level";
@@ -153,11 +162,17 @@ void Autoplay::Decide(Engine& engine) {
   }
   const Vec3 pos = truck->transform().Position();
   TutorialManager* tutorial = TutorialManager::instance.Get();
+  // The map is read a few times a second; in between the truck keeps to its course.
+  const double now = engine.clock().Time();
+  if (now < nextDecision_ && drive_.active) {
+    Follow(engine, pos);
+    return;
+  }
+  nextDecision_ = now + kDecideSeconds;
 
   if (gm->objectivesCompleted) {
-    goal_ = "exit";
     Zone gate = ZoneTagged(engine, "ExitGate");
-    if (gate.found) DriveTo(engine, gate.centre, false, 0);
+    if (gate.found) Go(engine, pos, "exit", gate.centre, 0, nullptr);
     return;
   }
 
@@ -239,9 +254,7 @@ void Autoplay::Decide(Engine& engine) {
   if (shop && shop->canUpgrade && shopOpen && truck->currentSnowAmount <= truck->maxSnowAmount * truck->minDumpPercent) {
     Zone z = ZoneTagged(engine, "Upgrades");
     if (z.found) {
-      goal_ = "shop";
-      DriveTo(engine, z.centre, true, 0);
-      if (z.Inside(pos, 0.5f)) Stop();
+      Go(engine, pos, "shop", z.centre, 0, &z);
       return;
     }
   }
@@ -253,15 +266,12 @@ void Autoplay::Decide(Engine& engine) {
   if (sellOpen && ((full && task.distance > kNearbyWork) || (nearlyFull && !task.goal))) {
     Zone dump = ZoneTagged(engine, "SnowDump");
     if (dump.found) {
-      goal_ = "sell";
-      DriveTo(engine, dump.centre, true, 0);
-      if (dump.Inside(pos, 0.5f)) Stop();
+      Go(engine, pos, "sell", dump.centre, 0, &dump);
       return;
     }
   }
   if (task.goal) {
-    goal_ = task.goal;
-    DriveTo(engine, task.at, false, task.arrive);
+    Go(engine, pos, task.goal, task.at, task.arrive, nullptr);
     return;
   }
 
@@ -274,12 +284,34 @@ void Autoplay::Decide(Engine& engine) {
       target = &c;
     }
   if (target) {
-    goal_ = "plow";
-    DriveTo(engine, target->position, false, 0);
+    Go(engine, pos, "plow", target->position, 0, nullptr);
     return;
   }
   goal_ = "idle";
+  drive_.active = false;
   Stop();
+}
+
+void Autoplay::Go(Engine& engine, const Vec3& pos, const char* goal, const Vec3& target, float arrive,
+                  const Zone* restIn) {
+  goal_ = goal;
+  drive_.active = true;
+  drive_.target = target;
+  drive_.arrive = arrive;
+  drive_.restInZone = restIn != nullptr;
+  if (restIn) drive_.zoneMin = restIn->bounds.min, drive_.zoneMax = restIn->bounds.max;
+  Follow(engine, pos);
+}
+
+void Autoplay::Follow(Engine& engine, const Vec3& pos) {
+  // A zone where the truck must come to rest: let go once well inside.
+  constexpr float kMargin = 0.5f;
+  if (drive_.restInZone && pos.x > drive_.zoneMin.x + kMargin && pos.x < drive_.zoneMax.x - kMargin &&
+      pos.z > drive_.zoneMin.z + kMargin && pos.z < drive_.zoneMax.z - kMargin) {
+    Stop();
+    return;
+  }
+  DriveTo(engine, drive_.target, drive_.restInZone, drive_.arrive);
 }
 
 bool Autoplay::AnswerOffers(Engine& engine) {
@@ -298,7 +330,8 @@ bool Autoplay::AnswerOffers(Engine& engine) {
   }
   // A reward offer button shows for a few seconds: take it or leave it by a seeded choice,
   // decided once each time it appears.
-  UIController* hud = engine.scenes().FindObjectOfType<UIController>();
+  if (!hud_) hud_ = engine.scenes().FindObjectOfType<UIController>();
+  UIController* hud = hud_.Get();
   if (hud && Active(hud->RVButton)) {
     if (!offerSeen_) {
       offerSeen_ = true;
@@ -349,7 +382,7 @@ bool Autoplay::Shop(Engine& engine) {
 }
 
 void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, float arriveRadius) {
-  PlayerCarController* truck = engine.scenes().FindObjectOfType<PlayerCarController>();
+  PlayerCarController* truck = truck_.Get();
   if (!truck) return;
   const double now = engine.clock().Time();
   const Vec3 pos = truck->transform().Position();

@@ -13,14 +13,18 @@
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/nav/NavPath.h"
+#include "platform/scene/Ref.h"
 
 namespace pt {
 
 class Engine;
+class PlayerCarController;
+class UIController;
 
 class Autoplay {
  public:
   explicit Autoplay(uint64_t seed);
+  struct Zone;  // a tagged zone's extent
   // Decides and acts for the coming frame; call before every frame.
   void Tick(Engine& engine);
   // What the driver is doing, for the debug overlay and reports ("sell", "plow", ...).
@@ -29,15 +33,21 @@ class Autoplay {
   static constexpr float kSellShare = 0.8f;      // sells from this share of the capacity on
   static constexpr float kReplanSeconds = 0.5f;  // route refresh
   static constexpr float kAcceptOfferChance = 0.5f;
+  static constexpr float kDecideSeconds = 0.2f;  // how often the map is read again
 
  private:
   void Decide(Engine& engine);
   bool AnswerOffers(Engine& engine);
   bool Shop(Engine& engine);
   void DriveTo(Engine& engine, const Vec3& target, bool stopInside, float arriveRadius);
+  // Takes up a goal: drive to target (to rest inside `restIn` when given).
+  void Go(Engine& engine, const Vec3& pos, const char* goal, const Vec3& target, float arrive, const Zone* restIn);
+  void Follow(Engine& engine, const Vec3& pos);
   void Stop();
 
   PlayerInput hands_;
+  Ref<PlayerCarController> truck_;  // this scene's, found once
+  Ref<UIController> hud_;
   Random random_;
   std::string goal_ = "start";
   std::string scene_;
@@ -50,6 +60,14 @@ class Autoplay {
   Vec3 lastPos_{0};
   double reverseUntil_ = 0;  // backs off an obstacle until then
   bool offerSeen_ = false;
+  double nextDecision_ = 0;
+  struct Drive {
+    bool active = false;
+    Vec3 target{0};
+    float arrive = 0;
+    bool restInZone = false;
+    Vec3 zoneMin{0}, zoneMax{0};
+  } drive_;
   double liftCheck_ = 0;     // earliest time to re-press a finger the truck did not notice   // the showing reward offer has been decided
 };
 

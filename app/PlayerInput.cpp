@@ -29,7 +29,8 @@ bool PlayerInput::ScreenCentre(const GameObject& element, Vec2& out) {
 }
 
 bool PlayerInput::Stick(Engine& engine, const Vec2& deflection) {
-  Joystick* js = engine.scenes().FindObjectOfType<Joystick>();
+  if (!joystick_) joystick_ = engine.scenes().FindObjectOfType<Joystick>();
+  Joystick* js = joystick_.Get();
   Vec2 centre;
   if (!js || !ScreenCentre(js->gameObject(), centre)) return false;
   Canvas* canvas = js->gameObject().GetComponentInParent<Canvas>();

@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "platform/core/Math.h"
+#include "platform/scene/Ref.h"
 
 namespace pt {
 
 class Engine;
 class GameObject;
+class Joystick;
 class ScriptedInput;
 
 class PlayerInput {
@@ -26,7 +28,10 @@ class PlayerInput {
   bool Tap(const GameObject& element);
   void KeyPress(int key);
   // The scene changed: a finger on the old stick is gone.
-  void Forget() { held_ = false; }
+  void Forget() {
+    held_ = false;
+    joystick_ = nullptr;
+  }
 
   // A UI element's centre in screen pixels (origin lower-left); false without a canvas.
   static bool ScreenCentre(const GameObject& element, Vec2& out);
@@ -35,6 +40,7 @@ class PlayerInput {
   long long NextFrame() const;
   std::shared_ptr<ScriptedInput> script_;
   bool held_ = false;
+  Ref<Joystick> joystick_;  // the scene's, found once
   Vec2 at_{0};
 };
 

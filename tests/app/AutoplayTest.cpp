@@ -42,8 +42,7 @@ TEST_F(AutoplayTest, PlowsAFullLoadAndSellsIt) {
   Steps(1);
   const int32_t before = gm->CurrentCoinAmount();
   ASSERT_TRUE(PlayUntil([&] { return car->currentSnowAmount >= 8; }, 120)) << player.Goal();
-  player.Tick(*engine);
-  EXPECT_EQ(player.Goal(), "sell");
+  EXPECT_TRUE(PlayUntil([&] { return player.Goal() == "sell"; }, 1)) << "decided within its next look at the map";
   ASSERT_TRUE(PlayUntil([&] { return gm->CurrentCoinAmount() > before; }, 60)) << player.Goal();
   EXPECT_GE(gm->CurrentCoinAmount() - before, 40) << "a load of at least 80 % sold";
 }
