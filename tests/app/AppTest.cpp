@@ -117,7 +117,9 @@ TEST_F(AppTest, ScriptsReportTheirOutcomeInTheExitStatus) {
         << c.script;
   }
   EXPECT_EQ(RunPlowtown({"--headless", "--script", (dir / "none.txt").string(), "--assets", Assets()}), 2);
-  EXPECT_EQ(RunPlowtown({"--headless", "--autoplay", "--script", (dir / "check.txt").string()}), 2);
+  Write("drive.txt", "joystick 0 1\nwait 1\n");
+  EXPECT_EQ(RunPlowtown({"--headless", "--autoplay", "--assets", Assets(), "--script", (dir / "drive.txt").string()}), 2)
+      << "the automatic player drives; a script beside it only checks";
   // The automatic player runs in a level without anything to do.
   EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--assets", Assets(), "--autoplay", "--frames", "30"}), 0);
 }
