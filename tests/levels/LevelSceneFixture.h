@@ -1,0 +1,136 @@
+#pragma once
+// A shipped level scene loaded headless with the game's systems (physics, navigation, storage,
+// null renderer and audio, UI) and every component type, on a fresh progress record. One
+// physics step of 0.02 s per frame. Helpers move the truck around the way a scenario needs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Registration.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/ObjectivesManager.h"
+#include "game/flow/SaveManager.h"
+#include "game/flow/TutorialManager.h"
+#include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "game/traffic/NPCCarControllerPathfinding.h"
+#include "game/traffic/NPCVehicleInstantiator.h"
+#include "game/truck/PlayerCarController.h"
+#include "game/truck/UpgradeManager.h"
+#include "game/ui/HintsManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/input/InputModule.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/RenderModule.h"
+#include "platform/storage/StorageModule.h"
+#include "platform/ui/UiSystem.h"
+#include "support/EngineFixture.h"
+
+namespace pt::test {
+
+class LevelSceneTest : public EngineTest {
+ protected:
+  static constexpr float kDt = 0.02f;
+
+  LevelSceneTest() : db(std::string(PT_SOURCE_DIR) + "/assets") {
+    dir = std::filesystem::temp_directory_path() /
+          ("pt_levelscene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    InstallInput(*engine);
+    InstallPhysics(*engine);
+    InstallNav(*engine);
+    InstallStorage(*engine, {dir.string(), "test"});
+    InstallAudio(*engine, {false, true});
+    InstallRender(*engine, RenderInstallOptions{nullptr, 1080, 1920});
+    InstallUi(*engine).ScreenSize({1080, 1920});
+    RegisterComponentTypes();
+    engine->random().Seed(5);
+    SaveManager::data = std::make_shared<SaveGameData>();
+    GameManager::instance = nullptr;
+    ObjectivesManager::instance = nullptr;
+    TutorialManager::instance = nullptr;
+    HintsManager::instance = nullptr;
+    UpgradeManager::instance = nullptr;
+    std::vector<std::string> list;
+    std::string error;
+    EXPECT_TRUE(db.LoadBuildList(list, error)) << error;
+    list[0] = "";  // the boot scene's services are not needed here
+    scenes().SetBuildList(list);
+    scenes().SetLoader([this](Scene& s, const std::string& entry, std::string& err) {
+      return entry.empty() || db.LoadScene(s, entry, err);
+    });
+  }
+  ~LevelSceneTest() override {
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  void StartLevel(int level) {
+    SaveManager::data->currentLevel = level;
+    ASSERT_TRUE(scenes().LoadSceneNow(level)) << scenes().LastError();
+    Steps(1);
+  }
+  void Steps(int n) { Frames(n, kDt); }
+  // Runs steps until `done` holds; false after `seconds` of game time.
+  bool StepUntil(const std::function<bool()>& done, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+      if (done()) return true;
+      Steps(1);
+    }
+    return done();
+  }
+
+  GameObject& Obj(const std::string& name) {
+    GameObject* o = scenes().FindByName(name, true);
+    EXPECT_NE(o, nullptr) << "no object " << name;
+    return *o;
+  }
+  GameManager& Gm() { return *GameManager::instance.Get(); }
+  SaveGameData& Record() { return *SaveManager::data; }
+  GameObject& TruckObj() { return Obj("Player Truck"); }
+  PlayerCarController& Truck() { return *TruckObj().GetComponent<PlayerCarController>(); }
+
+  // Puts the truck at a ground point, at rest, and lets the contacts settle.
+  void PlaceTruck(Vec3 at, int settle = 5) {
+    TruckObj().transform().Position({at.x, 0.1f, at.z});
+    if (Rigidbody* rb = TruckObj().GetComponent<Rigidbody>()) rb->Velocity(Vec3(0));
+    Steps(settle);
+  }
+  // Drives the truck's plow over every cell of a field, one cell after the other, stick held;
+  // stops early once the load is full.
+  void PlowField(const std::string& field, bool untilFull) {
+    auto& f = *Obj(field).GetComponent<SnowTriggersManagerPathfinding>();
+    Truck().JoystickPointerDown();
+    for (auto& cell : f.snowTriggers) {
+      if (untilFull && Truck().isFull) break;
+      if (Collider* c = cell.col.Get()) PlaceTruck(c->transform().Position(), 3);
+    }
+    Truck().JoystickPointerUp();
+  }
+  // Empties a field's cells the way a truck with room to spare would (several trips).
+  void ClearField(const std::string& field) {
+    auto& f = *Obj(field).GetComponent<SnowTriggersManagerPathfinding>();
+    for (auto& cell : f.snowTriggers)
+      if (Collider* c = cell.col.Get()) {
+        f.CollectSnow(*c);
+        f.FreeupCollider(*c);
+      }
+    f.regenerationSpeed = 0;  // no regrowth while the scenario looks away
+  }
+  // Parks the truck in a zone until its routine (sale or shop) has started and finished.
+  void Park(const std::string& zone) {
+    PlaceTruck(Obj(zone).transform().Position(), 1);
+    Truck().JoystickPointerUp();
+  }
+
+  AssetDatabase db;
+  std::filesystem::path dir;
+};
+
+}  // namespace pt::test
