@@ -168,7 +168,12 @@ int Run(const Options& opt, const char* argv0) {
                        std::to_string(buildList.size() - 1) + " levels)");
 
   if (!engine.scenes().LoadSceneNow(0)) return Fail(2, engine.scenes().LastError());
-  if (opt.level > 0) engine.scenes().LoadScene(opt.level);
+  if (opt.level > 0) {
+    // The level played is the saved level from now on (night lights, progress panel, the
+    // level after it), as if the player had reached it.
+    if (SaveManager::data) SaveManager::data->currentLevel = opt.level;
+    engine.scenes().LoadScene(opt.level);
+  }
 
   // Scripted or automatic play reads the game and gives the same input a player gives.
   std::unique_ptr<ScriptRunner> script;

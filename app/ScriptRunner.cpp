@@ -116,6 +116,18 @@ bool SplitPath(const std::string& path, std::string& object, std::string& compon
 
 bool IsSavePath(const std::string& path) { return path.rfind("save.", 0) == 0 && path.size() > 5; }
 
+// An object by name, or "A/B/C": A's descendant B's descendant C (parts of a template instance).
+GameObject* FindObject(Engine& engine, const std::string& name) {
+  size_t slash = name.find('/');
+  GameObject* o = engine.scenes().FindByName(name.substr(0, slash), true);
+  while (o && slash != std::string::npos) {
+    size_t next = name.find('/', slash + 1);
+    o = o->FindChild(std::string_view(name).substr(slash + 1, next == std::string::npos ? next : next - slash - 1));
+    slash = next;
+  }
+  return o;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner() = default;
@@ -211,13 +223,19 @@ bool ScriptRunner::Read(Engine& engine, const std::string& path, Json& out, std:
   }
   std::string object, component, field;
   SplitPath(path, object, component, field);
-  GameObject* o = engine.scenes().FindByName(object, true);
+  GameObject* o = FindObject(engine, object);
   if (!o) {
     error = "no object named \"" + object + "\"";
     return false;
   }
-  for (auto& c : o->Components())
-    if (c->TypeName() == component) return WriteComponentField(*c, field, out, error);
+  for (auto& c : o->Components()) {
+    if (c->TypeName() != component) continue;
+    if (field == "enabled") {  // every component's switch
+      out = c->Enabled();
+      return true;
+    }
+    return WriteComponentField(*c, field, out, error);
+  }
   error = "object \"" + object + "\" has no " + component + " component";
   return false;
 }
@@ -237,13 +255,23 @@ bool ScriptRunner::Write(Engine& engine, const std::string& path, const Json& va
   }
   std::string object, component, field;
   SplitPath(path, object, component, field);
-  GameObject* o = engine.scenes().FindByName(object, true);
+  GameObject* o = FindObject(engine, object);
   if (!o) {
     error = "no object named \"" + object + "\"";
     return false;
   }
-  for (auto& c : o->Components())
-    if (c->TypeName() == component) return ReadComponentField(*c, field, value, ctx, error);
+  for (auto& c : o->Components()) {
+    if (c->TypeName() != component) continue;
+    if (field == "enabled") {
+      if (!value.is_boolean()) {
+        error = "enabled takes true or false";
+        return false;
+      }
+      c->Enabled(value.get<bool>());
+      return true;
+    }
+    return ReadComponentField(*c, field, value, ctx, error);
+  }
   error = "object \"" + object + "\" has no " + component + " component";
   return false;
 }

@@ -19,6 +19,8 @@
 // commands are refused.
 //
 // Operators: == != < <= > >=. Values are JSON (numbers, true, false, "text") or bare words.
+// An object may be named by a path into a template instance ("Player Truck/Headlights"), and
+// every component has the field "enabled".
 // An object name with spaces is quoted: expect "Player Truck.PlayerCarController.isFull" == true.
 #include <memory>
 #include <string>

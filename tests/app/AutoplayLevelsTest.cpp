@@ -1,0 +1,66 @@
+// The automatic player on the game's own levels, from a fresh data directory: it plays the
+// tutorial and the next level to completion, and the tutorial opens in its order meanwhile.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/App.h"
+#include "platform/data/Json.h"
+
+namespace pt {
+namespace {
+
+int RunPlowtown(std::vector<std::string> args) {
+  args.insert(args.begin(), "plowtown");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  return RunApp(static_cast<int>(args.size()), argv.data());
+}
+
+class AutoplayLevelsTest : public ::testing::Test {
+ protected:
+  AutoplayLevelsTest() {
+    dir = std::filesystem::temp_directory_path() /
+          ("pt_autoplay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  ~AutoplayLevelsTest() override { std::filesystem::remove_all(dir); }
+  std::string Data() const { return (dir / "data").string(); }
+  std::filesystem::path dir;
+  const std::string assets = std::string(PT_SOURCE_DIR) + "/assets";
+};
+
+TEST_F(AutoplayLevelsTest, PlaysTheTutorialAndTheSecondLevelToTheirExits) {
+  const std::string report = (dir / "r.json").string();
+  ASSERT_EQ(RunPlowtown({"--headless", "--autoplay", "--seed", "3", "--seconds", "1200", "--stop-after-levels", "2",
+                         "--data-dir", Data(), "--assets", assets, "--report", report}),
+            0);
+  std::ifstream in(report);
+  Json j = Json::parse(in);
+  ASSERT_GE(j["levels"].size(), 2u) << j.dump(1);
+  EXPECT_EQ(j["levels"][0]["scene"], "level_1");
+  EXPECT_TRUE(j["levels"][0]["completed"].get<bool>()) << j["levels"][0].dump();
+  EXPECT_EQ(j["levels"][1]["scene"], "level_2");
+  EXPECT_TRUE(j["levels"][1]["completed"].get<bool>()) << j["levels"][1].dump();
+}
+
+TEST_F(AutoplayLevelsTest, TheTutorialOpensInItsOrder) {
+  EXPECT_EQ(RunPlowtown({"--headless", "--autoplay", "--level", "1", "--data-dir", Data(), "--assets", assets,
+                         "--script", std::string(PT_SOURCE_DIR) + "/tests/scripts/tutorial_order.txt"}),
+            0);
+}
+
+TEST_F(AutoplayLevelsTest, AStartedLevelCountsAsTheSavedLevel) {
+  // Level 6 is the night level: the truck's headlights are on.
+  std::ofstream(dir / "check.txt") << "wait 0.5\nexpect save.currentLevel == 6\n"
+                                      "expect \"Player Truck/Headlights.Light.enabled\" == true\n";
+  EXPECT_EQ(RunPlowtown({"--headless", "--level", "6", "--data-dir", Data(), "--assets", assets, "--script",
+                         (dir / "check.txt").string()}),
+            0);
+}
+
+}  // namespace
+}  // namespace pt
