@@ -1,7 +1,10 @@
 #include "app/LevelFigures.h"
 
+#include <algorithm>
+
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
+#include "game/traffic/NPCCarControllerPathfinding.h"
 #include "platform/scene/Engine.h"
 
 namespace pt {
@@ -26,6 +29,7 @@ void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, RunReport& rep
     current_.scene = scene;
     startTime_ = now;
     upgradesAtStart_ = UpgradeCount();
+    framesSinceCount_ = kCountEveryFrames;
   }
   current_.frameCostMs.push_back(frameCostMs);
   lastTime_ = now;
@@ -39,6 +43,11 @@ void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, RunReport& rep
   current_.planesLanded = gm->planesLanded;
   current_.planesDeparted = gm->planesDeparted;
   upgradesNow_ = UpgradeCount();
+  if (++framesSinceCount_ >= kCountEveryFrames) {
+    framesSinceCount_ = 0;
+    const int vehicles = static_cast<int>(engine.scenes().FindObjectsOfType<NPCCarControllerPathfinding>().size());
+    current_.vehiclesAtPeak = std::max(current_.vehiclesAtPeak, vehicles);
+  }
 }
 
 void LevelFigures::Close(RunReport& report) {

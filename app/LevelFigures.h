@@ -25,6 +25,8 @@ class LevelFigures {
   LevelRun current_;
   double startTime_ = 0, lastTime_ = 0;
   int upgradesAtStart_ = 0, upgradesNow_ = 0;
+  static constexpr int kCountEveryFrames = 60;
+  int framesSinceCount_ = kCountEveryFrames;  // the first frame of a level counts
 };
 
 }  // namespace pt

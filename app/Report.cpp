@@ -50,6 +50,7 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
                     {"supplies", l.suppliesDelivered}, {"planesLanded", l.planesLanded},
                     {"planesDeparted", l.planesDeparted}};
     e["upgradesBought"] = l.upgradesBought;
+    e["vehiclesAtPeak"] = l.vehiclesAtPeak;
     e["frameCostMs"] = {{"median", Percentile(l.frameCostMs, 0.5)},
                         {"p99", Percentile(l.frameCostMs, 0.99)},
                         {"max", l.frameCostMs.empty() ? 0.0 : *std::max_element(l.frameCostMs.begin(), l.frameCostMs.end())}};

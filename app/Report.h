@@ -14,6 +14,7 @@ struct LevelRun {
   int carsRescued = 0, busesRescued = 0, petsRescued = 0, passengersRescued = 0, suppliesDelivered = 0,
       planesLanded = 0, planesDeparted = 0;
   int upgradesBought = 0;
+  int vehiclesAtPeak = 0;       // most non-player vehicles in the level at once (sampled each second)
   std::vector<double> frameCostMs;
   double peakMemoryMB = 0;      // of the process when the level ended
 };

@@ -62,6 +62,7 @@ TEST_F(AppTest, TheReportHasFiguresPerLevelPlayed) {
   EXPECT_EQ(l["coinsEarned"], 0);
   EXPECT_EQ(l["rescues"]["cars"], 0);
   EXPECT_EQ(l["upgradesBought"], 0);
+  EXPECT_EQ(l["vehiclesAtPeak"], 0);
   for (const char* k : {"median", "p99", "max"}) EXPECT_TRUE(l["frameCostMs"].contains(k));
 }
 
