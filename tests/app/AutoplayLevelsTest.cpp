@@ -2,6 +2,8 @@
 // tutorial and the next level to completion, and the tutorial opens in its order meanwhile.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -23,7 +25,7 @@ class AutoplayLevelsTest : public ::testing::Test {
  protected:
   AutoplayLevelsTest() {
     dir = std::filesystem::temp_directory_path() /
-          ("pt_autoplay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("pt_autoplay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

@@ -4,6 +4,8 @@
 // physics step of 0.02 s per frame. Helpers move the truck around the way a scenario needs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -40,7 +42,7 @@ class LevelSceneTest : public EngineTest {
 
   LevelSceneTest() : db(std::string(PT_SOURCE_DIR) + "/assets") {
     dir = std::filesystem::temp_directory_path() /
-          ("pt_levelscene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("pt_levelscene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     InstallInput(*engine);
     InstallPhysics(*engine);

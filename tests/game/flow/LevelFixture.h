@@ -4,6 +4,8 @@
 // and the "CameraUI" notification layout. Storage writes into a temporary directory.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -23,7 +25,7 @@ class LevelTest : public EngineTest {
  protected:
   LevelTest() {
     dir = std::filesystem::temp_directory_path() /
-          ("pt_level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("pt_level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     InstallStorage(*engine, {dir.string(), "test"});
     SaveManager::data = std::make_shared<SaveGameData>();

@@ -4,6 +4,8 @@
 // testing canvas child) plus eight empty level scenes. Launch() is one start of the app.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -29,7 +31,7 @@ class BootTest : public ::testing::Test {
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
           ("pt_boot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     ads.loadLatency = 0;
     sink = log::AddSink([this](LogLevel l, std::string_view m) {

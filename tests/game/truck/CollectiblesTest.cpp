@@ -1,5 +1,7 @@
 // Pick-ups: the spawn timers, the speed and plow boosts with their count-down and extension, gold
 // crates and their money offer, the pick-up's own contact, and the cracked crate effect.
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 
@@ -22,7 +24,7 @@ class PickupTest : public PlowTest {
  protected:
   PickupTest() {
     dir = std::filesystem::temp_directory_path() /
-          ("pt_pickup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("pt_pickup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     ServicesConfig sc;
     sc.dataDir = dir.string();

@@ -1,5 +1,7 @@
 // The upgrade shop: the saved levels re-applied to a fresh truck, the panel's labels and buttons,
 // purchases (price, gains, save, toll 1, notices) and the shop visit's open and close.
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "game/flow/TutorialManager.h"
@@ -19,7 +21,7 @@ class UpgradeTest : public PlowTest {
  protected:
   UpgradeTest() {
     dir = std::filesystem::temp_directory_path() /
-          ("pt_upgrade_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("pt_upgrade_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     InstallStorage(*engine, {dir.string(), "test"});
     RegisterTruckComponents();  // the buttons find the shop's actions through the registry

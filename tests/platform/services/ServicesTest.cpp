@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,7 +29,7 @@ class ServicesTest : public test::EngineTest {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("pt_services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("pt_services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
   }
   void TearDown() override {

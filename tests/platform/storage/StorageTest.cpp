@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +23,7 @@ class StorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("pt_storage_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("pt_storage_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     sink = log::AddSink([this](LogLevel l, std::string_view m) {
       if (l == LogLevel::Warning) warnings.emplace_back(m);
