@@ -210,34 +210,46 @@ void ScriptRunner::Fail(const Command& c, const std::string& message) {
   message_ = file_ + ":" + std::to_string(c.line) + ": " + message;
 }
 
-bool ScriptRunner::Read(Engine& engine, const std::string& path, Json& out, std::string& error) const {
-  if (IsSavePath(path)) {
-    const std::string field = path.substr(5);
-    const FieldInfo* f = FieldsOf<SaveGameData>().Find(field);
-    if (!f || !SaveManager::data) {
-      error = "the progress record has no field \"" + field + "\"";
-      return false;
-    }
-    out = f->write(SaveManager::data.get());
-    return true;
-  }
-  std::string object, component, field;
+namespace {
+
+// The progress record's field of a "save.FIELD" path, or nullptr with a message.
+const FieldInfo* RecordField(const std::string& path, std::string& error) {
+  const FieldInfo* f = SaveManager::data ? FieldsOf<SaveGameData>().Find(path.substr(5)) : nullptr;
+  if (!f) error = "the progress record has no field \"" + path.substr(5) + "\"";
+  return f;
+}
+
+// The component and field an "Object.Component.field" path names, or nullptr with a message.
+Component* PathComponent(Engine& engine, const std::string& path, std::string& field, std::string& error) {
+  std::string object, component;
   SplitPath(path, object, component, field);
   GameObject* o = FindObject(engine, object);
   if (!o) {
     error = "no object named \"" + object + "\"";
-    return false;
+    return nullptr;
   }
-  for (auto& c : o->Components()) {
-    if (c->TypeName() != component) continue;
-    if (field == "enabled") {  // every component's switch
-      out = c->Enabled();
-      return true;
-    }
-    return WriteComponentField(*c, field, out, error);
-  }
+  for (auto& c : o->Components())
+    if (c->TypeName() == component) return c.get();
   error = "object \"" + object + "\" has no " + component + " component";
-  return false;
+  return nullptr;
+}
+
+}  // namespace
+
+bool ScriptRunner::Read(Engine& engine, const std::string& path, Json& out, std::string& error) const {
+  if (IsSavePath(path)) {
+    const FieldInfo* f = RecordField(path, error);
+    if (f) out = f->write(SaveManager::data.get());
+    return f != nullptr;
+  }
+  std::string field;
+  Component* c = PathComponent(engine, path, field, error);
+  if (!c) return false;
+  if (field == "enabled") {  // every component's switch
+    out = c->Enabled();
+    return true;
+  }
+  return WriteComponentField(*c, field, out, error);
 }
 
 bool ScriptRunner::Write(Engine& engine, const std::string& path, const Json& value, std::string& error) const {
@@ -245,35 +257,21 @@ bool ScriptRunner::Write(Engine& engine, const std::string& path, const Json& va
   ctx.file = file_;
   ctx.scene = &engine.scenes().ActiveScene();
   if (IsSavePath(path)) {
-    const std::string field = path.substr(5);
-    const FieldInfo* f = FieldsOf<SaveGameData>().Find(field);
-    if (!f || !SaveManager::data) {
-      error = "the progress record has no field \"" + field + "\"";
+    const FieldInfo* f = RecordField(path, error);
+    return f && f->read(SaveManager::data.get(), value, ctx, error);
+  }
+  std::string field;
+  Component* c = PathComponent(engine, path, field, error);
+  if (!c) return false;
+  if (field == "enabled") {
+    if (!value.is_boolean()) {
+      error = "enabled takes true or false";
       return false;
     }
-    return f->read(SaveManager::data.get(), value, ctx, error);
+    c->Enabled(value.get<bool>());
+    return true;
   }
-  std::string object, component, field;
-  SplitPath(path, object, component, field);
-  GameObject* o = FindObject(engine, object);
-  if (!o) {
-    error = "no object named \"" + object + "\"";
-    return false;
-  }
-  for (auto& c : o->Components()) {
-    if (c->TypeName() != component) continue;
-    if (field == "enabled") {
-      if (!value.is_boolean()) {
-        error = "enabled takes true or false";
-        return false;
-      }
-      c->Enabled(value.get<bool>());
-      return true;
-    }
-    return ReadComponentField(*c, field, value, ctx, error);
-  }
-  error = "object \"" + object + "\" has no " + component + " component";
-  return false;
+  return ReadComponentField(*c, field, value, ctx, error);
 }
 
 void ScriptRunner::Tick(Engine& engine) {

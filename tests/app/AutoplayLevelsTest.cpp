@@ -8,18 +8,13 @@
 #include <fstream>
 
 #include "app/App.h"
+#include "app/RunPlowtown.h"
 #include "platform/data/Json.h"
 
 namespace pt {
 namespace {
 
-int RunPlowtown(std::vector<std::string> args) {
-  args.insert(args.begin(), "plowtown");
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  return RunApp(static_cast<int>(args.size()), argv.data());
-}
+using test::RunPlowtown;
 
 class AutoplayLevelsTest : public ::testing::Test {
  protected:
