@@ -75,15 +75,11 @@ std::vector<SnowCell> BlockingCells(Engine& engine) {
 
 }  // namespace
 
-// A zone's centre and whether a point is well inside it (on the ground plane).
+// A tagged zone: its centre and extent.
 struct Autoplay::Zone {
   Vec3 centre{0};
   Bounds bounds;
   bool found = false;
-  bool Inside(const Vec3& p, float margin) const {
-    return p.x > bounds.min.x + margin && p.x < bounds.max.x - margin && p.z > bounds.min.z + margin &&
-           p.z < bounds.max.z - margin;
-  }
 };
 
 namespace {
