@@ -4,17 +4,10 @@
 #include <fstream>
 #include <string>
 
-#include "game/flow/FlowModule.h"
+#include "game/GameModule.h"
 #include "game/flow/SaveManager.h"
 #include "game/services/AdsManager.h"
-#include "game/services/GameServicesModule.h"
 #include "game/services/PluginsManager.h"
-#include "game/snow/SnowModule.h"
-#include "game/traffic/RescueModule.h"
-#include "game/traffic/TrafficModule.h"
-#include "game/truck/TruckModule.h"
-#include "game/ui/HudModule.h"
-#include "game/util/UtilModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
@@ -51,20 +44,7 @@ TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
     std::string error;
     ASSERT_TRUE(InstallServices(engine, sc, error)) << error;
     InstallAudio(engine, AudioConfig{false, true, 22050});
-    // Everything the boot scene and the first level it loads are made of.
-    RegisterPhysicsComponents();
-    RegisterNavComponents();
-    RegisterRenderComponents();
-    RegisterUiComponents();
-    RegisterAudioComponents();
-    RegisterGameServicesComponents();
-    RegisterGameUtilComponents();
-    RegisterGameFlowComponents();
-    RegisterSnowComponents();
-    RegisterTruckComponents();
-    RegisterHudComponents();
-    RegisterRescueComponents();
-    RegisterTrafficComponents();
+    RegisterAllComponents();  // the boot scene and the first level it loads
     InstallInput(engine);
     InstallPhysics(engine);
     InstallNav(engine);

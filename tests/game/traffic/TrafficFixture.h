@@ -4,136 +4,41 @@
 // physics, a truck (tag and layer "Player"; kinematic and moved by setting its position unless a
 // test asks for the real driving truck), a game manager, the guidance-arrow manager and the
 // "CameraUI" rescue banner. One physics step of 0.02 s per frame (Steps).
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <memory>
 #include <string>
+#include <vector>
 
-#include "game/flow/FlowModule.h"
-#include "game/flow/GameManager.h"
-#include "game/flow/SaveManager.h"
 #include "game/flow/TutorialManager.h"
-#include "game/snow/SnowModule.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "game/support/TextLevelFixture.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
-#include "game/traffic/TrafficModule.h"
 #include "game/truck/PlayerCarController.h"
-#include "game/truck/TruckModule.h"
-#include "game/ui/HintsManager.h"
-#include "game/ui/HudModule.h"
 #include "game/ui/UIController.h"
-#include "game/util/UtilModule.h"
-#include "platform/data/AssetDatabase.h"
 #include "platform/nav/NavAgent.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/nav/NavModule.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/RenderModule.h"
 #include "platform/ui/Joystick.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiSystem.h"
-#include "support/EngineFixture.h"
 
 namespace pt::test {
 
-class TrafficTest : public EngineTest {
+class TrafficTest : public TextLevelTest {
  protected:
-  static constexpr float kDt = 0.02f;
   using Vehicle = NPCCarControllerPathfinding;
 
-  TrafficTest() : db(std::string(PT_SOURCE_DIR) + "/assets") {
-    InstallPhysics(*engine);
-    InstallNav(*engine);
-    RegisterPhysicsComponents();
-    RegisterNavComponents();
-    RegisterRenderComponents();
-    RegisterUiComponents();
-    RegisterAudioComponents();
-    RegisterSnowComponents();
-    RegisterTruckComponents();
-    RegisterGameUtilComponents();
-    RegisterTrafficComponents();
-    RegisterHudComponents();
-    engine->random().Seed(11);
-    SaveManager::data = std::make_shared<SaveGameData>();
-    GameManager::instance = nullptr;
-    HintsManager::instance = nullptr;
-    TutorialManager::instance = nullptr;
-    scenes().SetBuildList({"level"});
-    scenes().SetLoader([this](Scene& s, const std::string&, std::string& error) {
-      std::string text = std::string(R"({"objects": [)") + kGround + "," + kJoystick + "," + TruckEntry() + objects + "]}";
-      if (!db.LoadSceneText(s, text, "traffic.json", error)) return false;
-      auto& managers = s.CreateObject("Managers");
-      managers.AddComponent<GameManager>();
-      managers.AddComponent<HintsManager>();
-      auto& ui = s.CreateObject("CameraUI");
-      ui.Tag("CameraUI");
-      auto& banner = s.CreateObject("RescueBanner", &ui);
-      s.CreateObject("Title", &banner).AddComponent<Text>();
-      auto& row = s.CreateObject("AmountRow", &banner);
-      s.CreateObject("Amount", &row).AddComponent<Text>();
-      banner.SetActive(false);
-      return true;
-    });
-  }
-  ~TrafficTest() override { engine.reset(); }
+  TrafficTest() : TextLevelTest(11) { TutorialManager::instance = nullptr; }
 
-  // Loads the level with these extra object entries (each starting with a comma).
-  bool Load(const std::string& extraObjects) {
-    objects = extraObjects;
-    return scenes().LoadSceneNow(0);
+  std::string SceneText() const override {
+    return std::string(R"({"objects": [)") + kGround + "," + kJoystick + "," + TruckEntry() + objects + "]}";
   }
-  void Steps(int n) { Frames(n, kDt); }
+  std::string SceneFile() const override { return "traffic.json"; }
 
-  GameObject& Obj(const std::string& name) {
-    GameObject* o = scenes().FindByName(name, true);
-    EXPECT_NE(o, nullptr) << "no object " << name;
-    return *o;
-  }
-  GameObject* Find(const std::string& name) { return scenes().FindByName(name, true); }
   Vehicle& Car(const std::string& name = "Car") { return *Obj(name).GetComponent<Vehicle>(); }
   NavAgent& Agent(const std::string& name = "Car") { return *Obj(name).GetComponent<NavAgent>(); }
   Rigidbody& Body(const std::string& name = "Car") { return *Obj(name).GetComponent<Rigidbody>(); }
   Collider& Col(const std::string& name) { return *Obj(name).GetComponent<Collider>(); }
-  GameObject& TruckObj() { return Obj("Truck"); }
   PlayerCarController& Truck() { return *TruckObj().GetComponent<PlayerCarController>(); }
   // Teleports the truck's body, so casts see it at once.
   void MoveTruck(Vec3 p) { TruckObj().GetComponent<Rigidbody>()->Position(p); }
-  GameManager& Gm() { return *GameManager::instance.Get(); }
-  HintsManager& Hints() { return *HintsManager::instance.Get(); }
-  SaveGameData& Record() { return *SaveManager::data; }
-  int32_t Coins() { return SaveManager::data->coinCount; }
-  std::string BannerTitle() {
-    GameObject* b = Find("RescueBanner");
-    if (!b || !b->ActiveSelf()) return "";
-    return Obj("Title").GetComponent<Text>()->text;
-  }
-  bool HelpFor(const GameObject& unit) {
-    for (auto& h : Hints().helpList)
-      if (h.unit.Get() == &unit) return true;
-    return false;
-  }
-  size_t CountNamed(const std::string& name) {
-    size_t n = 0;
-    scenes().ForEachObject([&](GameObject& o) { n += (o.Name() == name && !o.DestroyPending()) ? 1 : 0; });
-    return n;
-  }
-  // Runs steps until `done` holds or `limit` steps have passed; false on the limit.
-  template <class F>
-  bool StepUntil(F done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Steps(1);
-    }
-    return done();
-  }
-
-  static std::string V(Vec3 v) {
-    return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
-  }
   // A vehicle from `tpl` at `at` facing +z; `fields` are extra NPCCarControllerPathfinding fields
   // (a JSON object body, may be empty).
   static std::string VehicleEntry(uint64_t id, const std::string& name, Vec3 at, const std::string& fields,
@@ -149,12 +54,6 @@ class TrafficTest : public EngineTest {
            R"(", "position": )" + V(at) + (active ? "" : R"(, "active": false)") +
            R"(, "components": [{"type": "BoxCollider", "fields": {"center": [0, 1, 0], "size": [8, 2, )" +
            std::to_string(depth) + R"(], "isTrigger": true}}]})";
-  }
-  // A row of full snow cells along x from `x0`, at `z`, `columns` cells (2.5 units apart).
-  static std::string SnowRow(uint64_t id, const std::string& name, float x0, float z, int columns) {
-    return R"(, {"id": )" + std::to_string(id) + R"(, "name": ")" + name + R"(", "position": )" + V({x0, 0, z}) +
-           R"(, "components": [{"type": "SnowTriggersManagerPathfinding", "fields": {"areaWidth": )" +
-           std::to_string(columns) + R"(, "areaLength": 1, "regenerationSpeed": 0, "grid": {}}}]})";
   }
   // A car at `car`, a road block at `blockZ` (none when NaN), the destination trigger
   // (id 20) at `dest` with `destTag`, a destination marker (id 22, hidden).
@@ -195,10 +94,7 @@ class TrafficTest : public EngineTest {
     if (drivingTruck)
       return R"({"id": 900, "name": "Truck", "template": "truck", "position": )" + V(truckAt) +
              R"(, "rotation": [0, )" + std::to_string(truckYaw) + R"(, 0]})";
-    return R"({"id": 900, "name": "Truck", "tag": "Player", "layer": "Player", "position": )" + V(truckAt) +
-           R"(, "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
-              {"type": "BoxCollider", "fields": {"size": [2, 1, 3]}},
-              {"type": "PlayerCarController", "enabled": false}]})";
+    return KinematicTruck(truckAt);
   }
 
   // Walkable road 5 wide from z -30 to 30, and a solid ground on its own layer.
@@ -213,11 +109,9 @@ class TrafficTest : public EngineTest {
       "components": [{"type": "RectTransform"}, {"type": "Joystick"}]}]})";
   Joystick& Stick() { return *Obj("Joystick").GetComponent<Joystick>(); }
 
-  AssetDatabase db;
   Vec3 truckAt{20, 0.5f, 25};  // off the road, out of every cast
   float truckYaw = 0;
   bool drivingTruck = false;  // the truck template with its own driving
-  std::string objects;
 };
 
 }  // namespace pt::test
