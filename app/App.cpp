@@ -10,9 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "app/Autoplay.h"
 #include "app/LevelFigures.h"
@@ -35,6 +33,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/services/ServicesModule.h"
 #include "platform/services/UiOverlayPresenter.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataDirectory.h"
 #include "platform/storage/RecordCodec.h"
 #include "platform/storage/StorageModule.h"
 #include "platform/ui/UiSystem.h"
@@ -43,6 +43,7 @@ namespace pt {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+constexpr size_t kMaxScriptBytes = 16u << 20;
 
 int Fail(int status, const std::string& msg) {
   std::fprintf(stderr, "plowtown: %s\n", msg.c_str());
@@ -123,10 +124,14 @@ int Run(const Options& opt, const char* argv0) {
   std::string error;
   StorageSystem& storage = InstallStorage(engine, {opt.dataDir, PT_VERSION});
   if (!CheckDataDirectory(storage.DataDirectory(), error)) return Fail(2, error);
+  // One game per data directory: a second copy would race the first one's saves.
+  DataDirectoryLock lock;
+  if (!lock.Acquire(storage.DataDirectory(), error)) return Fail(2, error);
+  RemoveStaleTemporaries(storage.DataDirectory());
   ServicesConfig services;
   services.dataDir = opt.dataDir;
   services.accountSettingsPath = assetsDir + "/config/services.json";
-  if (std::error_code ec; !std::filesystem::exists(services.accountSettingsPath, ec)) {
+  if (KindOf(services.accountSettingsPath) == PathKind::Missing) {
     // Test and tool asset folders carry no account settings; the local services run without.
     log::Warning("no account settings at " + services.accountSettingsPath + "; the services run without them");
     services.accountSettingsPath.clear();
@@ -168,6 +173,10 @@ int Run(const Options& opt, const char* argv0) {
                        std::to_string(buildList.size() - 1) + " levels)");
 
   if (!engine.scenes().LoadSceneNow(0)) return Fail(2, engine.scenes().LastError());
+  // The progress record was loaded (an odd file in its place moved aside): a save point must be
+  // able to replace it, or every save of the run would be lost.
+  if (!storage.SaveGames().Replaceable(SaveManager::kRecordId, error))
+    return Fail(2, "progress record " + error);
   if (opt.level > 0) {
     // The level played is the saved level from now on (night lights, progress panel, the
     // level after it), as if the player had reached it.
@@ -178,12 +187,11 @@ int Run(const Options& opt, const char* argv0) {
   // Scripted or automatic play reads the game and gives the same input a player gives.
   std::unique_ptr<ScriptRunner> script;
   if (!opt.scriptPath.empty()) {
-    std::ifstream in(opt.scriptPath, std::ios::binary);
-    if (!in) return Fail(2, "--script: cannot read " + opt.scriptPath);
-    std::stringstream text;
-    text << in.rdbuf();
+    // A regular file (or a link to one): a directory or FIFO is refused, never read or waited on.
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(opt.scriptPath, kMaxScriptBytes, bytes, error, true)) return Fail(2, "--script: " + error);
     script = std::make_unique<ScriptRunner>();
-    if (!script->Parse(text.str(), opt.scriptPath, error)) return Fail(2, error);
+    if (!script->Parse(std::string(bytes.begin(), bytes.end()), opt.scriptPath, error)) return Fail(2, error);
     if (opt.autoplay && script->FirstInputLine() > 0)
       return Fail(2, opt.scriptPath + ":" + std::to_string(script->FirstInputLine()) +
                          ": with --autoplay the automatic player drives; a script may only wait and check");

@@ -1,5 +1,8 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "game/flow/SaveManager.h"
 #include "game/services/PluginsManager.h"
 #include "game/util/SceneInstance.h"
@@ -14,17 +17,21 @@ Ref<GameManager> GameManager::instance;
 
 int32_t GameManager::CurrentCoinAmount() const { return SaveManager::data->coinCount; }
 
+int32_t GameManager::AddCoins(int32_t coins, int64_t amount) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{coins} + amount, INT32_MIN, INT32_MAX));
+}
+
 void GameManager::CurrentCoinAmount(int32_t value) {
   int32_t old = currentCoinAmount_;
   if (value < old) {
-    lastCoinChangeAmount = old - value;
+    lastCoinChangeAmount = AddCoins(old, -int64_t{value});
     currentCoinAmount_ = value;
     SaveManager::data->coinCount = value;
     OnCoinDecreased.Invoke();
   } else {
-    lastCoinChangeAmount = value - old;
+    lastCoinChangeAmount = AddCoins(value, -int64_t{old});
     currentCoinAmount_ = value;
-    currentLevelMoney += value - old;
+    currentLevelMoney = AddCoins(currentLevelMoney, int64_t{value} - old);
     SaveManager::data->coinCount = value;
     OnCoinIncreased.Invoke();
   }
@@ -60,6 +67,8 @@ void GameManager::OnDisable() {
 void GameManager::OnStart() {
   if (duplicate_) return;
   currentCoinAmount_ = SaveManager::data->coinCount;
+  // A save that failed before this level's HUD existed.
+  if (std::string notice = SaveManager::TakePendingNotice(); !notice.empty()) ShowNotice(notice);
 }
 
 void GameManager::HandleSceneLoaded() {
@@ -146,6 +155,15 @@ void GameManager::ShowRescuedNotification(const std::string& notificationText, i
   if (!banner) return;
   SetLabel(ChildAt(banner, 0), notificationText);
   SetLabel(ChildAt(ChildAt(banner, 1), 0), "+$" + std::to_string(moneyAmount));
+  banner->SetActive(true);
+}
+
+void GameManager::ShowNotice(const std::string& text) {
+  GameObject* root = Engine::Current().scenes().FindWithTag("CameraUI");
+  GameObject* banner = ChildAt(root, 0);
+  if (!banner) return;
+  SetLabel(ChildAt(banner, 0), text);
+  SetLabel(ChildAt(ChildAt(banner, 1), 0), "");
   banner->SetActive(true);
 }
 

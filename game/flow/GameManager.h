@@ -75,6 +75,15 @@ class GameManager : public Behaviour {
   // Banners under the object tagged "CameraUI"; nothing happens for amounts of 0 or less.
   void ShowRescuedNotification(const std::string& notificationText, int32_t moneyAmount);
   void ShowMoneyNotification(int32_t moneyAmount);
+  // Coin sums stop at the ends of the 32-bit range instead of wrapping round: every amount added
+  // to or taken from the balance goes through this.
+  static int32_t AddCoins(int32_t coins, int64_t amount);
+  // A lifetime counter of the progress record, one up, stopping at the top of its range.
+  static void CountUp(int32_t& counter) {
+    if (counter < INT32_MAX) ++counter;
+  }
+  // A message for the player in the rescue banner, without an amount (e.g. a failed save).
+  void ShowNotice(const std::string& text);
   // The money banner for any amount, 0 included (a sale shows what it paid).
   static void ShowMoneyBanner(int32_t moneyAmount);
 

@@ -62,7 +62,7 @@ void LevelDebugCanvas::ChangeLevel() {
 }
 
 void LevelDebugCanvas::GetMoney(int32_t moneyAmount) {
-  if (GameManager* gm = GameManager::instance.Get()) gm->CurrentCoinAmount(gm->CurrentCoinAmount() + moneyAmount);
+  if (GameManager* gm = GameManager::instance.Get()) gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), moneyAmount));
 }
 
 void LevelDebugCanvas::Reflect(Fields<LevelDebugCanvas>& f) {

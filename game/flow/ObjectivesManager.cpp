@@ -1,5 +1,8 @@
 #include "game/flow/ObjectivesManager.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/util/SceneInstance.h"
@@ -53,6 +56,7 @@ bool ObjectivesManager::MeasuredQuantity(Objective::RequirementType type, int32_
   const GameManager* gm = GameManager::instance.Get();
   const auto& d = *SaveManager::data;
   auto count = [&](int32_t GameManager::*field) { return gm ? gm->*field : 0; };
+  auto bought = [](int32_t index) { return static_cast<int32_t>(std::min<int64_t>(int64_t{index} + 1, INT32_MAX)); };
   switch (type) {
     case R::RescueCar: q = count(&GameManager::rescuedCars); return true;
     case R::RescueBus: q = count(&GameManager::rescuedBuses); return true;
@@ -62,9 +66,9 @@ bool ObjectivesManager::MeasuredQuantity(Objective::RequirementType type, int32_
     case R::LandPlane: q = count(&GameManager::planesLanded); return true;
     case R::DepartPlane: q = count(&GameManager::planesDeparted); return true;
     case R::CollectMoney: q = count(&GameManager::currentLevelMoney); return true;
-    case R::UpgradeSpeed: q = d.currentSpeedLevel + 1; return true;
-    case R::UpgradePlow: q = d.currentPlowLevel + 1; return true;
-    case R::UpgradeTruck: q = d.currentTruckLevel + 1; return true;
+    case R::UpgradeSpeed: q = bought(d.currentSpeedLevel); return true;
+    case R::UpgradePlow: q = bought(d.currentPlowLevel); return true;
+    case R::UpgradeTruck: q = bought(d.currentTruckLevel); return true;
     case R::ClearLevel: q = count(&GameManager::snowTriggersCleared); return true;
   }
   return false;

@@ -56,4 +56,24 @@ SaveGameData SaveGameData::FromRecord(const SaveRecord& record) {
   return d;
 }
 
+std::string SaveGameData::ClampToRanges(int32_t levelScenes) {
+  std::string changes;
+  auto fix = [&](const char* name, int32_t& v, int32_t to) {
+    if (v == to) return;
+    changes += (changes.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(v) + "->" + std::to_string(to);
+    v = to;
+  };
+  for (auto& i : kInts) {
+    int32_t& v = this->*i.member;
+    const bool upgrade = i.member == &SaveGameData::currentSpeedLevel || i.member == &SaveGameData::currentPlowLevel ||
+                         i.member == &SaveGameData::currentTruckLevel;
+    if (i.member == &SaveGameData::currentLevel) continue;
+    if (upgrade && v < -1) fix(i.name, v, -1);
+    if (!upgrade && v < 0) fix(i.name, v, 0);
+  }
+  const bool levelOk = currentLevel >= 1 && (levelScenes <= 0 || currentLevel <= levelScenes);
+  if (!levelOk) fix("currentLevel", currentLevel, allTollsUnlocked && (levelScenes <= 0 || levelScenes >= 2) ? 2 : 1);
+  return changes;
+}
+
 }  // namespace pt

@@ -3,6 +3,7 @@
 // counters and tutorial unlocks. Every Part reads and writes these fields directly through
 // SaveManager::data; the field order is the order in the stored record.
 #include <cstdint>
+#include <string>
 
 #include "platform/data/Reflect.h"
 #include "platform/storage/SaveRecord.h"
@@ -36,6 +37,13 @@ struct SaveGameData {
   // Reads the fields found by name with their own type; others keep their defaults, so a
   // record from an older build with fewer fields still loads.
   static SaveGameData FromRecord(const SaveRecord& record);
+
+  // Puts stored values back into their ranges, as a record from a damaged or edited file may
+  // hold anything: coins and lifetime counters at least 0, upgrade indices at least -1 (their
+  // tracks' ends are checked by the shop, which knows them), and a level that is not a level
+  // scene of the build list (1 to levelScenes; 0 skips that check) becomes 1 for a record that
+  // never finished the tutorial, else 2. Returns "field old->new" for each change, "" if none.
+  std::string ClampToRanges(int32_t levelScenes);
 
   bool operator==(const SaveGameData&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "game/flow/SaveManager.h"
 
+#include "game/flow/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/StorageModule.h"
@@ -8,6 +9,8 @@ namespace pt {
 
 std::shared_ptr<SaveGameData> SaveManager::data = std::make_shared<pt::SaveGameData>();
 bool SaveManager::forceTestingUI = false;
+bool SaveManager::saveFailing_ = false;
+std::string SaveManager::pendingNotice_;
 
 void SaveManager::Reflect(Fields<SaveManager>& f) {
   f.Field("delete", &SaveManager::delete_)
@@ -53,12 +56,34 @@ void SaveManager::Load() {
     data = std::make_shared<pt::SaveGameData>(pt::SaveGameData::FromRecord(record));
   else
     data = std::make_shared<pt::SaveGameData>();
+  // The level scenes are the build list's entries after the boot scene.
+  const auto levels = static_cast<int32_t>(Engine::Current().scenes().BuildList().size()) - 1;
+  if (std::string changes = data->ClampToRanges(levels > 0 ? levels : 0); !changes.empty())
+    log::Warning("saved record '" + std::string(kRecordId) + "' held values out of range, reset: " + changes);
+  saveFailing_ = false;
+  pendingNotice_.clear();
 }
 
 void SaveManager::SaveGameData() {
   StorageSystem* storage = StorageSystem::Find();
   if (!storage || !data) return;
-  storage->SaveGames().Save(kRecordId, data->ToRecord());
+  std::string error;
+  if (storage->SaveGames().Save(kRecordId, data->ToRecord(), &error)) {
+    if (saveFailing_) log::Info("saved record '" + std::string(kRecordId) + "' written again");
+    saveFailing_ = false;
+    return;
+  }
+  if (saveFailing_) return;  // said once; the next save point tries again
+  saveFailing_ = true;
+  log::Warning(error + "; trying again at the next save point");
+  if (GameManager* gm = GameManager::instance.Get()) gm->ShowNotice(kNotSavedNotice);
+  else pendingNotice_ = kNotSavedNotice;
+}
+
+std::string SaveManager::TakePendingNotice() {
+  std::string n;
+  n.swap(pendingNotice_);
+  return n;
 }
 
 void SaveManager::OnEnable() {

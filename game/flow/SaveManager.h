@@ -28,7 +28,14 @@ class SaveManager : public Component {
   static void Reflect(Fields<SaveManager>& f);
 
   // Writes data under "Data" now. Without a storage system (tools, some tests) nothing is written.
+  // A failed write is tried again at the next save point; the first failure of a run of them
+  // gives one warning and one HUD notice (kNotSavedNotice), shown by the level's game manager.
   static void SaveGameData();
+  // True while the last save failed.
+  static bool SaveFailing() { return saveFailing_; }
+  // The notice waiting for a game manager to show it, cleared by the call ("" when none).
+  static std::string TakePendingNotice();
+  static constexpr const char* kNotSavedNotice = "Progress not saved! Retrying...";
   // The record's identifier and the version key of this build.
   static constexpr const char* kRecordId = "Data";
   static std::string VersionKey();
@@ -44,6 +51,8 @@ class SaveManager : public Component {
  private:
   void Load();
   int sceneLoadedId_ = 0;
+  static bool saveFailing_;
+  static std::string pendingNotice_;
 };
 
 }  // namespace pt

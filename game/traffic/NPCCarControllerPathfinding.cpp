@@ -79,11 +79,6 @@ double GameTime() {
   return c.InFixedStep() ? c.FixedTime() : c.Time();
 }
 
-int32_t AddCoins(int32_t a, int32_t b) {
-  int64_t s = int64_t{a} + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(s, INT32_MIN, INT32_MAX));
-}
-
 const TemplateRef* Pick(const std::vector<TemplateRef>& list) {
   if (list.empty()) return nullptr;
   const TemplateRef& t = list[static_cast<size_t>(Engine::Current().random().Range(0, static_cast<int32_t>(list.size())))];
@@ -199,7 +194,7 @@ void NPCCarControllerPathfinding::Release() {
   if (save && !save->allTollsUnlocked)
     if (HintsManager* hints = HintsManager::instance.Get())
       if (TutorialManager* tutorial = TutorialManager::instance.Get()) hints->RemoveHelpUnit(tutorial->gameObject());
-  if (save) ++save->carsUnblocked;
+  if (save) GameManager::CountUp(save->carsUnblocked);
   if (PluginsManager* pm = PluginsManager::instance.Get()) pm->LogEvent("Unblocked");
 }
 
@@ -317,7 +312,7 @@ void NPCCarControllerPathfinding::Arrive(Collider& destination) {
       else if (!save->allTollsUnlocked) tutorial->UnlockAllTolls();
     }
   GameManager* gm = GameManager::instance.Get();
-  if (gm) gm->CurrentCoinAmount(AddCoins(gm->CurrentCoinAmount(), destinationPayment));
+  if (gm) gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), destinationPayment));
   if (destinationPayment >= 1) {
     if (gm) gm->ShowRescuedNotification(std::string(ToString(vehicleType)) + " Rescued!", destinationPayment);
     Show(moneyParticles, true);
@@ -327,7 +322,7 @@ void NPCCarControllerPathfinding::Arrive(Collider& destination) {
     else gm->CarRescued();
   }
   if (!exitTag.empty() && destination.gameObject().CompareTag(exitTag)) {
-    if (save) ++save->carsExited;
+    if (save) GameManager::CountUp(save->carsExited);
     if (PluginsManager* pm = PluginsManager::instance.Get()) pm->LogEvent("Exit");
   }
 }

@@ -25,11 +25,11 @@ void RegisterRescueComponents() {
 void PayRescue(int32_t reward, const std::string& text, void (GameManager::*count)(),
                int32_t SaveGameData::*lifetime, const std::string& eventName) {
   if (GameManager* gm = GameManager::instance.Get()) {
-    gm->CurrentCoinAmount(gm->CurrentCoinAmount() + reward);
+    gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), reward));
     gm->ShowRescuedNotification(text, reward);
     (gm->*count)();
   }
-  if (SaveManager::data) ++((*SaveManager::data).*lifetime);
+  if (SaveManager::data) GameManager::CountUp((*SaveManager::data).*lifetime);
   if (PluginsManager* pm = PluginsManager::instance.Get()) pm->LogEvent(eventName);
 }
 

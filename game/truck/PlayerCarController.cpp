@@ -369,7 +369,7 @@ Routine PlayerCarController::DumpRoutine(bool dumpInstantly, bool giveMoney) {
     SetActive(getMoneyParticles, true);
     const auto n = static_cast<int32_t>(fill * static_cast<float>(dumpCoinAmount));
     GameManager::ShowMoneyBanner(n);
-    if (gm) gm->CurrentCoinAmount(gm->CurrentCoinAmount() + n);
+    if (gm) gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), n));
   } else if (gm) {
     gm->CurrentCoinAmount(gm->CurrentCoinAmount());
   }

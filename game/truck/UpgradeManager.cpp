@@ -11,6 +11,7 @@
 #include "game/util/SceneInstance.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 
 namespace pt {
@@ -45,7 +46,7 @@ void ShowTrack(int32_t level, int32_t count, int32_t nextPrice, const Ref<Text>&
                const Ref<Text>& priceText, const Ref<Text>& maxedText, const Ref<Button>& button) {
   Text* lt = levelText.Get();
   Button* b = button.Get();
-  if (level + 1 < count) {
+  if (int64_t{level} + 1 < count) {
     if (lt) lt->text = "LVL " + std::to_string(level + 1);
     if (Text* pt = priceText.Get()) pt->text = "$" + std::to_string(nextPrice);
     if (b) b->interactable = Coins() >= nextPrice;
@@ -59,19 +60,19 @@ void ShowTrack(int32_t level, int32_t count, int32_t nextPrice, const Ref<Text>&
 
 template <class U>
 bool Affordable(const std::vector<U>& track, int32_t level, int32_t coins) {
-  const auto next = static_cast<size_t>(level + 1);
+  const auto next = static_cast<size_t>(int64_t{level} + 1);
   return next < track.size() && coins >= track[next].price;
 }
 
 // A completed track has nothing to buy; its saved index never runs past the track.
 template <class U>
 bool HasNext(const std::vector<U>& track, int32_t level) {
-  return static_cast<size_t>(level + 1) < track.size();
+  return static_cast<size_t>(int64_t{level} + 1) < track.size();
 }
 
 template <class U>
 int32_t NextPrice(const std::vector<U>& track, int32_t level) {
-  const auto next = static_cast<size_t>(level + 1);
+  const auto next = static_cast<size_t>(int64_t{level} + 1);
   return next < track.size() ? track[next].price : 0;
 }
 
@@ -136,7 +137,30 @@ void UpgradeManager::Reflect(Fields<UpgradeManager>& f) {
       .Action("UpgradeTruck", &U::UpgradeTruck);
 }
 
-void UpgradeManager::OnCreate() { duplicate_ = !ClaimSceneInstance(instance, *this); }
+void UpgradeManager::OnCreate() {
+  duplicate_ = !ClaimSceneInstance(instance, *this);
+  if (!duplicate_) ClampSavedLevels();
+}
+
+// A saved index past the end of its track (a damaged or edited record) means the whole track
+// is bought; the loops and sums below then never run beyond the track. Done when created, so
+// every first frame (objectives, hints, the shop) sees the checked values.
+void UpgradeManager::ClampSavedLevels() {
+  SaveGameData& d = *SaveManager::data;
+  std::string changes;
+  auto clamp = [&](const char* name, int32_t& level, size_t count) {
+    if (count == 0) return;  // a shop without this track says nothing about it
+    const int32_t top = static_cast<int32_t>(count) - 1;
+    const int32_t to = level < -1 ? -1 : (level > top ? top : level);
+    if (to == level) return;
+    changes += (changes.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(level) + "->" + std::to_string(to);
+    level = to;
+  };
+  clamp("currentSpeedLevel", d.currentSpeedLevel, speedUpgrades.size());
+  clamp("currentPlowLevel", d.currentPlowLevel, plowUpgrades.size());
+  clamp("currentTruckLevel", d.currentTruckLevel, truckUpgrades.size());
+  if (!changes.empty()) log::Warning("saved upgrade levels out of range (past their tracks), reset: " + changes);
+}
 
 void UpgradeManager::OnStart() {
   if (duplicate_) return;
@@ -180,18 +204,18 @@ void UpgradeManager::LoadUpgrades() {
   if (!car) return;
   const SaveGameData& d = *SaveManager::data;
   // Levels past the end of a track (a scene with fewer levels than the record) are skipped.
-  for (int32_t i = 0; i <= d.currentSpeedLevel; ++i)
+  for (int32_t i = 0; i <= d.currentSpeedLevel && static_cast<size_t>(i) < speedUpgrades.size(); ++i)
     if (const SpeedUpgrade* u = LevelOf(speedUpgrades, i)) {
       car->MoveSpeed(car->startMoveSpeed + u->speedGain);
       car->snowCollectionSpeed += u->snowCollectionSpeedGain;
     }
-  for (int32_t i = 0; i <= d.currentPlowLevel; ++i)
+  for (int32_t i = 0; i <= d.currentPlowLevel && static_cast<size_t>(i) < plowUpgrades.size(); ++i)
     if (const PlowUpgrade* u = LevelOf(plowUpgrades, i)) {
       car->snowCollectionSpeed += u->snowCollectionSpeedGain;
       GrowScale(car->plow.Get(), u->plowMeshSizeGain);
     }
   if (d.currentTruckLevel < 0) return;
-  for (int32_t i = 0; i <= d.currentTruckLevel; ++i)
+  for (int32_t i = 0; i <= d.currentTruckLevel && static_cast<size_t>(i) < truckUpgrades.size(); ++i)
     if (const TruckUpgrade* u = LevelOf(truckUpgrades, i)) {
       car->MoveSpeed(car->startMoveSpeed + u->speedGain);
       car->snowCollectionSpeed += u->snowCollectionSpeedGain;
@@ -252,7 +276,7 @@ void UpgradeManager::UpgradeSpeed() {
   const int32_t level = ++SaveManager::data->currentSpeedLevel;
   const SpeedUpgrade* u = LevelOf(speedUpgrades, level);
   GameManager* gm = GameManager::instance.Get();
-  if (gm && u) gm->CurrentCoinAmount(gm->CurrentCoinAmount() - u->price);
+  if (gm && u) gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), -int64_t{u->price}));
   if (PlayerCarController* car = playerCarController.Get(); car && u) {
     car->MoveSpeed(car->startMoveSpeed + u->speedGain);
     car->snowCollectionSpeed += u->snowCollectionSpeedGain;
@@ -269,7 +293,7 @@ void UpgradeManager::UpgradePlow() {
   const int32_t level = ++SaveManager::data->currentPlowLevel;
   const PlowUpgrade* u = LevelOf(plowUpgrades, level);
   GameManager* gm = GameManager::instance.Get();
-  if (gm && u) gm->CurrentCoinAmount(gm->CurrentCoinAmount() - u->price);
+  if (gm && u) gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), -int64_t{u->price}));
   if (PlayerCarController* car = playerCarController.Get(); car && u) {
     car->snowCollectionSpeed += u->snowCollectionSpeedGain;
     GrowAndPunch(car->plow.Get(), u->plowMeshSizeGain, 0.1f);
@@ -285,7 +309,7 @@ void UpgradeManager::UpgradeTruck() {
   const int32_t level = ++SaveManager::data->currentTruckLevel;
   const TruckUpgrade* u = LevelOf(truckUpgrades, level);
   GameManager* gm = GameManager::instance.Get();
-  if (gm && u) gm->CurrentCoinAmount(gm->CurrentCoinAmount() - u->price);
+  if (gm && u) gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), -int64_t{u->price}));
   if (PlayerCarController* car = playerCarController.Get(); car && u) {
     if (level > 0) {
       SetActiveAll(truckUpgrades[static_cast<size_t>(level - 1)].visibleBodies, false);

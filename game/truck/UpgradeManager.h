@@ -86,6 +86,7 @@ class UpgradeManager : public Behaviour {
 
  private:
   void LoadUpgrades();
+  void ClampSavedLevels();
   void UpdateUpgradeUI();
   void UpdateSpeedUI();
   void UpdatePlowUI();

@@ -269,7 +269,7 @@ void UIController::GrantReward() {
   }
   GameManager* gm = GameManager::instance.Get();
   if (!gm) return;
-  gm->CurrentCoinAmount(Saturate(int64_t{gm->CurrentCoinAmount()} + lastRVMoneyAmount));
+  gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), lastRVMoneyAmount));
   gm->ShowMoneyNotification(lastRVMoneyAmount);
 }
 

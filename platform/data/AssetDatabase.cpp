@@ -117,6 +117,10 @@ bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenes, std::string&
     error = path + ": expected {\"scenes\": [names...]}";
     return false;
   }
+  if (doc["scenes"].empty()) {
+    error = path + ": the build list is empty (it needs the boot scene first)";
+    return false;
+  }
   scenes.clear();
   for (size_t i = 0; i < doc["scenes"].size(); ++i) {
     const Json& s = doc["scenes"][i];
@@ -298,25 +302,25 @@ GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObjec
   }
   Vec3 v;
   Quat q;
+  // The transform's fields are named as a component's, so a message reads like any other.
+  auto transformError = [&](const char* field) {
+    ctx.component = "Transform";
+    error = ctx.Where(field) + ": " + e;
+    ctx.component.clear();
+    return nullptr;
+  };
   if (spec.contains("position")) {
-    if (!Codec<Vec3>::Read(spec["position"], v, ctx, e)) {
-      error = ctx.Where("position") + ": " + e;
-      return nullptr;
-    }
+    if (!Codec<Vec3>::Read(spec["position"], v, ctx, e) || !detail::WithinRange(spec["position"], kMaxScenePosition, e))
+      return transformError("position");
     obj->transform().LocalPosition(v);
   }
   if (spec.contains("rotation")) {
-    if (!Codec<Quat>::Read(spec["rotation"], q, ctx, e)) {
-      error = ctx.Where("rotation") + ": " + e;
-      return nullptr;
-    }
+    if (!Codec<Quat>::Read(spec["rotation"], q, ctx, e)) return transformError("rotation");
     obj->transform().LocalRotation(q);
   }
   if (spec.contains("scale")) {
-    if (!Codec<Vec3>::Read(spec["scale"], v, ctx, e)) {
-      error = ctx.Where("scale") + ": " + e;
-      return nullptr;
-    }
+    if (!Codec<Vec3>::Read(spec["scale"], v, ctx, e) || !detail::WithinRange(spec["scale"], kMaxSceneScale, e))
+      return transformError("scale");
     obj->transform().LocalScale(v);
   }
 

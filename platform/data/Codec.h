@@ -41,7 +41,17 @@ inline bool Fail(std::string& err, const std::string& msg) {
   return false;
 }
 bool ReadFloats(const Json& j, float* out, int n, std::string& err);
+// True when j (a number or a list of numbers; other kinds pass, their codec judges them) lies
+// within [-limit, limit]; otherwise false with a message giving the number and the range.
+bool WithinRange(const Json& j, double limit, std::string& err);
 }  // namespace detail
+
+// Sane ranges of scene geometry, in world units (positions) and factors (scales). Levels span
+// about a hundred units; far beyond these the physics library fails outright (a box scaled 1e19
+// or placed at 3e38 corrupts its memory), so the loader refuses them by name.
+inline constexpr double kMaxScenePosition = 1e5;  // transform positions and collider centres
+inline constexpr double kMaxSceneScale = 1e4;     // transform scales
+inline constexpr double kMaxSceneSize = 1e4;      // collider sizes, radii and heights
 
 template <>
 struct Codec<bool> {

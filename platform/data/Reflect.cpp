@@ -1,5 +1,9 @@
 #include "platform/data/Reflect.h"
 
+#include <cstdio>
+
+#include <cmath>
+
 #include <algorithm>
 #include <limits>
 
@@ -79,6 +83,20 @@ bool Codec<Color>::Read(const Json& j, Color& v, LoadContext&, std::string& err)
 }
 
 Json Codec<Color>::Write(const Color& v) { return Json::array({v.r, v.g, v.b, v.a}); }
+
+bool detail::WithinRange(const Json& j, double limit, std::string& err) {
+  auto ok = [limit](const Json& x) { return !x.is_number() || std::fabs(x.get<double>()) <= limit; };
+  auto fail = [&](const Json& x) {
+    char range[32];
+    std::snprintf(range, sizeof range, "%g", limit);
+    return Fail(err, "the number " + x.dump() + " is beyond the sane range -" + range + " to " + range);
+  };
+  if (!ok(j)) return fail(j);
+  if (j.is_array())
+    for (const Json& x : j)
+      if (!ok(x)) return fail(x);
+  return true;
+}
 
 bool ReadFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, LoadContext& ctx, std::string& err,
                 bool isComponent) {

@@ -69,6 +69,15 @@ class Fields {
     list_.push_back(std::move(fi));
     return *this;
   }
+  // Limits the field declared last to numbers within [-limit, limit] (each element of a vector):
+  // scene data beyond it is refused by name. Applies to scene files and scripts alike.
+  Fields& Within(double limit) {
+    auto inner = list_.back().read;
+    list_.back().read = [inner, limit](void* obj, const Json& j, LoadContext& ctx, std::string& err) {
+      return detail::WithinRange(j, limit, err) && inner(obj, j, ctx, err);
+    };
+    return *this;
+  }
   // Includes the fields of a reflected base class.
   template <class B>
   Fields& Base() {

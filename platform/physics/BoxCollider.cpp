@@ -18,7 +18,9 @@ Collider::ShapeDesc BoxCollider::Shape() const {
 
 void BoxCollider::Reflect(Fields<BoxCollider>& f) {
   f.Property<Vec3>("center", &BoxCollider::Center, &BoxCollider::Center)
+      .Within(kMaxScenePosition)
       .Property<Vec3>("size", &BoxCollider::Size, &BoxCollider::Size)
+      .Within(kMaxSceneSize)
       .Property<bool>("isTrigger", &BoxCollider::IsTrigger, &BoxCollider::IsTrigger)
       .Property<float>("friction", &BoxCollider::Friction, &BoxCollider::Friction)
       .Property<float>("bounciness", &BoxCollider::Bounciness, &BoxCollider::Bounciness);

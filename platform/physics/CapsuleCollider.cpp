@@ -32,8 +32,11 @@ Collider::ShapeDesc CapsuleCollider::Shape() const {
 
 void CapsuleCollider::Reflect(Fields<CapsuleCollider>& f) {
   f.Property<Vec3>("center", &CapsuleCollider::Center, &CapsuleCollider::Center)
+      .Within(kMaxScenePosition)
       .Property<float>("radius", &CapsuleCollider::Radius, &CapsuleCollider::Radius)
+      .Within(kMaxSceneSize)
       .Property<float>("height", &CapsuleCollider::Height, &CapsuleCollider::Height)
+      .Within(kMaxSceneSize)
       .Property<int32_t>("direction", &CapsuleCollider::Direction, &CapsuleCollider::Direction)
       .Property<bool>("isTrigger", &CapsuleCollider::IsTrigger, &CapsuleCollider::IsTrigger)
       .Property<float>("friction", &CapsuleCollider::Friction, &CapsuleCollider::Friction)

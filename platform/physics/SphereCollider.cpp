@@ -20,7 +20,9 @@ Collider::ShapeDesc SphereCollider::Shape() const {
 
 void SphereCollider::Reflect(Fields<SphereCollider>& f) {
   f.Property<Vec3>("center", &SphereCollider::Center, &SphereCollider::Center)
+      .Within(kMaxScenePosition)
       .Property<float>("radius", &SphereCollider::Radius, &SphereCollider::Radius)
+      .Within(kMaxSceneSize)
       .Property<bool>("isTrigger", &SphereCollider::IsTrigger, &SphereCollider::IsTrigger)
       .Property<float>("friction", &SphereCollider::Friction, &SphereCollider::Friction)
       .Property<float>("bounciness", &SphereCollider::Bounciness, &SphereCollider::Bounciness);

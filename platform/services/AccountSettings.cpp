@@ -1,11 +1,15 @@
 #include "platform/services/AccountSettings.h"
 
-#include <fstream>
+#include <cstdint>
+#include <vector>
 
 #include "platform/data/Json.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace pt {
 namespace {
+
+constexpr size_t kMaxAccountSettingsBytes = 64 * 1024;
 
 bool AllOf(const std::string& s, bool (*ok)(char)) {
   for (char c : s)
@@ -21,12 +25,20 @@ bool HexChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); 
 }  // namespace
 
 bool LoadAccountSettings(const std::string& path, AccountSettings& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot open the account settings";
+  // A regular file only (a link to one is fine: asset folders are often linked); the read
+  // never blocks and is capped.
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadWholeFile(path, kMaxAccountSettingsBytes, bytes, why, true)) {
+    error = why + " (the account settings)";
     return false;
   }
-  Json j = Json::parse(in, nullptr, false);
+  Json j;
+  try {
+    j = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  } catch (const std::exception&) {
+    j = Json::value_t::discarded;
+  }
   if (j.is_discarded() || !j.is_object()) {
     error = path + ": not a JSON object";
     return false;

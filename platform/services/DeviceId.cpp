@@ -23,6 +23,11 @@ std::string LoadOrCreateDeviceId(const std::string& dataDir) {
     std::string s(bytes.begin(), bytes.end());
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     if (Valid(s)) return s;
+  } else if (KindOf(path) != PathKind::Missing) {
+    // A directory, FIFO, link or unreadable file in its place: kept aside, and a new one made.
+    std::string aside = MoveAside(path);
+    log::Warning("device identifier cannot be read (" + error + "); " +
+                 (aside.empty() ? "it could not be moved aside" : "kept as " + aside) + "; making a new one");
   }
   // Identity, not game logic: drawn from the system's entropy, not the seeded generator.
   std::random_device rd;

@@ -1,43 +1,94 @@
 #include "platform/storage/AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 namespace pt {
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr const char* kTempInfix = ".tmp-";
+constexpr size_t kTempSuffixLength = 6;  // mkostemp's XXXXXX
+
+PathKind KindOfMode(mode_t m) {
+  if (S_ISREG(m)) return PathKind::Regular;
+  if (S_ISDIR(m)) return PathKind::Directory;
+  if (S_ISLNK(m)) return PathKind::Symlink;
+  if (S_ISFIFO(m)) return PathKind::Fifo;
+  if (S_ISSOCK(m)) return PathKind::Socket;
+  if (S_ISCHR(m) || S_ISBLK(m)) return PathKind::Device;
+  return PathKind::Other;
+}
+
+// "<name>.tmp-XXXXXX", or "<name>.tmp" as older builds named their one temporary.
+bool IsTemporaryName(const std::string& name) {
+  size_t at = name.rfind(kTempInfix);
+  if (at != std::string::npos && at > 0 && name.size() == at + std::strlen(kTempInfix) + kTempSuffixLength) return true;
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+}  // namespace
+
+PathKind KindOf(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+  return KindOfMode(st.st_mode);
+}
+
+const char* KindText(PathKind kind) {
+  switch (kind) {
+    case PathKind::Missing: return "missing";
+    case PathKind::Regular: return "a file";
+    case PathKind::Directory: return "a directory";
+    case PathKind::Symlink: return "a symbolic link";
+    case PathKind::Fifo: return "a FIFO";
+    case PathKind::Socket: return "a socket";
+    case PathKind::Device: return "a device";
+    case PathKind::Other: return "not a regular file";
+    case PathKind::Unknown: return "not inspectable";
+  }
+  return "unknown";
+}
+
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   std::error_code ec;
   fs::path target(path);
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
-  const std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = tmp + ": cannot create: " + std::strerror(errno);
+  // Renaming over a directory or a link would fail or replace something that is not ours.
+  if (PathKind k = KindOf(path); k != PathKind::Missing && k != PathKind::Regular) {
+    error = path + ": cannot replace: it is " + KindText(k);
     return false;
   }
+  std::string tmp = path + kTempInfix + "XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    error = path + kTempInfix + "*: cannot create: " + std::strerror(errno);
+    return false;
+  }
+  ::fchmod(fd, 0644);
+  auto fail = [&](const std::string& what) {
+    error = tmp + ": " + what + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return false;
+  };
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = tmp + ": write failed: " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return false;
-    }
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return fail("write failed");
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) {
-    error = tmp + ": flush failed: " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return false;
-  }
+  if (::fsync(fd) != 0) return fail("flush failed");
   ::close(fd);
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
     error = path + ": cannot replace: " + std::strerror(errno);
@@ -54,11 +105,29 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, std::string& error) {
+bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out, std::string& error,
+                   bool followLinks) {
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; the type is checked before any read.
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW);
+  int fd = ::open(path.c_str(), flags);
   if (fd < 0) {
-    error = path + ": cannot open: " + std::strerror(errno);
+    if (errno == ELOOP && !followLinks) {
+      error = path + ": is a symbolic link";
+    } else {
+      error = path + ": cannot open: " + std::strerror(errno);
+    }
+    return false;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = path + ": is " + KindText(st.st_mode ? KindOfMode(st.st_mode) : PathKind::Unknown) + ", not a regular file";
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    error = path + ": larger than " + std::to_string(maxBytes) + " bytes";
+    ::close(fd);
     return false;
   }
   uint8_t buf[4096];
@@ -83,14 +152,30 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
 }
 
 std::string MoveAside(const std::string& path) {
-  std::error_code ec;
   for (int i = 1; i < 1000; ++i) {
     std::string aside = path + ".bad" + (i == 1 ? std::string() : std::to_string(i));
-    if (fs::exists(aside, ec)) continue;
-    fs::rename(path, aside, ec);
-    return ec ? std::string() : aside;
+    if (KindOf(aside) != PathKind::Missing) continue;  // a dangling link counts as taken
+    // RENAME_NOREPLACE semantics by hand: the name was free a moment ago; a race loses nothing
+    // worse than an earlier aside file, and the data directory lock keeps other copies out.
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return {};
+    return aside;
   }
   return {};
+}
+
+int RemoveStaleTemporaries(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (!IsTemporaryName(name)) continue;
+    std::string p = dir + "/" + name;
+    PathKind k = KindOf(p);
+    if ((k == PathKind::Regular || k == PathKind::Symlink) && ::unlink(p.c_str()) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
 }
 
 }  // namespace pt

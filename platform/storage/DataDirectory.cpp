@@ -1,6 +1,16 @@
 #include "platform/storage/DataDirectory.h"
 
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdlib>
 
 namespace pt {
@@ -19,6 +29,45 @@ std::string ResolveDataDirectory(const std::string& override) {
   std::replace(dir.begin(), dir.end(), '\\', '/');
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;
+}
+
+DataDirectoryLock::~DataDirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool DataDirectoryLock::Acquire(const std::string& dir, std::string& error) {
+  const std::string path = dir + "/.lock";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    struct stat st{};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        fd_ = fd;
+        return true;
+      }
+      const int e = errno;
+      ::close(fd);
+      error = e == EWOULDBLOCK ? "data directory " + dir + " is in use by another copy of the game"
+                               : "data directory " + dir + ": cannot lock " + path + " (" + std::strerror(e) + ")";
+      return false;
+    }
+    const int e = errno;
+    if (fd >= 0) ::close(fd);
+    // Something else in the lock file's place (a directory, FIFO, link, a file that cannot be
+    // opened): kept aside, once.
+    if (attempt == 0 && KindOf(path) != PathKind::Missing) {
+      std::string aside = MoveAside(path);
+      if (!aside.empty()) {
+        log::Warning(path + ": not a usable lock file (" + (fd >= 0 ? std::string("it is ") + KindText(KindOf(aside)) : std::strerror(e)) +
+                     "); kept as " + aside);
+        continue;
+      }
+    }
+    error = "data directory " + dir + ": cannot create the lock file " + path +
+            (fd >= 0 ? std::string(" (it is ") + KindText(KindOf(path)) + ")" : " (" + std::string(std::strerror(e)) + ")");
+    return false;
+  }
+  return false;
 }
 
 }  // namespace pt

@@ -10,3 +10,23 @@ namespace pt {
 std::string ResolveDataDirectory(const std::string& override);
 
 }  // namespace pt
+
+namespace pt {
+
+// One game per data directory: an advisory lock (flock) on "<dir>/.lock", held while this object
+// lives and released by the system when the process ends, however it ends.
+class DataDirectoryLock {
+ public:
+  DataDirectoryLock() = default;
+  ~DataDirectoryLock();
+  DataDirectoryLock(const DataDirectoryLock&) = delete;
+  DataDirectoryLock& operator=(const DataDirectoryLock&) = delete;
+  // Takes the lock without waiting. False with a one-line message naming the directory when
+  // another copy holds it or the lock file cannot be made.
+  bool Acquire(const std::string& dir, std::string& error);
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace pt

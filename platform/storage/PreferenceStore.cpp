@@ -1,6 +1,6 @@
 #include "platform/storage/PreferenceStore.h"
 
-#include <filesystem>
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
@@ -9,8 +9,9 @@
 namespace pt {
 
 PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path_, ec)) return;
+  // Only a path with nothing at it is an empty store; a directory, FIFO or link in its place,
+  // or a file that cannot be read, is unreadable (and must not pass for a first launch).
+  if (KindOf(path_) == PathKind::Missing) return;
   std::vector<uint8_t> bytes;
   std::string error;
   std::string why;
@@ -40,8 +41,8 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 
 void PreferenceStore::DeleteAll() {
   entries_.Clear();
-  std::error_code ec;
-  std::filesystem::remove(path_, ec);
+  // Only our own file: something else at its name was moved aside when the store opened.
+  if (KindOf(path_) == PathKind::Regular) ::unlink(path_.c_str());
 }
 
 void PreferenceStore::Write() {

@@ -1,6 +1,6 @@
 #include "platform/storage/SaveGamePackage.h"
 
-#include <filesystem>
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
@@ -22,12 +22,22 @@ bool SaveGamePackage::ValidId(std::string_view id) {
 
 bool SaveGamePackage::Exists(std::string_view id) const {
   if (!ValidId(id)) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(PathOf(id), ec);
+  return KindOf(PathOf(id)) != PathKind::Missing;
+}
+
+bool SaveGamePackage::Replaceable(std::string_view id, std::string& error) const {
+  if (!ValidId(id)) {
+    error = "save-game identifier '" + std::string(id) + "' is not a plain file name";
+    return false;
+  }
+  PathKind k = KindOf(PathOf(id));
+  if (k == PathKind::Missing || k == PathKind::Regular) return true;
+  error = PathOf(id) + ": cannot be written: it is " + KindText(k);
+  return false;
 }
 
 LoadResult SaveGamePackage::Load(std::string_view id, SaveRecord& out) const {
-  if (!ValidId(id) || !Exists(id)) return LoadResult::Missing;
+  if (!ValidId(id) || !Exists(id)) return LoadResult::Missing;  // truly nothing there
   const std::string path = PathOf(id);
   std::vector<uint8_t> bytes;
   std::string error;
@@ -46,28 +56,26 @@ LoadResult SaveGamePackage::Load(std::string_view id, SaveRecord& out) const {
   return LoadResult::Unreadable;
 }
 
-bool SaveGamePackage::Save(std::string_view id, const SaveRecord& record) const {
-  if (!ValidId(id)) {
-    log::Warning("save-game identifier '" + std::string(id) + "' is not a plain file name; not saved");
+bool SaveGamePackage::Save(std::string_view id, const SaveRecord& record, std::string* error) const {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    else log::Warning(why);
     return false;
-  }
+  };
+  if (!ValidId(id)) return fail("save-game identifier '" + std::string(id) + "' is not a plain file name; not saved");
   std::vector<uint8_t> bytes;
-  if (!EncodeSaveRecord(record, bytes)) {
-    log::Warning("saved record '" + std::string(id) + "' breaks a format limit; not saved");
-    return false;
-  }
-  std::string error;
-  if (!WriteFileAtomic(PathOf(id), bytes, error)) {
-    log::Warning("saved record '" + std::string(id) + "' not written: " + error);
-    return false;
-  }
+  if (!EncodeSaveRecord(record, bytes)) return fail("saved record '" + std::string(id) + "' breaks a format limit; not saved");
+  std::string why;
+  if (!WriteFileAtomic(PathOf(id), bytes, why)) return fail("saved record '" + std::string(id) + "' not written: " + why);
   return true;
 }
 
 bool SaveGamePackage::Delete(std::string_view id) const {
   if (!ValidId(id)) return true;
-  std::error_code ec;
-  std::filesystem::remove(PathOf(id), ec);
+  // A record file (or a link in its place) is removed; anything else is left for Load to move
+  // aside, so a directory someone put there is never emptied.
+  const std::string path = PathOf(id);
+  if (PathKind k = KindOf(path); k == PathKind::Regular || k == PathKind::Symlink) ::unlink(path.c_str());
   return !Exists(id);
 }
 

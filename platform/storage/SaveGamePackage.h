@@ -20,11 +20,18 @@ class SaveGamePackage {
   // Identifiers are plain file names: letters, digits, '_', '-' and '.', not starting with '.'.
   static bool ValidId(std::string_view id);
 
+  // True when anything stands under the identifier's name (a record, or something odd in its
+  // place that Load will move aside): never "missing" merely because it cannot be read.
   bool Exists(std::string_view id) const;
-  // Fills out only when Loaded.
+  // Fills out only when Loaded. Anything other than a readable record file (a directory, FIFO,
+  // link, damaged or oversized file) is moved aside and reported as Unreadable.
   LoadResult Load(std::string_view id, SaveRecord& out) const;
-  // Writes the whole record; false (with a warning in the log) when it could not be written.
-  bool Save(std::string_view id, const SaveRecord& record) const;
+  // Writes the whole record; false when it could not be written, with the reason in *error when
+  // given, else as a warning in the log.
+  bool Save(std::string_view id, const SaveRecord& record, std::string* error = nullptr) const;
+  // Whether a save could replace the file now: nothing, or a regular file, stands at its name.
+  // False with a message naming the path.
+  bool Replaceable(std::string_view id, std::string& error) const;
   // Removes the stored record; true when none is left.
   bool Delete(std::string_view id) const;
   std::string PathOf(std::string_view id) const { return dir_ + "/" + std::string(id); }

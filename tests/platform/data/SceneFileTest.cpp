@@ -163,7 +163,7 @@ TEST_F(SceneFileTest, MalformedFilesGiveOneMessageNamingThePlace) {
        "object \"A\": missing template \"ghost\""},
       {"duplicate id", R"({"objects": [{"id": 1, "name": "A"}, {"id": 1, "name": "B"}]})", "id 1 is used twice"},
       {"bad vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
-       "object \"A\", field \"position\": expected a list of 3 numbers"},
+       "object \"A\", component Transform, field \"position\": expected a list of 3 numbers"},
       {"unknown layer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "field \"layer\": unknown layer \"Lava\""},
       {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "object \"A\": unknown key \"colour\""},
       {"struct field", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"upgrades": [{"gian": 1}]}}]}]})",

@@ -125,11 +125,13 @@ TEST_F(StorageTest, HalfWrittenTemporaryLeavesLastGoodRecord) {
     ASSERT_EQ(pkg.Load("Data", out), LoadResult::Loaded);
     EXPECT_EQ(out.GetInt("coinCount"), 10);
   }
-  // The next save replaces the stale temporary and the record.
+  // The next save writes a temporary of its own and replaces the record; the stale one is
+  // cleared at start-up.
   ASSERT_TRUE(pkg.Save("Data", Sample(30)));
   SaveRecord out;
   ASSERT_EQ(pkg.Load("Data", out), LoadResult::Loaded);
   EXPECT_EQ(out.GetInt("coinCount"), 30);
+  EXPECT_EQ(RemoveStaleTemporaries(dir.string()), 1);
   EXPECT_FALSE(fs::exists(dir / "Data.tmp"));
   EXPECT_TRUE(warnings.empty());
 }

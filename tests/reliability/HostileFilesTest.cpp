@@ -1,0 +1,408 @@
+// Hostile files and odd values in the data directory and the services config: the real
+// executable runs against each file of the data directory replaced by a directory, a FIFO, a
+// symbolic link, an empty file, a huge file or an unreadable file, and against progress records
+// holding values out of their ranges. Every case must end within a few seconds (no blocking
+// open, no endless loop) with the expected status and at most one message line, and a good
+// record beside the odd file must still be there afterwards with its coins.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SaveGamePackage.h"
+#include "reliability/ChildProcess.h"
+
+namespace pt {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+constexpr int kGoodCoins = 4321;
+constexpr double kNoHangSeconds = 20;  // each case takes well under a second; sanitized builds more
+
+enum class Odd { Directory, Fifo, Symlink, Empty, Huge, Unreadable };
+const char* OddName(Odd o) {
+  switch (o) {
+    case Odd::Directory: return "directory";
+    case Odd::Fifo: return "FIFO";
+    case Odd::Symlink: return "symlink";
+    case Odd::Empty: return "empty";
+    case Odd::Huge: return "huge";
+    case Odd::Unreadable: return "unreadable";
+  }
+  return "?";
+}
+
+struct Outcome {
+  bool finished = false;  // ended by itself within the time limit
+  bool exited = false;
+  int code = -1;
+  std::vector<std::string> messages;  // "plowtown: ..." errors and "warning: ..." lines
+  std::string stderrText;
+};
+
+class HostileFilesTest : public ::testing::Test {
+ protected:
+  HostileFilesTest() {
+    root = fs::temp_directory_path() /
+           ("pt_hostile_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    victim = root / "victim";
+  }
+  ~HostileFilesTest() override {
+    std::error_code ec;
+    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(root, ec);
+  }
+
+  // A played record (coins, level 2, tutorial finished) and this version's marker.
+  static SaveRecord GoodRecord(int32_t coins = kGoodCoins) {
+    SaveRecord r;
+    r.SetInt("coinCount", coins);
+    r.SetInt("currentSpeedLevel", 1);
+    r.SetInt("currentLevel", 2);
+    for (const char* f : {"sellUnlocked", "shopUnlocked", "toll_1_Unlocked", "toll_2_Unlocked", "toll_3_Unlocked",
+                          "allTollsUnlocked"})
+      r.SetBool(f, true);
+    return r;
+  }
+  static void WriteGood(const fs::path& data, const SaveRecord& record, bool withPreferences = true) {
+    fs::create_directories(data);
+    ASSERT_TRUE(SaveGamePackage(data.string()).Save("Data", record));
+    if (withPreferences) PreferenceStore((data / "Preferences").string()).SetInt(std::string("Test_") + PT_APP_VERSION, 1);
+  }
+  // The record now in data, or an empty record when it does not load.
+  static SaveRecord Stored(const fs::path& data) {
+    SaveRecord r;
+    SaveGamePackage(data.string()).Load("Data", r);
+    return r;
+  }
+
+  // Puts the odd thing at path. A link points at a victim file that must never change.
+  void MakeOdd(const fs::path& path, Odd odd) {
+    fs::remove_all(path);
+    switch (odd) {
+      case Odd::Directory:
+        fs::create_directories(path / "inside");
+        break;
+      case Odd::Fifo:
+        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        break;
+      case Odd::Symlink:
+        std::ofstream(victim) << kVictimText;
+        fs::create_symlink(victim, path);
+        break;
+      case Odd::Empty:
+        std::ofstream(path).flush();
+        break;
+      case Odd::Huge: {
+        // Over every reader's cap, and over the analytics log's rotation size: JSON lines.
+        std::ofstream out(path, std::ios::binary);
+        const std::string line = R"({"time":0,"source":"analytics","event":"design","text":"padding padding padding"})";
+        for (size_t n = 0; n < (5u << 20); n += line.size() + 1) out << line << '\n';
+        break;
+      }
+      case Odd::Unreadable:
+        std::ofstream(path) << "secret";
+        fs::permissions(path, fs::perms::none);
+        break;
+    }
+  }
+
+  // Root reads every file whatever its permissions, so the unreadable cases run the game as
+  // another user when the tests run as root: through setpriv, as "nobody", with the data
+  // directory handed to that user.
+  static bool CanRunAsOtherUser() { return ::geteuid() != 0 || ::access(kSetpriv, X_OK) == 0; }
+  static void HandToOtherUser(const fs::path& data) {
+    if (::geteuid() != 0) return;
+    for (const auto& e : fs::recursive_directory_iterator(data)) ASSERT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::lchown(data.c_str(), kNobody, kNobody), 0);
+  }
+
+  Outcome Run(const fs::path& data, std::vector<std::string> extra, const std::string& assets = PT_SOURCE_DIR "/assets",
+              bool asOtherUser = false) {
+    std::vector<std::string> args = {"--headless", "--mute", "--frames", "40", "--assets", assets,
+                                     "--data-dir", data.string(), "--save-every", "0.1"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::string exe = PT_PLOWTOWN_BIN;
+    if (asOtherUser && ::geteuid() == 0) {
+      args.insert(args.begin(), {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+                                 "--clear-groups", PT_PLOWTOWN_BIN});
+      exe = kSetpriv;
+    }
+    test::ChildProcess child;
+    const std::string out = (root / "stdout").string(), err = (root / "stderr").string();
+    Outcome o;
+    if (!child.Start(exe, args, out, err)) return o;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kNoHangSeconds);
+    while (!(o.finished = child.Ended()) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    child.Kill();
+    o.exited = child.Exited();
+    o.code = child.ExitCode();
+    o.stderrText = test::ReadText(err);
+    for (const std::string& line : test::CompleteLines(o.stderrText))
+      // (Test asset folders carry no account settings, and say so.)
+      if (line.rfind("plowtown: ", 0) == 0 || (line.rfind("warning: ", 0) == 0 && line.find("no account settings") == std::string::npos))
+        o.messages.push_back(line);
+    return o;
+  }
+
+  // Finished in time with the status, and as many message lines as expected (0 or 1), the one
+  // naming `names`; no sanitizer report.
+  static void Expect(const Outcome& o, int status, size_t lines, const std::vector<std::string>& names = {}) {
+    ASSERT_TRUE(o.finished) << "still running after " << kNoHangSeconds << " s (a hang)\n" << o.stderrText;
+    EXPECT_TRUE(o.exited) << o.stderrText;
+    EXPECT_EQ(o.code, status) << o.stderrText;
+    ASSERT_EQ(o.messages.size(), lines) << o.stderrText;
+    for (const std::string& n : names)
+      EXPECT_NE(o.messages[0].find(n), std::string::npos) << "missing " << n << " in: " << o.messages[0];
+    EXPECT_EQ(o.stderrText.find("Sanitizer"), std::string::npos) << o.stderrText;
+    EXPECT_EQ(o.stderrText.find("runtime error"), std::string::npos) << o.stderrText;
+  }
+
+  bool VictimIntact() const { return test::ReadText(victim.string()) == kVictimText; }
+
+  static constexpr const char* kSetpriv = "/usr/bin/setpriv";
+  static constexpr uid_t kNobody = 65534;
+  static constexpr const char* kVictimText = "a file the game must never write";
+  fs::path root;
+  fs::path victim;
+};
+
+#ifdef PT_PLOWTOWN_BIN
+
+// Expected outcome of one file x one kind of oddity: exit status and whether one message line
+// (naming the file) is given; 0 lines where the odd thing is never read (a stray temporary).
+struct FileCase {
+  const char* file;
+  Odd odd;
+  int status;
+  size_t lines;
+};
+
+const std::vector<FileCase>& FileCases() {
+  using enum Odd;
+  static const std::vector<FileCase> cases = {
+      // The record itself: moved aside, play starts from a fresh record, later saves work.
+      {"Data", Directory, 0, 1}, {"Data", Fifo, 0, 1}, {"Data", Symlink, 0, 1},
+      {"Data", Empty, 0, 1}, {"Data", Huge, 0, 1}, {"Data", Unreadable, 0, 1},
+      // A stray temporary of an older build: never opened, never followed.
+      {"Data.tmp", Directory, 0, 0}, {"Data.tmp", Fifo, 0, 0}, {"Data.tmp", Symlink, 0, 0},
+      {"Data.tmp", Empty, 0, 0}, {"Data.tmp", Huge, 0, 0}, {"Data.tmp", Unreadable, 0, 0},
+      // The version marker's store: moved aside, and the record is kept (never taken for a first launch).
+      {"Preferences", Directory, 0, 1}, {"Preferences", Fifo, 0, 1}, {"Preferences", Symlink, 0, 1},
+      {"Preferences", Empty, 0, 1}, {"Preferences", Huge, 0, 1}, {"Preferences", Unreadable, 0, 1},
+      // The device identifier: moved aside and made anew (an empty one is simply made anew).
+      {"DeviceId", Directory, 0, 1}, {"DeviceId", Fifo, 0, 1}, {"DeviceId", Symlink, 0, 1},
+      {"DeviceId", Empty, 0, 0}, {"DeviceId", Huge, 0, 1}, {"DeviceId", Unreadable, 0, 1},
+      // The analytics log: moved aside and started anew; a huge one is rotated.
+      {"analytics.jsonl", Directory, 0, 1}, {"analytics.jsonl", Fifo, 0, 1}, {"analytics.jsonl", Symlink, 0, 1},
+      {"analytics.jsonl", Empty, 0, 0}, {"analytics.jsonl", Huge, 0, 0}, {"analytics.jsonl", Unreadable, 0, 1},
+      // The lock file: kept aside and made anew; its contents do not matter.
+      {".lock", Directory, 0, 1}, {".lock", Fifo, 0, 1}, {".lock", Symlink, 0, 1},
+      {".lock", Empty, 0, 0}, {".lock", Huge, 0, 0}, {".lock", Unreadable, 0, 1},
+  };
+  return cases;
+}
+
+TEST_F(HostileFilesTest, EachDataFileOfEachOddKind) {
+  int n = 0;
+  for (const FileCase& c : FileCases()) {
+    SCOPED_TRACE(std::string(c.file) + " as " + OddName(c.odd));
+    if (c.odd == Odd::Unreadable) continue;  // UnreadableDataFiles: they may need another user
+    const fs::path data = root / ("data" + std::to_string(++n));
+    WriteGood(data, GoodRecord());
+    MakeOdd(data / c.file, c.odd);
+    const Outcome o = Run(data, {});
+    Expect(o, c.status, c.lines, c.lines ? std::vector<std::string>{(data / c.file).string()} : std::vector<std::string>{});
+    EXPECT_TRUE(c.odd != Odd::Symlink || VictimIntact()) << "written through the link";
+    const SaveRecord after = Stored(data);
+    if (std::string(c.file) == "Data") {
+      EXPECT_NE(fs::symlink_status(data / "Data.bad").type(), fs::file_type::not_found) << "the odd record is kept aside";
+      EXPECT_GE(after.GetInt("coinCount", -1), 0) << "later saves work";
+    } else {
+      EXPECT_GE(after.GetInt("coinCount"), kGoodCoins) << "the good record keeps its coins";
+      EXPECT_TRUE(after.GetBool("allTollsUnlocked"));
+    }
+    if (std::string(c.file) == "analytics.jsonl" && c.odd == Odd::Huge) {
+      EXPECT_TRUE(fs::exists(data / "analytics.jsonl.1")) << "rotated";
+      EXPECT_LT(fs::file_size(data / "analytics.jsonl"), 1u << 20);
+    }
+  }
+}
+
+// The unreadable rows of the table above, run as a user whom the permissions stop.
+TEST_F(HostileFilesTest, UnreadableDataFiles) {
+  if (!CanRunAsOtherUser()) GTEST_SKIP() << "running as root without " << kSetpriv << ": permissions do not stop root";
+  int n = 0;
+  for (const FileCase& c : FileCases()) {
+    if (c.odd != Odd::Unreadable) continue;
+    SCOPED_TRACE(c.file);
+    const fs::path data = root / ("u" + std::to_string(++n));
+    WriteGood(data, GoodRecord());
+    MakeOdd(data / c.file, c.odd);
+    HandToOtherUser(data);
+    Expect(Run(data, {}, PT_SOURCE_DIR "/assets", true), c.status, c.lines,
+           c.lines ? std::vector<std::string>{(data / c.file).string()} : std::vector<std::string>{});
+    if (std::string(c.file) != "Data") EXPECT_GE(Stored(data).GetInt("coinCount"), kGoodCoins);
+    else EXPECT_TRUE(fs::exists(data / "Data.bad")) << "kept aside, not taken for a missing record";
+  }
+}
+
+// The services config in an asset folder that links everything else to the real assets.
+TEST_F(HostileFilesTest, ServicesConfigOfEachOddKind) {
+  struct Case {
+    Odd odd;
+    int status;
+    size_t lines;
+    const char* names;
+  } cases[] = {
+      {Odd::Directory, 2, 1, "a directory"}, {Odd::Fifo, 2, 1, "a FIFO"},
+      {Odd::Symlink, 2, 1, "not a JSON object"},  // links are followed here; this one leads to plain text
+      {Odd::Empty, 2, 1, "not a JSON object"},    {Odd::Huge, 2, 1, "larger than"},
+      {Odd::Unreadable, 2, 1, "cannot open"},
+  };
+  const fs::path assets = root / "assets";
+  fs::create_directories(assets);
+  for (const auto& e : fs::directory_iterator(PT_SOURCE_DIR "/assets"))
+    if (e.path().filename() != "config") fs::create_symlink(e.path(), assets / e.path().filename());
+  fs::create_directories(assets / "config");
+  const fs::path config = assets / "config" / "services.json";
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(OddName(c.odd));
+    const bool unreadable = c.odd == Odd::Unreadable;
+    if (unreadable && !CanRunAsOtherUser()) continue;  // root reads it anyway
+    const fs::path data = root / ("s" + std::to_string(++n));
+    WriteGood(data, GoodRecord());
+    MakeOdd(config, c.odd);
+    if (unreadable) HandToOtherUser(data);
+    Expect(Run(data, {}, assets.string(), unreadable), c.status, c.lines, {config.string(), c.names});
+    EXPECT_EQ(Stored(data).GetInt("coinCount"), kGoodCoins);
+  }
+  // A link to a sound config is fine.
+  fs::remove(config);
+  fs::create_symlink(PT_SOURCE_DIR "/assets/config/services.json", config);
+  Expect(Run(root / "linked", {}, assets.string()), 0, 0);
+}
+
+// Records holding values outside their ranges: put back in range at load (one warning), the
+// level played is a level of the build list, no endless loop over an upgrade track.
+TEST_F(HostileFilesTest, OutOfRangeRecordValues) {
+  struct Case {
+    const char* what;
+    std::function<void(SaveRecord&)> edit;
+    const char* scene;  // the level played
+    std::vector<std::pair<const char*, int32_t>> stored;  // fields after the run's saves
+  } cases[] = {
+      {"level 0 before the tutorial", [](SaveRecord& r) { r.SetInt("currentLevel", 0); r.SetBool("allTollsUnlocked", false); },
+       "level_1", {{"currentLevel", 1}}},
+      {"level -1 before the tutorial", [](SaveRecord& r) { r.SetInt("currentLevel", -1); r.SetBool("allTollsUnlocked", false); },
+       "level_1", {{"currentLevel", 1}}},
+      {"level 99 after the tutorial", [](SaveRecord& r) { r.SetInt("currentLevel", 99); }, "level_2", {{"currentLevel", 2}}},
+      {"level 9 after the tutorial", [](SaveRecord& r) { r.SetInt("currentLevel", 9); }, "level_2", {{"currentLevel", 2}}},
+      {"level INT_MIN", [](SaveRecord& r) { r.SetInt("currentLevel", INT32_MIN); }, "level_2", {{"currentLevel", 2}}},
+      {"plow level INT_MAX", [](SaveRecord& r) { r.SetInt("currentPlowLevel", INT32_MAX); }, "level_2", {{"currentPlowLevel", 5}}},
+      {"truck level INT_MAX", [](SaveRecord& r) { r.SetInt("currentTruckLevel", INT32_MAX); }, "level_2", {{"currentTruckLevel", 2}}},
+      {"speed level below -1", [](SaveRecord& r) { r.SetInt("currentSpeedLevel", -7); }, "level_2", {{"currentSpeedLevel", -1}}},
+      {"negative coins", [](SaveRecord& r) { r.SetInt("coinCount", -100); }, "level_2", {}},
+      {"negative counter", [](SaveRecord& r) { r.SetInt("carsUnblocked", -3); }, "level_2", {{"carsUnblocked", 0}}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path data = root / ("r" + std::to_string(++n));
+    SaveRecord r = GoodRecord();
+    c.edit(r);
+    WriteGood(data, r);
+    const fs::path report = root / ("report" + std::to_string(n) + ".json");
+    Expect(Run(data, {"--report", report.string()}), 0, 1, {"out of range"});
+    Json j = Json::parse(test::ReadText(report.string()), nullptr, false);
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["scene"], c.scene);
+    const SaveRecord after = Stored(data);
+    EXPECT_GE(after.GetInt("coinCount", -1), 0);
+    for (auto& [field, value] : c.stored) EXPECT_EQ(after.GetInt(field, INT32_MIN), value) << field;
+  }
+}
+
+// Scene data far outside any level's size is refused by name before physics sees it (a box
+// scaled 1e19 or placed at x = 3e38 used to corrupt the physics library's memory).
+TEST_F(HostileFilesTest, SceneGeometryBeyondSaneRange) {
+  struct Case {
+    const char* fixture;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"huge_scale", {"boot.json", "\"Crate\"", "Transform", "\"scale\"", "sane range"}},
+      {"far_position", {"boot.json", "\"Crate\"", "Transform", "\"position\"", "sane range"}},
+      {"huge_collider", {"boot.json", "\"Crate\"", "BoxCollider", "\"size\"", "sane range"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    Expect(Run(root / "data", {}, PT_SOURCE_DIR "/tests/fixtures/bad/" + std::string(c.fixture)), 2, 1, c.names);
+  }
+}
+
+TEST_F(HostileFilesTest, SmallRefusals) {
+  fs::create_directories(root / "a-directory");
+  struct Case {
+    const char* what;
+    std::string assets;
+    std::vector<std::string> args;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"empty build list", PT_SOURCE_DIR "/tests/fixtures/bad/empty_build_list", {"--level", "2"}, {"build.json", "empty"}},
+      {"script naming a directory", PT_SOURCE_DIR "/assets", {"--script", (root / "a-directory").string()},
+       {"--script", "a-directory", "a directory"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Expect(Run(root / "data", c.args, c.assets), 2, 1, c.names);
+  }
+}
+
+// A second copy of the game on the same data directory stops at once; the first one plays on
+// and its record is untouched. The lock goes with the process, however it ends.
+TEST_F(HostileFilesTest, TwoCopiesOnOneDataDirectory) {
+  const fs::path data = root / "data";
+  WriteGood(data, GoodRecord());
+  test::ChildProcess first;
+  const std::string out = (root / "first.out").string(), err = (root / "first.err").string();
+  ASSERT_TRUE(first.Start(PT_PLOWTOWN_BIN,
+                          {"--headless", "--mute", "--data-dir", data.string(), "--assets", PT_SOURCE_DIR "/assets",
+                           "--save-every", "0.05", "--seconds", "100000"},
+                          out, err));
+  for (int i = 0; i < 20000 && test::ReadText(out).find("save 3 ") == std::string::npos; ++i) {
+    ASSERT_FALSE(first.Ended()) << test::ReadText(err);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (int copy = 0; copy < 3; ++copy) {
+    SCOPED_TRACE(copy);
+    Expect(Run(data, {}), 2, 1, {"data directory", data.string(), "in use by another copy"});
+  }
+  EXPECT_FALSE(first.Ended()) << "the first copy plays on";
+  first.Kill();
+  EXPECT_GT(Stored(data).GetInt("coinCount"), kGoodCoins) << "the first copy's saves are there";
+  // Killed, it holds nothing: the next copy starts normally.
+  Expect(Run(data, {}), 0, 0);
+}
+
+#endif
+
+}  // namespace
+}  // namespace pt
