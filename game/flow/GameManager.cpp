@@ -18,6 +18,8 @@ Ref<GameManager> GameManager::instance;
 int32_t GameManager::CurrentCoinAmount() const { return SaveManager::data->coinCount; }
 
 int32_t GameManager::AddCoins(int32_t coins, int64_t amount) {
+  // Any amount beyond twice the range saturates the same way; clamping it first keeps the sum in int64.
+  amount = std::clamp<int64_t>(amount, int64_t{INT32_MIN} * 2, int64_t{INT32_MAX} * 2);
   return static_cast<int32_t>(std::clamp<int64_t>(int64_t{coins} + amount, INT32_MIN, INT32_MAX));
 }
 

@@ -1,6 +1,8 @@
 // Crash safety of the progress record: the game runs headless with a save forced every few
 // frames and is killed with SIGKILL at seeded random moments; after every kill the record must
-// load and be the last record the game started to save or the one before it.
+// load and be the last record the game started to save or the one before it, and every line of
+// the analytics log must be one JSON object (half the rounds start from a log whose last line
+// was torn, as a crash or a full disk mid-line leaves it).
 // PT_KILL_ROUNDS and PT_KILL_SEED set the number of kills and the seed (the long run).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
@@ -61,6 +65,17 @@ std::vector<uint32_t> StartedSaves(const std::string& stdoutText) {
   return crcs;
 }
 
+// Lines of the analytics log that are not one JSON object each, or "no final newline" when the
+// log ends mid-line. Empty when the log is sound (or absent).
+std::vector<std::string> BadLogLines(const std::string& path) {
+  const std::string text = test::ReadText(path);
+  std::vector<std::string> bad;
+  for (const std::string& line : test::CompleteLines(text))
+    if (!nlohmann::json::accept(line) || !nlohmann::json::parse(line).is_object()) bad.push_back(line);
+  if (!text.empty() && text.back() != '\n') bad.push_back("no final newline");
+  return bad;
+}
+
 #ifdef PT_PLOWTOWN_BIN
 TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
   const long rounds = EnvNumber("PT_KILL_ROUNDS", 12);
@@ -71,6 +86,7 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
   fs::create_directories(dir);
   const std::string data = (dir / "data").string();
   const std::string record = data + "/Data";
+  const std::string analytics = data + "/analytics.jsonl";
   const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
 
   long toLast = 0, toBefore = 0, totalSaves = 0;
@@ -81,6 +97,10 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
     // first 2 ms (while that save is likely still being written), else up to 15 ms.
     const size_t waitSaves = std::uniform_int_distribution<size_t>(1, 6)(rng);
     const int pauseUs = std::uniform_int_distribution<int>(0, (rng() & 1) ? 2000 : 15000)(rng);
+    if (rng() & 1) {
+      fs::create_directories(data);
+      std::ofstream(analytics, std::ios::app) << R"({"time":1.5,"source":"analyt)";
+    }
     test::ChildProcess game;
     ASSERT_TRUE(game.Start(PT_PLOWTOWN_BIN,
                            {"--headless", "--mute", "--data-dir", data, "--assets", PT_SOURCE_DIR "/assets",
@@ -111,7 +131,11 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
     if (now) {
       EXPECT_EQ(SaveGamePackage(data).Load("Data", loaded), LoadResult::Loaded);
     }
-    for (const char* aside : {"/Data.bad", "/Preferences.bad"}) EXPECT_FALSE(fs::exists(data + aside)) << aside;
+    for (const char* aside : {"/Data.bad", "/Preferences.bad", "/analytics.jsonl.bad", "/DeviceId.bad"})
+      EXPECT_FALSE(fs::exists(data + aside)) << aside;
+    // The run that was killed opened the log on its first frame, before its first save.
+    const std::vector<std::string> badLines = BadLogLines(analytics);
+    EXPECT_TRUE(badLines.empty()) << badLines.size() << " bad lines in the analytics log, first: " << badLines[0];
     if (now == last) {
       ++toLast;
     } else if (now == previous) {
