@@ -77,8 +77,9 @@ Options:
   --help             show this text and exit
   --version          show the version and exit
 
-Exit status: 0 on success, 2 on bad input (a flag, scene data, a script line), 1 on an
-internal error or a failed --script expectation.
+Exit status: 0 on success, 2 on bad input (a flag, scene data, a script line or file, the
+services config, a data directory that cannot be written or that another copy of the game
+is using), 1 on an internal error or a failed --script expectation.
 )";
 }
 

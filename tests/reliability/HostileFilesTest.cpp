@@ -162,7 +162,7 @@ class HostileFilesTest : public ::testing::Test {
     return o;
   }
 
-  // Finished in time with the status, and as many message lines as expected (0 or 1), the one
+  // Finished in time with the status, and as many message lines as expected (0 or 1), the last
   // naming `names`; no sanitizer report.
   static void Expect(const Outcome& o, int status, size_t lines, const std::vector<std::string>& names = {}) {
     ASSERT_TRUE(o.finished) << "still running after " << kNoHangSeconds << " s (a hang)\n" << o.stderrText;
@@ -170,7 +170,7 @@ class HostileFilesTest : public ::testing::Test {
     EXPECT_EQ(o.code, status) << o.stderrText;
     ASSERT_EQ(o.messages.size(), lines) << o.stderrText;
     for (const std::string& n : names)
-      EXPECT_NE(o.messages[0].find(n), std::string::npos) << "missing " << n << " in: " << o.messages[0];
+      EXPECT_NE(o.messages.back().find(n), std::string::npos) << "missing " << n << " in: " << o.messages.back();
     EXPECT_EQ(o.stderrText.find("Sanitizer"), std::string::npos) << o.stderrText;
     EXPECT_EQ(o.stderrText.find("runtime error"), std::string::npos) << o.stderrText;
   }
@@ -299,6 +299,21 @@ TEST_F(HostileFilesTest, ServicesConfigOfEachOddKind) {
   fs::remove(config);
   fs::create_symlink(PT_SOURCE_DIR "/assets/config/services.json", config);
   Expect(Run(root / "linked", {}, assets.string()), 0, 0);
+}
+
+// A record that cannot be written at all stops the game at start, naming it, rather than losing
+// every save of the run: here a directory in its place that cannot be moved aside, as every
+// name it would be kept under is taken. (The warning that it could not be moved comes first.)
+TEST_F(HostileFilesTest, RecordThatCannotBeWrittenStopsAtStart) {
+  const fs::path data = root / "data";
+  WriteGood(data, GoodRecord());
+  MakeOdd(data / "Data", Odd::Directory);
+  std::ofstream(data / "Data.bad").flush();
+  for (int i = 2; i < 1000; ++i) std::ofstream(data / ("Data.bad" + std::to_string(i))).flush();
+  const Outcome o = Run(data, {});
+  Expect(o, 2, 2, {"plowtown: progress record", (data / "Data").string(), "a directory"});
+  EXPECT_NE(o.messages[0].find("could not be moved aside"), std::string::npos) << o.messages[0];
+  EXPECT_TRUE(fs::exists(data / "Data" / "inside")) << "left as it was";
 }
 
 // Records holding values outside their ranges: put back in range at load (one warning), the
