@@ -155,10 +155,12 @@ std::string MoveAside(const std::string& path) {
   for (int i = 1; i < 1000; ++i) {
     std::string aside = path + ".bad" + (i == 1 ? std::string() : std::to_string(i));
     if (KindOf(aside) != PathKind::Missing) continue;  // a dangling link counts as taken
-    // RENAME_NOREPLACE semantics by hand: the name was free a moment ago; a race loses nothing
-    // worse than an earlier aside file, and the data directory lock keeps other copies out.
-    if (std::rename(path.c_str(), aside.c_str()) != 0) return {};
-    return aside;
+    // Never over an earlier aside file, even if one appeared since the look above.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
+    if (errno == EEXIST) continue;
+    // A file system without the no-replace flag: the name was free a moment ago.
+    if (errno == EINVAL && std::rename(path.c_str(), aside.c_str()) == 0) return aside;
+    return {};
   }
   return {};
 }

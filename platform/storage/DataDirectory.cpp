@@ -1,8 +1,5 @@
 #include "platform/storage/DataDirectory.h"
 
-#include "platform/core/Log.h"
-#include "platform/storage/AtomicFile.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,8 +7,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace pt {
 
@@ -38,7 +38,8 @@ DataDirectoryLock::~DataDirectoryLock() {
 bool DataDirectoryLock::Acquire(const std::string& dir, std::string& error) {
   const std::string path = dir + "/.lock";
   for (int attempt = 0; attempt < 2; ++attempt) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    // Read-only is enough for flock, and opens a lock file another user made too.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     struct stat st{};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
