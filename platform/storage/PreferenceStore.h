@@ -1,7 +1,8 @@
 #pragma once
 // A small key-value store of integers kept in one file ("Preferences" in the data directory),
 // in the binary record format. Every change rewrites the file atomically. A file that cannot
-// be read is moved aside ("Preferences.bad") with one warning and the store starts empty.
+// be read, or a directory, FIFO or link in its place, is moved aside ("Preferences.bad") with
+// one warning and the store starts empty, reporting WasUnreadable (never a first launch).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,7 +13,7 @@ namespace pt {
 
 class PreferenceStore {
  public:
-  // Reads the file at path now (a missing file is an empty store).
+  // Reads the file at path now (only a path with nothing at it is an empty store).
   explicit PreferenceStore(std::string path);
 
   bool HasKey(std::string_view key) const { return entries_.Has(key); }
