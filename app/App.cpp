@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/Autoplay.h"
+#include "app/BuildInfo.h"
 #include "app/LevelFigures.h"
 #include "app/Options.h"
 #include "app/Registration.h"
@@ -50,20 +51,22 @@ int Fail(int status, const std::string& msg) {
   return status;
 }
 
-// The assets folder: --assets, else beside the executable, else the source tree's.
+// The assets folder: --assets, else beside the executable (a build folder), else where the
+// install puts them (share/plowtown beside bin), else the source tree's.
 std::string FindAssets(const Options& o, const char* argv0) {
   namespace fs = std::filesystem;
   if (!o.assetsDir.empty()) return o.assetsDir;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) exe = fs::path(argv0);
-  for (fs::path p : {exe.parent_path() / "assets", exe.parent_path().parent_path() / "assets",
-                     exe.parent_path().parent_path().parent_path() / "assets"})
+  const fs::path bin = exe.parent_path();
+  for (fs::path p : {bin / "assets", bin.parent_path() / "assets", bin.parent_path().parent_path() / "assets",
+                     (bin / PT_INSTALLED_ASSETS).lexically_normal()})
     if (fs::exists(p / "scenes" / "build.json", ec)) return p.string();
 #ifdef PT_SOURCE_ASSETS
   return PT_SOURCE_ASSETS;
 #else
-  return "assets";
+  return (bin / PT_INSTALLED_ASSETS).lexically_normal().string();
 #endif
 }
 
@@ -122,7 +125,7 @@ int Run(const Options& opt, const char* argv0) {
   InstallNav(engine);
   const std::string assetsDir = FindAssets(opt, argv0);
   std::string error;
-  StorageSystem& storage = InstallStorage(engine, {opt.dataDir, PT_VERSION});
+  StorageSystem& storage = InstallStorage(engine, {opt.dataDir, GameVersion()});
   if (!CheckDataDirectory(storage.DataDirectory(), error)) return Fail(2, error);
   // One game per data directory: a second copy would race the first one's saves.
   DataDirectoryLock lock;
@@ -268,7 +271,7 @@ int RunApp(int argc, char** argv) {
     return 0;
   }
   if (opt.version) {
-    std::printf("plowtown %s\n", PT_VERSION);
+    std::printf("%s\n", VersionLine().c_str());
     return 0;
   }
   try {

@@ -46,7 +46,8 @@ Options:
   --level N          start at level N (1 to 8) instead of the saved level
   --data-dir DIR     keep the progress record, preferences and logs in DIR
                      (default: $XDG_DATA_HOME/plowtown or ~/.local/share/plowtown)
-  --assets DIR       read scenes and templates from DIR (default: the game's assets folder)
+  --assets DIR       read scenes and templates from DIR (default: the game's assets folder,
+                     share/plowtown beside the folder of the installed executable)
   --headless         run without a window, sound or GPU, with a fixed 1/60 s frame time
   --frames N         stop after N frames
   --seconds S        stop after S seconds of game time
@@ -75,7 +76,11 @@ Options:
                      within S; PATH is Object.Component.field or save.field) and exit 0 when
                      every expectation holds, 1 at the first that fails, 2 on a malformed line
   --help             show this text and exit
-  --version          show the version and exit
+  --version          show the version and the git commit it was built from, and exit
+
+Services: the ad, analytics, attribution, social and store review services are local
+stand-ins and send nothing over the network. Analytics events are written, one JSON object
+a line, to analytics.jsonl in the data directory (see --data-dir).
 
 Exit status: 0 on success, 2 on bad input (a flag, scene data, a script line or file, the
 services config, a data directory that cannot be written or that another copy of the game

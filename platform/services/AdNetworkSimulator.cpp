@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/Log.h"
+#include "platform/services/LocalLog.h"
 
 namespace pt {
 namespace {
@@ -17,7 +17,7 @@ AdNetworkSimulator::AdNetworkSimulator(CallbackQueue& queue, OverlayPresenter& p
     : queue_(queue), presenter_(&presenter), settings_(settings), random_(settings.seed) {}
 
 void AdNetworkSimulator::Log(const std::string& line) const {
-  if (verbose_) log::Debug("ads: " + line);
+  if (verbose_) LogLocalService("ads", line, LogLevel::Debug);
 }
 
 void AdNetworkSimulator::InitializeSdk() {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/core/Log.h"
+#include "platform/services/LocalLog.h"
 #include "platform/data/Json.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -135,6 +135,7 @@ void JsonLinesLog::WriteLevelComplete(int level, int attemptNum, const LevelComp
 void LocalAnalytics::Initialize() {
   if (initialized_) return;
   initialized_ = true;
+  LogLocalService("analytics", "events are written to " + log_.Path());
   log_.Write("analytics", "initialize");
 }
 

@@ -1,6 +1,6 @@
 #include "platform/services/LocalSdks.h"
 
-#include "platform/core/Log.h"
+#include "platform/services/LocalLog.h"
 
 namespace pt {
 namespace {
@@ -10,12 +10,12 @@ const char* EnvName(AttributionEnvironment e) { return e == AttributionEnvironme
 void LocalAttribution::Start(const AttributionConfig& config) {
   config_ = config;
   started_ = true;
-  log::Info(std::string("attribution: started (") + EnvName(config.environment) +
-            (config.sendInBackground ? ", sending in background" : "") + ")");
+  LogLocalService("attribution", std::string("started (") + EnvName(config.environment) + " settings" +
+                                      (config.sendInBackground ? ", background sending on" : "") + ")");
 }
 
 void LocalSocial::Initialize(std::function<void()> onDone) {
-  log::Info("social: initialising");
+  LogLocalService("social", "initialising");
   queue_.Post([this, onDone = std::move(onDone)] {
     initialized_ = true;
     if (onDone) onDone();
@@ -24,14 +24,14 @@ void LocalSocial::Initialize(std::function<void()> onDone) {
 
 void LocalSocial::ActivateApp() {
   ++activations_;
-  log::Info("social: app activated");
+  LogLocalService("social", "app activated");
 }
 
 void LocalStoreReview::RequestReviewFlow(std::function<void(ReviewError, std::shared_ptr<ReviewInfo>)> done) {
   ++requests_;
   bool fail = failNextRequest || busy_;
   failNextRequest = false;
-  log::Info(fail ? "store review: request refused" : "store review: flow requested");
+  LogLocalService("store review", fail ? "request refused" : "flow requested");
   auto ticket = fail ? nullptr : std::make_shared<ReviewInfo>(ReviewInfo{nextId_++});
   queue_.Post([done = std::move(done), fail, ticket] {
     if (done) done(fail ? ReviewError::Busy : ReviewError::NoError, ticket);
@@ -41,9 +41,9 @@ void LocalStoreReview::RequestReviewFlow(std::function<void(ReviewError, std::sh
 void LocalStoreReview::LaunchReviewFlow(std::shared_ptr<ReviewInfo> ticket, std::function<void()> done) {
   ++launches_;
   busy_ = true;
-  log::Info("store review: \"rate us\" dialog shown");
+  LogLocalService("store review", "\"rate us\" dialog shown");
   presenter_->ShowReviewDialog([this, done = std::move(done)](bool rated) {
-    log::Info(rated ? "store review: rated" : "store review: dismissed");
+    LogLocalService("store review", rated ? "rated" : "dismissed");
     queue_.Post([this, done] {
       busy_ = false;
       if (done) done();

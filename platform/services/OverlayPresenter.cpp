@@ -1,6 +1,6 @@
 #include "platform/services/OverlayPresenter.h"
 
-#include "platform/core/Log.h"
+#include "platform/services/LocalLog.h"
 
 namespace pt {
 
@@ -12,8 +12,8 @@ void HeadlessPresenter::ShowRewardedVideo(const std::string&, float, std::functi
 void HeadlessPresenter::ShowMediationDebugger(const std::vector<std::string>& lines) {
   ++debuggerShown;
   lastDebuggerLines = lines;
-  log::Info("ad mediation debugger:");
-  for (auto& l : lines) log::Info("  " + l);
+  LogLocalService("ads", "mediation debugger opened");
+  for (auto& l : lines) LogLocalService("ads", "debugger: " + l);
 }
 
 void HeadlessPresenter::ShowReviewDialog(std::function<void(bool)> done) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include "app/App.h"
+#include "app/BuildInfo.h"
+#include "app/Options.h"
 #include "app/RunPlowtown.h"
 #include "platform/data/Json.h"
 
@@ -123,6 +127,18 @@ TEST_F(AppTest, ScriptsReportTheirOutcomeInTheExitStatus) {
 TEST_F(AppTest, HelpAndVersion) {
   EXPECT_EQ(RunPlowtown({"--help"}), 0);
   EXPECT_EQ(RunPlowtown({"--version"}), 0);
+  // The version and the commit the build was made from, or why there is none.
+  const std::string line = VersionLine();
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(line, m, std::regex(R"(plowtown (\d+\.\d+\.\d+) \(git commit (?:([0-9a-f]{12})(?:, with local changes)?|unknown: not built from a git checkout)\))")))
+      << line;
+  EXPECT_EQ(m[1], GameVersion());
+  if (m[2].matched && std::filesystem::exists(PT_SOURCE_DIR "/.git")) {
+    const std::string cmd = "git -C '" PT_SOURCE_DIR "' cat-file -e " + m[2].str() + "^{commit} 2>/dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << m[2] << " is no commit of this repository";
+  }
+  // Where the local analytics go.
+  EXPECT_NE(HelpText().find("analytics.jsonl in the data directory"), std::string::npos);
 }
 
 }  // namespace

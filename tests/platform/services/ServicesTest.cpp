@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -264,16 +265,52 @@ TEST_F(ServicesTest, SocialAndReviewCompleteOnTheFrameLoop) {
   EXPECT_FALSE(ticket);
 }
 
-TEST_F(ServicesTest, AttributionNeverLogsItsToken) {
-  auto& s = Install();
+// Every line of the local stand-ins says that the service is local and that nothing is sent,
+// and none shows an account setting.
+TEST_F(ServicesTest, LocalServicesSayTheyAreLocalAndNeverLogSecrets) {
+  AdSimulatorSettings set;
+  set.loadLatency = 0;
+  auto& s = Install(set);
   std::vector<std::string> lines;
+  LogLevel before = log::Level();
+  log::SetLevel(LogLevel::Debug);
+  log::SetStderr(false);
   int id = log::AddSink([&](LogLevel, std::string_view m) { lines.emplace_back(m); });
+  const AccountSettings& acc = s.Accounts();
+  s.Ads().SetSdkKey(acc.adSdkKey);
+  s.Ads().SetVerboseLogging(true);
+  s.Ads().InitializeSdk();
+  s.Ads().LoadRewardedAd(acc.rvID_Android);
+  s.Analytics().Initialize();
   AttributionConfig c;
-  c.appToken = s.Accounts().attributionAppToken;
+  c.appToken = acc.attributionAppToken;
+  c.sendInBackground = true;
   s.Attribution().Start(c);
+  s.Social().Initialize([&] { s.Social().ActivateApp(); });
+  s.StoreReview().RequestReviewFlow([&](ReviewError, std::shared_ptr<ReviewInfo> t) {
+    s.StoreReview().LaunchReviewFlow(t, [] {});
+  });
+  Frames(3);
+  s.Ads().ShowMediationDebugger();
   log::RemoveSink(id);
-  ASSERT_FALSE(lines.empty());
-  for (auto& l : lines) EXPECT_EQ(l.find(c.appToken), std::string::npos) << l;
+  log::SetStderr(true);
+  log::SetLevel(before);
+
+  ASSERT_GE(lines.size(), 9u);
+  for (const char* service : {"ads", "analytics", "attribution", "social", "store review"}) {
+    std::string prefix = std::string(service) + " (local): ";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](auto& l) { return l.rfind(prefix, 0) == 0; })) << service;
+  }
+  const std::string tail = "; nothing is sent";
+  for (auto& l : lines) {
+    EXPECT_NE(l.find(" (local): "), std::string::npos) << l;
+    EXPECT_TRUE(l.size() > tail.size() && l.compare(l.size() - tail.size(), tail.size(), tail) == 0) << l;
+    for (const std::string* secret : {&acc.attributionAppToken, &acc.adSdkKey, &acc.rvID_Android})
+      EXPECT_EQ(l.find(*secret), std::string::npos) << l;
+  }
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](auto& l) {
+    return l.find("events are written to " + (dir / "analytics.jsonl").string()) != std::string::npos;
+  })) << "the log says where the local analytics go";
   EXPECT_TRUE(s.Attribution().Started());
 }
 
