@@ -12,9 +12,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The studio has no public address yet; the package names a placeholder.
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Plowtown developers <maintainers@plowtown.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION "Steer a snow plow truck through small snowed-in towns and an airport, \
-sell the snow you plow for coins, buy upgrades, free stuck cars and buses, bring lost pets home \
-and complete each level's objectives to open the exit.")
+# The long description, wrapped for dpkg (CPack puts the summary line above it).
+set(CPACK_PACKAGE_DESCRIPTION "Steer a snow plow truck through small snowed-in towns and an airport, sell
+the snow you plow for coins, buy upgrades, free stuck cars and buses, bring
+lost pets home and complete each level's objectives to open the exit.")
 # The shared libraries' packages come from dpkg-shlibdeps (dpkg-dev); the rest the game opens
 # itself: the font, EGL through SDL, and a GL driver for it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
