@@ -1,7 +1,8 @@
 # Run at build time (cmake -P): writes OUT, a header with the git commit the sources are at,
 # and rewrites it only when the text changes, so an unchanged tree rebuilds nothing.
 #   -DSOURCE_DIR=... -DOUT=... [-DCOMMIT=...]   (COMMIT: given by a build from a source tarball)
-set(commit "${COMMIT}")
+# A given commit goes into a C string: only the characters of a commit or version name.
+string(REGEX REPLACE "[^0-9A-Za-z._+-]" "" commit "${COMMIT}")
 set(modified 0)
 if(commit STREQUAL "")
   find_program(GIT git)
