@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 
@@ -15,14 +16,19 @@ namespace {
 
 using OptionList = std::map<std::string, std::string>;  // option -> its argument name ("" for none)
 
-// "  --level N          start at ..." and "  --stop-after-levels N" (the text on the next line).
+// "  --level N          start at ...", "  --stop-after-levels N" (the text on the next line) and
+// "  -h, --help         ..." (each spelling is listed).
 OptionList HelpOptions(const std::string& help) {
   OptionList out;
-  static const std::regex line(R"(^  (--?[A-Za-z0-9][A-Za-z0-9-]*)(?: ([A-Z][A-Za-z0-9]*))?(?:\s{2,}.*)?$)");
+  static const std::regex line(
+      R"(^  ((?:--?[A-Za-z0-9][A-Za-z0-9-]*)(?:, --?[A-Za-z0-9][A-Za-z0-9-]*)*)(?: ([A-Z][A-Za-z0-9]*))?(?:\s{2,}.*)?$)");
+  static const std::regex name(R"(--?[A-Za-z0-9][A-Za-z0-9-]*)");
   std::istringstream in(help);
   for (std::string l; std::getline(in, l);) {
     std::smatch m;
-    if (std::regex_match(l, m, line)) out[m[1]] = m[2];
+    if (!std::regex_match(l, m, line)) continue;
+    const std::string names = m[1], arg = m[2];
+    for (std::sregex_iterator it(names.begin(), names.end(), name), end; it != end; ++it) out[it->str()] = arg;
   }
   return out;
 }
@@ -53,10 +59,18 @@ OptionList ManOptions(const std::string& page) {
     }
     if (!tag) continue;
     tag = false;
-    std::istringstream words(Plain(l));
-    std::string option, arg;
-    words >> option >> arg;
-    out[option] = arg;
+    // "--level N", "-h, --help": the spellings, then the argument name.
+    std::istringstream words(std::regex_replace(Plain(l), std::regex(" ?, ?"), " "));
+    std::vector<std::string> names;
+    std::string arg;
+    for (std::string w; words >> w;) {
+      if (w.size() > 1 && w[0] == '-' && arg.empty()) {
+        names.push_back(w);
+      } else if (arg.empty()) {
+        arg = w;
+      }
+    }
+    for (auto& n : names) out[n] = arg;
   }
   return out;
 }
@@ -86,12 +100,15 @@ TEST(ManPage, ListsTheOptionsOfHelp) {
 TEST(ManPage, TheParsersReadBothFormats) {
   OptionList help = HelpOptions(
       "Options:\n  --level N          start at level N\n  --headless         no window\n"
-      "  --stop-after-levels N\n                     stop once N levels\n  --windowed WxH     a size\n");
-  EXPECT_EQ(help, (OptionList{{"--level", "N"}, {"--headless", ""}, {"--stop-after-levels", "N"}, {"--windowed", "WxH"}}));
+      "  --stop-after-levels N\n                     stop once N levels\n  --windowed WxH     a size\n"
+      "  -h, --help         this text\n\nKeys:\n  P                  pause\n");
+  EXPECT_EQ(help, (OptionList{{"--level", "N"}, {"--headless", ""}, {"--stop-after-levels", "N"}, {"--windowed", "WxH"},
+                              {"-h", ""}, {"--help", ""}}));
   OptionList man = ManOptions(
       ".SH SYNOPSIS\n.TP\n.B plowtown\n.SH OPTIONS\n.TP\n.BI \\-\\-level \" N\"\nStart at \\fIN\\fR.\n"
-      ".TP\n.B \\-\\-headless\nNo window.\n.SH KEYS\n.TP\n.B F1\nOverlay.\n");
-  EXPECT_EQ(man, (OptionList{{"--level", "N"}, {"--headless", ""}}));
+      ".TP\n.B \\-\\-headless\nNo window.\n.TP\n.BR \\-h \", \" \\-\\-help\nHelp.\n"
+      ".SH KEYS\n.TP\n.B F1\nOverlay.\n");
+  EXPECT_EQ(man, (OptionList{{"--level", "N"}, {"--headless", ""}, {"-h", ""}, {"--help", ""}}));
 }
 
 }  // namespace
