@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "app/App.h"
 #include "app/BuildInfo.h"
@@ -129,13 +128,17 @@ TEST_F(AppTest, HelpAndVersion) {
   EXPECT_EQ(RunPlowtown({"--version"}), 0);
   // The version and the commit the build was made from, or why there is none.
   const std::string line = VersionLine();
-  std::smatch m;
-  ASSERT_TRUE(std::regex_match(line, m, std::regex(R"(plowtown (\d+\.\d+\.\d+) \(git commit (?:([0-9a-f]{12})(?:, with local changes)?|unknown: not built from a git checkout)\))")))
-      << line;
-  EXPECT_EQ(m[1], GameVersion());
-  if (m[2].matched && std::filesystem::exists(PT_SOURCE_DIR "/.git")) {
-    const std::string cmd = "git -C '" PT_SOURCE_DIR "' cat-file -e " + m[2].str() + "^{commit} 2>/dev/null";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << m[2] << " is no commit of this repository";
+  const std::string head = std::string("plowtown ") + GameVersion() + " (git commit ";
+  ASSERT_EQ(line.substr(0, head.size()), head) << line;
+  const std::string rest = line.substr(head.size());
+  if (rest != "unknown: not built from a git checkout)") {
+    const std::string commit = rest.substr(0, 12);
+    EXPECT_EQ(commit.find_first_not_of("0123456789abcdef"), std::string::npos) << line;
+    EXPECT_TRUE(rest.substr(12) == ")" || rest.substr(12) == ", with local changes)") << line;
+    if (std::filesystem::exists(PT_SOURCE_DIR "/.git")) {
+      const std::string cmd = "git -C '" PT_SOURCE_DIR "' cat-file -e " + commit + "^{commit} 2>/dev/null";
+      EXPECT_EQ(std::system(cmd.c_str()), 0) << commit << " is no commit of this repository";
+    }
   }
   // Where the local analytics go.
   EXPECT_NE(HelpText().find("analytics.jsonl in the data directory"), std::string::npos);

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,30 +15,53 @@ namespace {
 
 using OptionList = std::map<std::string, std::string>;  // option -> its argument name ("" for none)
 
-// "  --level N          start at ...", "  --stop-after-levels N" (the text on the next line) and
-// "  -h, --help         ..." (each spelling is listed).
-OptionList HelpOptions(const std::string& help) {
-  OptionList out;
-  static const std::regex line(
-      R"(^  ((?:--?[A-Za-z0-9][A-Za-z0-9-]*)(?:, --?[A-Za-z0-9][A-Za-z0-9-]*)*)(?: ([A-Z][A-Za-z0-9]*))?(?:\s{2,}.*)?$)");
-  static const std::regex name(R"(--?[A-Za-z0-9][A-Za-z0-9-]*)");
-  std::istringstream in(help);
-  for (std::string l; std::getline(in, l);) {
-    std::smatch m;
-    if (!std::regex_match(l, m, line)) continue;
-    const std::string names = m[1], arg = m[2];
-    for (std::sregex_iterator it(names.begin(), names.end(), name), end; it != end; ++it) out[it->str()] = arg;
+bool IsOptionName(const std::string& w) { return w.size() > 1 && w[0] == '-' && w != "--"; }
+
+// The words of a line, with ", " between spellings read as a space.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) {
+    while (!w.empty() && w.back() == ',') w.pop_back();
+    if (!w.empty() && w != ",") out.push_back(w);
   }
   return out;
 }
 
-// Plain text of one man-format line: macros, font escapes, quotes and "\-" undone.
+// "  --level N          start at ...", "  --stop-after-levels N" (the text on the next line) and
+// "  -h, --help         ..." (each spelling is listed): the entry is the text before two spaces.
+OptionList HelpOptions(const std::string& help) {
+  OptionList out;
+  std::istringstream in(help);
+  for (std::string l; std::getline(in, l);) {
+    if (l.rfind("  -", 0) != 0) continue;
+    const size_t gap = l.find("  ", 2);
+    const std::string entry = l.substr(2, gap == std::string::npos ? std::string::npos : gap - 2);
+    std::vector<std::string> names;
+    std::string arg;
+    for (auto& w : Words(entry)) {
+      if (IsOptionName(w) && arg.empty()) names.push_back(w);
+      else if (arg.empty()) arg = w;
+    }
+    for (auto& n : names) out[n] = arg;
+  }
+  return out;
+}
+
+// Plain text of one man-format tag line: the font macro, font escapes, quotes and "\-" undone.
 std::string Plain(std::string l) {
-  l = std::regex_replace(l, std::regex(R"(^\.(B|I|BI|IB|BR|RB|IR|RI)\s+)"), "");
-  l = std::regex_replace(l, std::regex(R"(\\f[BIRP])"), "");
-  l = std::regex_replace(l, std::regex(R"(\\-)"), "-");
-  l = std::regex_replace(l, std::regex("\""), "");
-  return std::regex_replace(l, std::regex(R"(\s+)"), " ");
+  if (!l.empty() && l[0] == '.') l = l.find(' ') == std::string::npos ? "" : l.substr(l.find(' ') + 1);
+  std::string out;
+  for (size_t i = 0; i < l.size(); ++i) {
+    if (l[i] == '\\' && i + 1 < l.size() && l[i + 1] == '-') {
+      out += '-', ++i;
+    } else if (l[i] == '\\' && i + 2 < l.size() && l[i + 1] == 'f') {
+      i += 2;  // \fB, \fI, \fR, \fP
+    } else if (l[i] != '"') {
+      out += l[i];
+    }
+  }
+  return out;
 }
 
 // The tags of the .TP entries of the OPTIONS section.
@@ -60,18 +82,21 @@ OptionList ManOptions(const std::string& page) {
     if (!tag) continue;
     tag = false;
     // "--level N", "-h, --help": the spellings, then the argument name.
-    std::istringstream words(std::regex_replace(Plain(l), std::regex(" ?, ?"), " "));
     std::vector<std::string> names;
     std::string arg;
-    for (std::string w; words >> w;) {
-      if (w.size() > 1 && w[0] == '-' && arg.empty()) {
-        names.push_back(w);
-      } else if (arg.empty()) {
-        arg = w;
-      }
+    for (auto& w : Words(Plain(l))) {
+      if (IsOptionName(w) && arg.empty()) names.push_back(w);
+      else if (arg.empty()) arg = w;
     }
     for (auto& n : names) out[n] = arg;
   }
+  return out;
+}
+
+// "--level" as the man format writes it: "\-\-level".
+std::string ManEscaped(const std::string& option) {
+  std::string out;
+  for (char c : option) c == '-' ? out += "\\-" : out += c;
   return out;
 }
 
@@ -87,7 +112,7 @@ TEST(ManPage, ListsTheOptionsOfHelp) {
     auto it = man.find(option);
     if (it == man.end()) {
       ADD_FAILURE() << "dist/plowtown.6 does not describe " << option << "; add under .SH OPTIONS:\n.TP\n"
-                    << (arg.empty() ? ".B " : ".BI ") << std::regex_replace(option, std::regex("-"), "\\-")
+                    << (arg.empty() ? ".B " : ".BI ") << ManEscaped(option)
                     << (arg.empty() ? "" : " \" " + arg + "\"") << "\n<what it does>";
     } else {
       EXPECT_EQ(it->second, arg) << option << ": --help and the man page name its argument differently";
