@@ -147,7 +147,9 @@ TEST_F(AnalyticsLogTest, OddFilesInTheLogsAndIdentifiersPlaceAreKeptAside) {
       fs::remove_all(p);
       fs::remove_all(dir / (std::string(name) + ".bad"));
       if (kind == 0) fs::create_directories(p / "inside");
-      if (kind == 1) ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+      if (kind == 1) {
+        ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+      }
       if (kind == 2) fs::create_symlink(dir / "victim", p);
       warnings.clear();
       if (std::string(name) == "DeviceId") {
