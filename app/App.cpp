@@ -19,6 +19,7 @@
 #include "app/Registration.h"
 #include "app/Report.h"
 #include "app/ScriptRunner.h"
+#include "app/WavWriter.h"
 #include "app/Window.h"
 #include "game/flow/SaveManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -141,7 +142,18 @@ int Run(const Options& opt, const char* argv0) {
   }
   ServicesSystem* sdk = InstallServices(engine, services, error);
   if (!sdk) return Fail(2, error);
-  InstallAudio(engine, {!opt.headless && opt.screenshotPath.empty(), opt.mute});
+  // Headless and screenshot runs open no sound device: they mix (and may record) in silence.
+  // Test and tool asset folders may carry no score: the game then plays without music.
+  std::string score = assetsDir + "/audio/music.json";
+  if (std::error_code ec; !std::filesystem::exists(score, ec)) score.clear();
+  AudioSystem* audio = InstallAudio(engine, {!opt.headless && opt.screenshotPath.empty(), opt.mute}, score, error);
+  if (!audio) return Fail(2, error);
+  std::unique_ptr<WavWriter> wav;
+  if (!opt.audioOutPath.empty()) {
+    wav = WavWriter::Open(opt.audioOutPath, audio->SampleRate(), error);
+    if (!wav) return Fail(2, error);
+    audio->Recorder([w = wav.get()](const float* s, size_t n) { w->Append(s, n); });
+  }
   SaveManager::forceTestingUI = opt.testingUi;
 
   const bool screenshot = !opt.screenshotPath.empty();
@@ -244,6 +256,10 @@ int Run(const Options& opt, const char* argv0) {
   // Closing the window is the desktop's way of leaving the app: it loses focus first, which
   // is one of the progress record's save points.
   if (window && !screenshot && engine.Focused()) engine.SetFocus(false);
+  if (wav) {
+    audio->Recorder(nullptr);
+    if (!wav->Close(error)) return Fail(1, error);
+  }
   if (script && script->Status() != 0) return Fail(1, script->Message());
   if (script && !script->Finished()) return Fail(1, opt.scriptPath + ": the run ended before the script did");
   levelFigures.Finish(report);

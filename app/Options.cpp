@@ -62,6 +62,8 @@ Options:
                      1/60 s frame time and write the last frame as a PNG; runs 60 frames
                      unless --frames or --seconds says otherwise
   --mute             no sound
+  --audio-out FILE   write the game's mixed sound (music, ambience, effects) to FILE as a
+                     WAV (mono, 16-bit, 22050 Hz), also --headless, where nothing is heard
   --testing-ui       show the testers' overlay (level switcher)
   --save-every S     test hook: every S seconds of game time add one coin to the progress
                      record and save it as a focus loss does; before each save print
@@ -183,6 +185,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.reportPath = v;
+    } else if (a == "--audio-out") {
+      if (!need(v)) return false;
+      if (v.empty()) {
+        error = "--audio-out: expected a file name";
+        return false;
+      }
+      o.audioOutPath = v;
     } else if (a == "--windowed") {
       if (!need(v)) return false;
       if (!ParseSize(v, o.windowWidth, o.windowHeight)) {

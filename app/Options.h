@@ -15,6 +15,7 @@ struct Options {
   double seconds = -1;         // game seconds; -1: no limit
   uint64_t seed = 1;
   std::string reportPath;
+  std::string audioOutPath;  // --audio-out: the mixed sound as a WAV file
   int windowWidth = 720;       // --windowed WxH; also the --screenshot image size
   int windowHeight = 1280;
   bool fullscreen = false;

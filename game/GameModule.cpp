@@ -3,6 +3,7 @@
 #include "game/flow/FlowModule.h"
 #include "game/services/GameServicesModule.h"
 #include "game/snow/SnowModule.h"
+#include "game/sound/SoundModule.h"
 #include "game/traffic/RescueModule.h"
 #include "game/traffic/TrafficModule.h"
 #include "game/truck/TruckModule.h"
@@ -33,6 +34,7 @@ void RegisterAllComponents() {
   RegisterHudComponents();
   RegisterRescueComponents();
   RegisterTrafficComponents();
+  RegisterSoundComponents();
 }
 
 }  // namespace pt

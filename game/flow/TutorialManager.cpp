@@ -44,13 +44,12 @@ void TutorialManager::OnStart() {
   playerCar = Engine::Current().scenes().FindObjectOfType<PlayerCarController>();
   if (!SaveManager::data) return;
   const SaveGameData& save = *SaveManager::data;
+  reapplying_ = true;
   if (save.sellUnlocked) UnlockSell(false);
   if (save.shopUnlocked) UnlockShop(false);
-  if (save.allTollsUnlocked) {
-    UnlockAllTolls();
-    return;
-  }
-  if (save.toll_1_Unlocked) UnlockToll_1();
+  if (save.allTollsUnlocked) UnlockAllTolls();
+  else if (save.toll_1_Unlocked) UnlockToll_1();
+  reapplying_ = false;
 }
 
 void TutorialManager::OnUpdate() {
@@ -70,6 +69,7 @@ void TutorialManager::UnlockSell(bool showNotification) {
     After(kNotificationDelay, [this] { SetActive(sellUnlockNotification, true); });
   }
   SaveManager::data->sellUnlocked = true;
+  if (showNotification) OnUnlocked.Invoke();
 }
 
 void TutorialManager::UnlockShop(bool showNotification) {
@@ -79,6 +79,7 @@ void TutorialManager::UnlockShop(bool showNotification) {
     After(kNotificationDelay, [this] { SetActive(shopUnlockNotification, true); });
   }
   SaveManager::data->shopUnlocked = true;
+  if (showNotification) OnUnlocked.Invoke();
 }
 
 void TutorialManager::UnlockToll_1() {
@@ -87,18 +88,21 @@ void TutorialManager::UnlockToll_1() {
   After(kNotificationDelay, [this] { SetActive(TollUnlockNotification, true); });
   EnableSpawner(0);
   SaveManager::data->toll_1_Unlocked = true;
+  if (!reapplying_) OnUnlocked.Invoke();
 }
 
 void TutorialManager::UnlockToll_2() {
   After(0, [this] { MoveHelpTo(tollPos1, tollPos2); });
   EnableSpawner(1);
   SaveManager::data->toll_2_Unlocked = true;
+  if (!reapplying_) OnUnlocked.Invoke();
 }
 
 void TutorialManager::UnlockToll_3() {
   After(0, [this] { MoveHelpTo(tollPos2, tollPos3); });
   EnableSpawner(2);
   SaveManager::data->toll_3_Unlocked = true;
+  if (!reapplying_) OnUnlocked.Invoke();
 }
 
 void TutorialManager::UnlockAllTolls() {
@@ -106,6 +110,7 @@ void TutorialManager::UnlockAllTolls() {
   SetActive(baseAreaLock, false);
   for (size_t i = 0; i < incomingTolls.size(); ++i) EnableSpawner(i);
   SaveManager::data->allTollsUnlocked = true;
+  if (!reapplying_) OnUnlocked.Invoke();
 }
 
 void TutorialManager::MoveHelpTo(const Ref<GameObject>& previous, const Ref<GameObject>& next) {

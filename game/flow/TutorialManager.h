@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/data/Reflect.h"
 #include "platform/routine/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -29,6 +30,9 @@ class TutorialManager : public Behaviour {
   Ref<GameObject> sellUnlockNotification, shopUnlockNotification, TollUnlockNotification;
   // Spawners of the toll roads' traffic: index 0 for toll 1, 1 for toll 2, 2 for toll 3.
   std::vector<Ref<NPCVehicleInstantiator>> incomingTolls;
+
+  // Raised when a zone or toll opens during play (not when saved unlocks are re-applied).
+  Event OnUnlocked;
 
   // Coins at which the shop opens.
   static constexpr int32_t kShopUnlockCoins = 50;
@@ -59,6 +63,7 @@ class TutorialManager : public Behaviour {
   void EnableSpawner(size_t index);
 
   Ref<PlayerCarController> playerCar;
+  bool reapplying_ = false;  // the first frame re-applies saved unlocks: no OnUnlocked
   bool duplicate_ = false;  // found a live tutorial when created; waits to be destroyed
 };
 

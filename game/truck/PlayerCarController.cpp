@@ -298,6 +298,7 @@ void PlayerCarController::PlowCell(Collider& cell) {
   } else {
     SetActive(fullWarningText, true);
     isFull = true;
+    OnFull.Invoke();
   }
 }
 

@@ -81,6 +81,8 @@ class PlayerCarController : public Behaviour {
   Ref<UpgradeManager> upgradeManager;  // the scene's shop, found on the first frame
   bool isMoving = false;
   bool isFull = false;
+  // Raised when a snowy cell is met at full load (the warning shows).
+  Event OnFull;
   // Our particle systems carry their emission rate multiplier themselves.
   Ref<ParticleSystem> snowCollectingEmission;
   float startSnowEmissionRate = 0;

@@ -7,12 +7,14 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipSynth.h"
+#include "platform/audio/ScoreSynth.h"
 #include "platform/core/Log.h"
 #include "platform/data/Reflect.h"
 
 namespace pt {
 
 AudioSystem::AudioSystem(const AudioConfig& config) : rate_(config.sampleRate), mute_(config.mute) {
+  master_ = mute_ ? 0.0f : 1.0f;
   if (!config.openDevice) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::Info(std::string("audio: no audio subsystem (") + SDL_GetError() + "); playing silently");
@@ -49,36 +51,122 @@ void AudioSystem::AddClip(std::shared_ptr<AudioClip> clip) {
   if (clip) clips_[clip->name] = std::move(clip);
 }
 
+void AudioSystem::AddClipFactory(const std::string& name, std::function<std::shared_ptr<AudioClip>()> make) {
+  if (make) factories_[name] = std::move(make);
+}
+
 std::shared_ptr<AudioClip> AudioSystem::FindClip(const std::string& name) const {
-  auto it = clips_.find(name);
-  return it == clips_.end() ? nullptr : it->second;
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  auto f = factories_.find(name);
+  if (f == factories_.end()) return nullptr;
+  std::shared_ptr<AudioClip> clip = f->second();
+  factories_.erase(f);
+  if (clip) clips_[name] = clip;
+  return clip;
+}
+
+AudioSystem::Voice* AudioSystem::FindVoice(VoiceId id) {
+  for (auto& v : voices_)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+const AudioSystem::Voice* AudioSystem::FindVoice(VoiceId id) const {
+  for (auto& v : voices_)
+    if (v.id == id) return &v;
+  return nullptr;
+}
+
+size_t AudioSystem::ActiveVoices() const {
+  return static_cast<size_t>(std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.stopping; }));
+}
+
+// With every voice taken, the oldest one-shot fades out to make room; loops are kept.
+void AudioSystem::MakeRoom() {
+  if (ActiveVoices() < kMaxVoices) return;
+  for (auto& v : voices_)
+    if (!v.stopping && !v.loop) {
+      Stop(v.id);
+      return;
+    }
 }
 
 AudioSystem::VoiceId AudioSystem::Play(const std::shared_ptr<AudioClip>& clip, float volume, float pitch, bool loop) {
-  if (!clip || clip->samples.empty()) return 0;
+  PlayParams p;
+  p.volume = volume;
+  p.pitch = pitch;
+  p.loop = loop;
+  return Play(clip, p);
+}
+
+AudioSystem::VoiceId AudioSystem::Play(const std::shared_ptr<AudioClip>& clip, const PlayParams& p) {
+  if (!clip || clip->samples.empty() || clip->sampleRate <= 0) return 0;
+  MakeRoom();
+  if (ActiveVoices() >= kMaxVoices) return 0;
+  // Voices fading out after a steal do not pile up without bound.
+  if (voices_.size() >= 2 * kMaxVoices)
+    if (auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.stopping; }); it != voices_.end())
+      voices_.erase(it);
   VoiceId id = next_++;
   if (next_ == 0) next_ = 1;
-  voices_.push_back({id, clip, 0.0, std::clamp(volume, 0.0f, 1.0f), std::max(pitch, 0.01f), loop});
+  Voice v{};
+  v.id = id;
+  v.clip = clip;
+  v.volume = std::isfinite(p.volume) ? std::clamp(p.volume, 0.0f, 1.0f) : 0.0f;
+  v.pitch = std::isfinite(p.pitch) ? std::max(p.pitch, 0.01f) : 1.0f;
+  v.loop = p.loop;
+  v.bus = p.bus;
+  v.delay = p.delay > 0 ? static_cast<uint64_t>(p.delay * rate_) : 0;
+  if (p.fadeIn > 0) {
+    v.gain = 0;
+    v.ramp = v.volume / (p.fadeIn * rate_);
+  } else {
+    v.gain = v.volume;
+  }
+  voices_.push_back(std::move(v));
   return id;
 }
 
-void AudioSystem::Stop(VoiceId id) {
-  std::erase_if(voices_, [id](const Voice& v) { return v.id == id; });
+void AudioSystem::Stop(VoiceId id, float seconds) {
+  Voice* v = FindVoice(id);
+  if (!v || v->stopping) return;
+  v->stopping = true;
+  v->volume = 0;
+  v->ramp = std::max(v->gain, 1e-6f) / (std::max(seconds, kStopSeconds) * rate_);
 }
 
 bool AudioSystem::IsPlaying(VoiceId id) const {
-  return id != 0 && std::any_of(voices_.begin(), voices_.end(), [id](const Voice& v) { return v.id == id; });
+  const Voice* v = id ? FindVoice(id) : nullptr;
+  return v && !v->stopping;
 }
 
-void AudioSystem::SetVolume(VoiceId id, float volume) {
-  for (auto& v : voices_)
-    if (v.id == id) v.volume = std::clamp(volume, 0.0f, 1.0f);
+void AudioSystem::SetVolume(VoiceId id, float volume) { FadeTo(id, volume, kStopSeconds); }
+
+void AudioSystem::FadeTo(VoiceId id, float volume, float seconds) {
+  Voice* v = FindVoice(id);
+  if (!v || v->stopping || !std::isfinite(volume)) return;
+  v->volume = std::clamp(volume, 0.0f, 1.0f);
+  v->ramp = std::fabs(v->volume - v->gain) / (std::max(seconds, kStopSeconds) * rate_);
 }
 
 void AudioSystem::SetPitch(VoiceId id, float pitch) {
-  for (auto& v : voices_)
-    if (v.id == id) v.pitch = std::max(pitch, 0.01f);
+  if (Voice* v = FindVoice(id); v && std::isfinite(pitch)) v->pitch = std::max(pitch, 0.01f);
 }
+
+float AudioSystem::Pitch(VoiceId id) const {
+  const Voice* v = FindVoice(id);
+  return v ? v->pitch : 0.0f;
+}
+
+float AudioSystem::Volume(VoiceId id) const {
+  const Voice* v = FindVoice(id);
+  return v ? v->volume : 0.0f;
+}
+
+void AudioSystem::MusicVolume(float v) { musicVolume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+void AudioSystem::EffectsVolume(float v) { effectsVolume_ = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+
+float AudioSystem::BusGain(AudioBus b) const { return b == AudioBus::Music ? musicVolume_ : effectsVolume_; }
 
 AudioSystem::VoiceId AudioSystem::PlayClipAtPoint(const std::string& clipName, const Vec3& point, float volume) {
   float d = glm::length(point - listener_);
@@ -87,30 +175,74 @@ AudioSystem::VoiceId AudioSystem::PlayClipAtPoint(const std::string& clipName, c
 
 void AudioSystem::Mix(size_t n) {
   buffer_.assign(n, 0.0f);
+  const float edge = std::max(1.0f, kEdgeSeconds * rate_);
+  const float slew = 1.0f / (kStopSeconds * rate_);  // per-sample change of the shared gains
+
+  // The pausable buses' gain for each sample: a short ramp instead of a hard cut.
+  std::vector<float> pause(n);
+  const float pauseTarget = Paused() ? 0.0f : 1.0f;
+  for (size_t i = 0; i < n; ++i) {
+    pauseGain_ = pauseGain_ < pauseTarget ? std::min(pauseTarget, pauseGain_ + slew) : std::max(pauseTarget, pauseGain_ - slew);
+    pause[i] = pauseGain_;
+  }
+
   for (auto& v : voices_) {
     const auto& s = v.clip->samples;
-    const double len = static_cast<double>(s.size());
+    const size_t size = s.size();
+    const double len = static_cast<double>(size);
     const double step = v.pitch * static_cast<double>(v.clip->sampleRate) / rate_;
+    const bool pausable = v.bus != AudioBus::Interface;
+    const float bus = BusGain(v.bus);
     for (size_t i = 0; i < n; ++i) {
+      const float held = pausable ? pause[i] : 1.0f;
+      if (held <= 0) continue;  // paused: the voice keeps its place
+      if (v.delay > 0) {
+        --v.delay;
+        continue;
+      }
       if (v.pos >= len) {
         if (!v.loop) break;
         v.pos = std::fmod(v.pos, len);
       }
-      buffer_[i] += v.volume * s[static_cast<size_t>(v.pos)];
+      const auto k = static_cast<size_t>(v.pos);
+      const float frac = static_cast<float>(v.pos - static_cast<double>(k));
+      const float next = k + 1 < size ? s[k + 1] : (v.loop ? s[0] : 0.0f);
+      const float x = s[k] + (next - s[k]) * frac;
+      float env = std::min(1.0f, static_cast<float>(v.played) / edge);
+      if (!v.loop) env = std::min(env, static_cast<float>((len - v.pos) / step) / edge);
+      if (v.gain != v.volume)
+        v.gain = v.gain < v.volume ? std::min(v.volume, v.gain + v.ramp) : std::max(v.volume, v.gain - v.ramp);
+      buffer_[i] += x * env * v.gain * bus * held;
       v.pos += step;
+      ++v.played;
+      if (v.stopping && v.gain <= 0) break;
     }
   }
-  std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.pos >= static_cast<double>(v.clip->samples.size()); });
+  std::erase_if(voices_, [](const Voice& v) {
+    return (v.stopping && v.gain <= 0) || (!v.loop && v.pos >= static_cast<double>(v.clip->samples.size()));
+  });
+
+  // Output: mute and focus loss ramp the master gain to silence; the limiter rides the gain
+  // down at once when a sample would pass the ceiling and lets it recover over about 80 ms.
+  const float masterTarget = (mute_ || !focused_) ? 0.0f : 1.0f;
+  const float release = 1.0f - std::exp(-1.0f / (0.08f * static_cast<float>(rate_)));
   peak_ = 0;
   for (float& x : buffer_) {
-    x = mute_ ? 0.0f : std::clamp(x, -1.0f, 1.0f);
+    master_ = master_ < masterTarget ? std::min(masterTarget, master_ + slew) : std::max(masterTarget, master_ - slew);
+    float y = std::isfinite(x) ? x * master_ : 0.0f;
+    limiter_ += (1.0f - limiter_) * release;
+    if (std::fabs(y) * limiter_ > kCeiling) limiter_ = kCeiling / std::fabs(y);
+    x = std::clamp(y * limiter_, -kCeiling, kCeiling);
     peak_ = std::max(peak_, std::fabs(x));
   }
   mixed_ += n;
+  if (recorder_ && n > 0) recorder_(buffer_.data(), n);
   if (device_ && n > 0) SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(n * sizeof(float)));
 }
 
 void AudioSystem::OnLateUpdate(Engine& engine) {
+  focused_ = engine.Focused();
+  timeStopped_ = engine.clock().TimeScale() <= 0;
   double want = engine.clock().UnscaledDeltaTime() * rate_ + carry_;
   size_t n = static_cast<size_t>(want);
   carry_ = want - static_cast<double>(n);
@@ -125,10 +257,19 @@ void AudioSystem::OnLateUpdate(Engine& engine) {
   if (n > 0) Mix(n);
 }
 
-AudioSystem& InstallAudio(Engine& engine, const AudioConfig& config) {
+AudioSystem* InstallAudio(Engine& engine, const AudioConfig& config, const std::string& scorePath, std::string& error) {
+  Score score;
+  if (!scorePath.empty() && !LoadScore(scorePath, score, error)) return nullptr;
   auto& a = engine.AddSystem(std::make_unique<AudioSystem>(config));
   for (auto& c : SynthesizeGameClips(config.sampleRate)) a.AddClip(c);
-  return a;
+  if (!score.voices.empty())
+    a.AddClipFactory("Music", [score, rate = config.sampleRate] { return SynthesizeScore(score, "Music", rate); });
+  return &a;
+}
+
+AudioSystem& InstallAudio(Engine& engine, const AudioConfig& config) {
+  std::string error;
+  return *InstallAudio(engine, config, "", error);
 }
 
 void RegisterAudioComponents() {

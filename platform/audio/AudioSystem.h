@@ -1,9 +1,17 @@
 #pragma once
-// The mixer. Voices (a clip, volume, pitch, loop) are mixed on the main thread once per frame,
-// after the updates, and queued to the SDL audio device when there is one. Without a device
-// (headless runs, tests, no sound hardware) voices advance by the frame time exactly as they
-// would play, so IsPlaying and clip ends behave the same. Mute silences the output only.
+// The mixer. Voices (a clip, volume, pitch, loop, bus) are mixed on the main thread once per
+// frame, after the updates, and queued to the SDL audio device when there is one. Without a
+// device (headless runs, tests, no sound hardware) voices advance by the frame time exactly as
+// they would play, so IsPlaying and clip ends behave the same, and nothing is heard.
+//
+// Mixing rules: every voice fades in and out over a few milliseconds (clip starts, ends and
+// stops never click), volume changes are ramped, at most kMaxVoices play at once (a new one-shot
+// takes the place of the oldest one-shot), and a peak limiter on the sum keeps every output
+// sample within kCeiling however many sounds overlap. Mute and focus loss silence the output;
+// a pause (explicit, or game time standing still) holds the music and effects voices where they
+// are while interface sounds go on.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -21,9 +29,26 @@ struct AudioConfig {
   int sampleRate = 22050;
 };
 
+// Effects and music follow their own volume; interface sounds use the effects volume and keep
+// playing while the game is paused.
+enum class AudioBus : uint8_t { Effects, Music, Interface };
+
+struct PlayParams {
+  float volume = 1;      // [0, 1]
+  float pitch = 1;       // > 0, scales speed
+  bool loop = false;
+  AudioBus bus = AudioBus::Effects;
+  float delay = 0;       // seconds of output before the voice starts
+  float fadeIn = 0;      // seconds of a volume ramp from 0 (0: the short click guard only)
+};
+
 class AudioSystem final : public System {
  public:
   using VoiceId = uint32_t;  // 0 is no voice
+  static constexpr size_t kMaxVoices = 24;
+  static constexpr float kCeiling = 0.95f;    // the limiter's output bound
+  static constexpr float kEdgeSeconds = 0.004f;  // fade at a clip's start and end
+  static constexpr float kStopSeconds = 0.015f;  // fade of a stop and of volume changes
 
   explicit AudioSystem(const AudioConfig& config);
   ~AudioSystem() override;
@@ -32,26 +57,53 @@ class AudioSystem final : public System {
   void OnLateUpdate(Engine& engine) override;
 
   void AddClip(std::shared_ptr<AudioClip> clip);
+  // A clip made on first use (large clips such as the music, which most runs never play).
+  void AddClipFactory(const std::string& name, std::function<std::shared_ptr<AudioClip>()> make);
   // nullptr when no clip has the name.
   std::shared_ptr<AudioClip> FindClip(const std::string& name) const;
 
-  // Starts a voice; 0 when the clip is missing or empty. volume in [0, 1]; pitch > 0 scales speed.
+  // Starts a voice; 0 when the clip is missing or empty, or every voice is taken by loops.
   VoiceId Play(const std::shared_ptr<AudioClip>& clip, float volume, float pitch, bool loop);
-  void Stop(VoiceId id);
+  VoiceId Play(const std::shared_ptr<AudioClip>& clip, const PlayParams& p);
+  VoiceId Play(const std::string& clipName, const PlayParams& p) { return Play(FindClip(clipName), p); }
+  // Fades the voice out over `seconds` (at least kStopSeconds) and removes it.
+  void Stop(VoiceId id, float seconds = kStopSeconds);
+  // True from Play until a stop or the clip's end (a delayed voice counts as playing).
   bool IsPlaying(VoiceId id) const;
   void SetVolume(VoiceId id, float volume);
+  // Ramps the voice's volume to `volume` over `seconds`.
+  void FadeTo(VoiceId id, float volume, float seconds);
   void SetPitch(VoiceId id, float pitch);
+  // The voice's pitch and the volume it is at or ramping to; 0 for no voice.
+  float Pitch(VoiceId id) const;
+  float Volume(VoiceId id) const;
   // A one-shot at a world point, softened with distance from the listener (1 / (1 + d / 20)).
   VoiceId PlayClipAtPoint(const std::string& clipName, const Vec3& point, float volume = 1.0f);
   void ListenerPosition(const Vec3& p) { listener_ = p; }
 
   bool Muted() const { return mute_; }
   void Muted(bool m) { mute_ = m; }
+  // Focus loss silences the output (the frame loop passes the engine's focus on).
+  bool Focused() const { return focused_; }
+  void Focused(bool f) { focused_ = f; }
+  // An explicit pause of music and effects; game time standing still pauses them too.
+  bool Paused() const { return pauseRequested_ || timeStopped_; }
+  void Paused(bool p) { pauseRequested_ = p; }
+  // Bus volumes in [0, 1] (the player's preferences).
+  float MusicVolume() const { return musicVolume_; }
+  void MusicVolume(float v);
+  float EffectsVolume() const { return effectsVolume_; }
+  void EffectsVolume(float v);
+
   bool HasDevice() const { return device_ != 0; }
   int SampleRate() const { return rate_; }
-  size_t ActiveVoices() const { return voices_.size(); }
+  // Voices playing (those fading out after a stop not counted).
+  size_t ActiveVoices() const;
   // Mixes n samples now (the frame loop's step; tests may call it directly).
   void Mix(size_t n);
+  // The samples of the last mix, and a sink that receives every mix (recording, tests).
+  const std::vector<float>& LastMix() const { return buffer_; }
+  void Recorder(std::function<void(const float*, size_t)> sink) { recorder_ = std::move(sink); }
   // Every sample mixed so far and the loudest output sample of the last mix (after mute).
   uint64_t SamplesMixed() const { return mixed_; }
   float LastPeak() const { return peak_; }
@@ -61,23 +113,45 @@ class AudioSystem final : public System {
     VoiceId id;
     std::shared_ptr<AudioClip> clip;
     double pos;
-    float volume, pitch;
+    float volume, gain, ramp;  // target volume, current gain, gain change per sample
+    float pitch;
     bool loop;
+    AudioBus bus;
+    bool stopping;
+    uint64_t delay;   // samples before it starts
+    uint64_t played;  // samples played so far
   };
-  std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
+  Voice* FindVoice(VoiceId id);
+  const Voice* FindVoice(VoiceId id) const;
+  void MakeRoom();
+  float BusGain(AudioBus b) const;
+
+  mutable std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
+  mutable std::unordered_map<std::string, std::function<std::shared_ptr<AudioClip>()>> factories_;
   std::vector<Voice> voices_;
   std::vector<float> buffer_;
+  std::function<void(const float*, size_t)> recorder_;
   Vec3 listener_{0};
   uint32_t device_ = 0;
   int rate_;
   bool mute_;
+  bool focused_ = true;
+  bool pauseRequested_ = false, timeStopped_ = false;
+  float musicVolume_ = 1, effectsVolume_ = 1;
+  float master_ = 1;     // current output gain (ramps to 0 on mute and focus loss)
+  float pauseGain_ = 1;  // current gain of the pausable buses
+  float limiter_ = 1;    // current limiter gain
   VoiceId next_ = 1;
   double carry_ = 0;
   uint64_t mixed_ = 0;
   float peak_ = 0;
 };
 
-// Adds the AudioSystem with the game's synthesised clips.
+// Adds the AudioSystem with the game's synthesised clips, and the "Music" clip made on first use
+// from the score at scorePath (empty: no music). Null with a message naming the file and field
+// when the score cannot be read.
+AudioSystem* InstallAudio(Engine& engine, const AudioConfig& config, const std::string& scorePath, std::string& error);
+// The clips without music (tests, tools).
 AudioSystem& InstallAudio(Engine& engine, const AudioConfig& config);
 // Adds AudioSource to the component registry.
 void RegisterAudioComponents();

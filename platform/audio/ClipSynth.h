@@ -8,7 +8,10 @@
 
 namespace pt {
 
-// "EngineHum" (loop), "PlowScrape" (loop), "CoinChime", "PickUp", "Notification", "DumpRumble".
+// Loops: "EngineHum", "PlowScrape", "Wind". One-shots: "CoinChime", "CoinTick", "PickUp",
+// "Notification", "DumpRumble", the fanfares "RescueCar", "RescueBus", "RescuePet",
+// "RescuePassenger", "SupplyDelivered", "PlaneLanded", "PlaneDeparted", "LevelComplete", and
+// "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick".
 std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int sampleRate);
 
 }  // namespace pt

@@ -5,6 +5,8 @@
 
 namespace pt {
 
+Event Button::OnAnyClick;
+
 void ClickAction::Reflect(Fields<ClickAction>& f) {
   f.Field("target", &ClickAction::target).Field("method", &ClickAction::method).Field("argument", &ClickAction::argument);
 }
@@ -34,6 +36,7 @@ bool Button::Click() {
       log::Error("button \"" + gameObject().Name() + "\": " + a.method + ": " + err);
   }
   OnClick.Invoke();
+  OnAnyClick.Invoke();
   return true;
 }
 

@@ -30,6 +30,8 @@ class Button : public Component {
   Color disabledColor{0.6f, 0.6f, 0.6f, 0.7f};
   std::vector<ClickAction> onClick;
   Event OnClick;
+  // Raised after any button's click (the interface sound listens).
+  static Event OnAnyClick;
 
   // Runs the click if interactable; returns whether it ran.
   bool Click();

@@ -297,6 +297,7 @@ class Builder {
   Json sunRotation_ = Vec3J(55, 30, 0);
   Json snowSurfaceColors_ = Json::array({"#FFFFFF", "#EAF2FF", "#F3EEFF", "#E8FBFF"});
   bool night_ = false;
+  float musicVolume_ = -1, windVolume_ = -1;  // negative: the look's default (quieter at night)
 
   // Ids other parts refer to.
   uint64_t truck_ = 0, groundRenderer_ = 0, walls_ = 0, fade_ = 0;
@@ -351,8 +352,18 @@ void Builder::ReadLook(Entry& root) {
     snowSurfaceColors_ = c;
   }
   night_ = e.Bool("night", false);
+  for (auto [key, value] : {std::pair{"music", &musicVolume_}, std::pair{"wind", &windVolume_}})
+    if (e.Has(key)) {
+      *value = e.Num(key, 0);
+      if (*value < 0 || *value > 1) e.Fail(key, "expected a volume in [0, 1]");
+    }
   e.Done();
 }
+
+namespace {
+// A volume as the scene file shows it: three decimals, or the default when unset.
+double Volume(float set, double fallback) { return set >= 0 ? std::round(static_cast<double>(set) * 1000) / 1000 : fallback; }
+}  // namespace
 
 void Builder::BuildEnvironment() {
   Json env = Object("Environment", {0, 0}, 0);
@@ -363,7 +374,12 @@ void Builder::BuildEnvironment() {
                                                                   {"fogColor", fogColor_},
                                                                   {"fogStart", fogStart_},
                                                                   {"fogEnd", fogEnd_},
-                                                                  {"shadowDistance", 120}})});
+                                                                  {"shadowDistance", 120}}),
+                                   // The soundscape: the night is calmer (softer music, less wind).
+                                   Comp("LevelAmbience", Json{{"music", "Music"},
+                                                              {"ambience", "Wind"},
+                                                              {"musicVolume", Volume(musicVolume_, night_ ? 0.4 : 0.6)},
+                                                              {"ambienceVolume", Volume(windVolume_, night_ ? 0.25 : 0.5)}})});
   Add(env);
   Json sun = Object("Sun", {0, 0}, 0);
   sun["rotation"] = sunRotation_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -28,11 +29,14 @@ class AudioTest : public test::EngineTest {
   AudioSystem* audio = nullptr;
 };
 
-TEST(ClipSynthTest, SixClipsAreSynthesisedDeterministicallyWithinRange) {
+TEST(ClipSynthTest, ClipsAreSynthesisedDeterministicallyWithinRange) {
   auto a = SynthesizeGameClips(22050);
   auto b = SynthesizeGameClips(22050);
-  ASSERT_EQ(a.size(), 6u);
-  const char* names[] = {"EngineHum", "PlowScrape", "CoinChime", "PickUp", "Notification", "DumpRumble"};
+  const std::vector<std::string> names = {
+      "EngineHum", "PlowScrape", "CoinChime", "PickUp", "Notification", "DumpRumble", "CoinTick", "RescueCar",
+      "RescueBus", "RescuePet", "RescuePassenger", "SupplyDelivered", "PlaneLanded", "PlaneDeparted", "LevelComplete",
+      "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick", "Wind"};
+  ASSERT_EQ(a.size(), names.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i]->name, names[i]);
     ASSERT_FALSE(a[i]->samples.empty());
@@ -44,6 +48,17 @@ TEST(ClipSynthTest, SixClipsAreSynthesisedDeterministicallyWithinRange) {
     }
     EXPECT_LE(peak, 1.0f) << names[i];
     EXPECT_GT(peak, 0.05f) << names[i] << " is audible";
+  }
+}
+
+TEST(ClipSynthTest, LoopsJoinWithoutASeam) {
+  // The step across a loop's seam is no larger than the steps inside it.
+  for (auto& c : SynthesizeGameClips(22050)) {
+    if (c->name != "EngineHum" && c->name != "Wind") continue;
+    const auto& s = c->samples;
+    float largest = 0;
+    for (size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
+    EXPECT_LE(std::fabs(s.front() - s.back()), largest) << c->name;
   }
 }
 
@@ -62,9 +77,9 @@ TEST_F(AudioTest, OneShotEndsAfterItsLengthLoopKeepsPlaying) {
   EXPECT_TRUE(hum.IsPlaying());
   hum.Stop();
   EXPECT_FALSE(hum.IsPlaying());
-  Frames(1);
+  Frames(2);  // the stop fades out within the first
   EXPECT_EQ(audio->LastPeak(), 0.0f);
-  EXPECT_EQ(audio->SamplesMixed(), static_cast<uint64_t>(std::llround(154 * 22050.0 / 60.0)))
+  EXPECT_EQ(audio->SamplesMixed(), static_cast<uint64_t>(155 * 22050.0 / 60.0))
       << "the null device advances by the frame time, without drift";
 }
 
@@ -105,7 +120,7 @@ TEST_F(AudioTest, VolumeAndPointOneShotsScaleTheOutput) {
   Frames(1);
   float full = audio->LastPeak();
   hum.Volume(0.25f);
-  Frames(1);
+  Frames(2);  // volume changes are ramped over the first
   EXPECT_NEAR(audio->LastPeak(), full * 0.25f, full * 0.05f);
   hum.Stop();
 
@@ -115,7 +130,7 @@ TEST_F(AudioTest, VolumeAndPointOneShotsScaleTheOutput) {
   float nearPeak = audio->LastPeak();
   audio->Stop(nearId);
   audio->PlayClipAtPoint("EngineHum", Vec3(60, 0, 0));  // 1 / (1 + 3)
-  Frames(1);
+  Frames(2);
   EXPECT_NEAR(audio->LastPeak(), nearPeak / 4, nearPeak * 0.05f);
 }
 

@@ -1,0 +1,81 @@
+#pragma once
+// The game's sound director, on the long-lived services object. It plays:
+// - the truck's engine, a loop whose pitch and level follow the truck's speed (idle when still,
+//   a rise while accelerating), under the plow's own sound;
+// - one sound per game event, subscribed when a level loads: coins (a chime sized by the amount;
+//   a sale's coins tick in), a fanfare per kind of rescue, the zone and toll unlocks, the "full"
+//   warning, upgrade purchases, the end of a boost, the level's completion, and a click for every
+//   button;
+// - the level's music and ambience (its LevelAmbience), crossfaded when a level loads.
+// The player's music and effects volumes are kept in the preferences ("MusicVolume" and
+// "EffectsVolume", percent) and applied to the mixer.
+#include <cstdint>
+#include <string>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Event.h"
+#include "platform/data/Reflect.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace pt {
+
+class GameObject;
+class PlayerCarController;
+
+class GameSounds : public Component {
+ public:
+  // The live director; absent once its object is destroyed.
+  static Ref<GameSounds> instance;
+
+  float engineVolume = 0.45f;     // engine level at full speed and throttle, [0, 1]
+  float engineIdlePitch = 0.7f;   // pitch standing still
+  float engineTopPitch = 1.5f;    // pitch at engineTopSpeed
+  float engineTopSpeed = 14;      // world units a second
+  float crossfadeSeconds = 2.5f;  // music and ambience change over this long at a level load
+
+  // The player's volumes in [0, 1]; setting one applies it and stores it in the preferences.
+  float MusicVolume() const;
+  void MusicVolume(float v);
+  float EffectsVolume() const;
+  void EffectsVolume(float v);
+  // Click actions for volume buttons: one tenth up or down.
+  void MusicUp() { MusicVolume(MusicVolume() + 0.1f); }
+  void MusicDown() { MusicVolume(MusicVolume() - 0.1f); }
+  void EffectsUp() { EffectsVolume(EffectsVolume() + 0.1f); }
+  void EffectsDown() { EffectsVolume(EffectsVolume() - 0.1f); }
+
+  // The coins of a payout: a sale's coins tick in, other payouts chime (more chimes for more).
+  void PlayCoins(int32_t amount, bool sale);
+  // A one-shot effect by clip name; the interface bus keeps playing while the game is paused.
+  void PlayEffect(const std::string& clip, float volume = 1, float pitch = 1, float delay = 0,
+                  AudioBus bus = AudioBus::Effects);
+
+  // The engine loop's voice (0 while no truck is in the scene).
+  AudioSystem::VoiceId EngineVoice() const { return engine_; }
+  AudioSystem::VoiceId MusicVoice() const { return music_; }
+  AudioSystem::VoiceId AmbienceVoice() const { return ambience_; }
+
+  static void Reflect(Fields<GameSounds>& f);
+  void OnCreate() override;
+  void OnDestroy() override;
+  void OnUpdate() override;
+
+ private:
+  void HandleSceneLoaded();
+  void ListenToLevel();
+  // Fades the current loop out and `clip` in, or just to the new volume when it is the same clip.
+  void ChangeLoop(AudioSystem::VoiceId& voice, std::string& current, const std::string& clip, float volume, AudioBus bus);
+  void UpdateEngine(float dt);
+
+  Ref<GameObject> truck_;
+  Ref<PlayerCarController> car_;
+  AudioSystem::VoiceId engine_ = 0, music_ = 0, ambience_ = 0;
+  std::string musicClip_, ambienceClip_;
+  Vec3 lastTruckPos_{0};
+  float speed_ = 0, throttle_ = 0;
+  bool havePos_ = false;
+  int sceneLoadedId_ = 0, clickId_ = 0;
+};
+
+}  // namespace pt

@@ -1,0 +1,18 @@
+#include "game/sound/SoundModule.h"
+
+#include "game/sound/GameSounds.h"
+#include "game/sound/LevelAmbience.h"
+#include "platform/data/Reflect.h"
+
+namespace pt {
+
+void RegisterSoundComponents() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  auto& r = ComponentRegistry::Get();
+  r.Add<GameSounds>("GameSounds");
+  r.Add<LevelAmbience>("LevelAmbience");
+}
+
+}  // namespace pt
