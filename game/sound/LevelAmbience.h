@@ -13,7 +13,7 @@ class LevelAmbience : public Component {
  public:
   std::string music = "Music";
   std::string ambience = "Wind";
-  float musicVolume = 0.6f;     // [0, 1], before the player's music volume
+  float musicVolume = 0.4f;     // [0, 1], before the player's music volume
   float ambienceVolume = 0.5f;  // [0, 1], before the player's effects volume
 
   static void Reflect(Fields<LevelAmbience>& f) {

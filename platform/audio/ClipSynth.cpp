@@ -176,7 +176,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
       bool on = t < 0.18f || (t >= 0.22f && t < 0.4f);
       float x = 0;
       for (int k = 1; k <= 9; k += 2) x += std::sin(kTau * 233 * static_cast<float>(k) * t) / static_cast<float>(k);
-      c->samples[i] = on ? 0.3f * x * std::min(1.0f, local / 0.005f) * std::min(1.0f, (0.18f - local) / 0.01f) : 0.0f;
+      c->samples[i] = on ? 0.2f * x * std::min(1.0f, local / 0.005f) * std::min(1.0f, (0.18f - local) / 0.01f) : 0.0f;
     }
     Fade(*c, 0.004f);
     out.push_back(c);

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/App.h"
 #include "app/BuildInfo.h"
@@ -96,6 +101,37 @@ TEST_F(AppTest, BadInputExitsWithStatusTwo) {
   Write("assets/scenes/level_1.json", R"({"objects": [{"name": "Ground", "components": [{"type": "Nope"}]}]})");
   EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--level", "1", "--frames", "5", "--assets", Assets()}), 2);
   EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--assets", (dir / "nowhere").string()}), 2);
+}
+
+// The mix of a headless run, recorded: the shipped game sounds (music, wind, engine) and
+// --mute gives silence. A bad score or an unwritable recording is bad input.
+TEST_F(AppTest, AudioOutRecordsTheMixAndMuteSilencesIt) {
+  auto record = [&](bool mute) {
+    const std::string wav = (dir / (mute ? "muted.wav" : "sound.wav")).string();
+    std::vector<std::string> args = {"--data-dir", Data(), "--headless", "--level", "1", "--seconds", "3", "--audio-out", wav};
+    if (mute) args.push_back("--mute");
+    EXPECT_EQ(RunPlowtown(args), 0);
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "RIFF");
+    EXPECT_EQ(bytes.size(), 44u + 2u * 3 * 22050);
+    std::vector<int16_t> samples((bytes.size() - 44) / 2);
+    std::memcpy(samples.data(), bytes.data() + 44, samples.size() * 2);
+    return samples;
+  };
+  auto loud = record(false);
+  double energy = 0;
+  for (auto x : loud) energy += static_cast<double>(x) * x;
+  EXPECT_GT(std::sqrt(energy / static_cast<double>(loud.size())) / 32767, 0.01);
+  for (auto x : record(true)) ASSERT_EQ(x, 0) << "--mute";
+
+  std::filesystem::create_directories(dir / "assets/audio");
+  Write("assets/audio/music.json", R"({"tempo": 80, "loopBeats": 4, "voices": [{"instrument": "pad", "notes": "C4:3"}]})");
+  EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--frames", "5", "--assets", Assets()}), 2);
+  std::filesystem::remove(dir / "assets/audio/music.json");
+  EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--frames", "5", "--assets", Assets(), "--audio-out",
+                         (dir / "no/such/dir/a.wav").string()}),
+            2);
 }
 
 TEST_F(AppTest, ScriptsReportTheirOutcomeInTheExitStatus) {

@@ -177,7 +177,7 @@ TEST_F(GameSoundsTest, MusicAndWindFollowTheLevelLookAndCrossfadeAtALoad) {
   EXPECT_EQ(sounds->MusicVoice(), music) << "the same track goes on across the load";
   EXPECT_EQ(sounds->AmbienceVoice(), wind);
   EXPECT_FLOAT_EQ(audio->Volume(wind), 0.25f) << "the night is quieter";
-  EXPECT_FLOAT_EQ(audio->Volume(music), 0.4f);
+  EXPECT_FLOAT_EQ(audio->Volume(music), 0.28f);
 
   // A level with other loops: the old ones fade out while the new ones fade in.
   auto* look = scenes().FindObjectOfType<LevelAmbience>();

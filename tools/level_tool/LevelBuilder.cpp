@@ -378,7 +378,7 @@ void Builder::BuildEnvironment() {
                                    // The soundscape: the night is calmer (softer music, less wind).
                                    Comp("LevelAmbience", Json{{"music", "Music"},
                                                               {"ambience", "Wind"},
-                                                              {"musicVolume", Volume(musicVolume_, night_ ? 0.4 : 0.6)},
+                                                              {"musicVolume", Volume(musicVolume_, night_ ? 0.28 : 0.4)},
                                                               {"ambienceVolume", Volume(windVolume_, night_ ? 0.25 : 0.5)}})});
   Add(env);
   Json sun = Object("Sun", {0, 0}, 0);

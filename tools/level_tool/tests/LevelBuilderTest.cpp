@@ -150,6 +150,25 @@ TEST(LevelBuilderTest, WiresTheTrafficTheTutorialAndTheShop) {
   EXPECT_EQ(shop["shopCam"], "Player Truck/ShopCam");
 }
 
+TEST(LevelBuilderTest, TheSoundscapeFollowsTheLook) {
+  struct Case {
+    const char* look;
+    double music, wind;
+  } cases[] = {{"{}", 0.4, 0.5}, {R"({"night": true})", 0.28, 0.25}, {R"({"night": true, "music": 0.5, "wind": 0.125})", 0.5, 0.125}};
+  for (auto& c : cases) {
+    Json desc = SmallLevel();
+    desc["look"] = Json::parse(c.look);
+    const Json scene = Build(desc);
+    const Json* env = FindNamed(scene["objects"], "Environment");
+    ASSERT_NE(env, nullptr);
+    const Json& a = Fields(*env, "LevelAmbience");
+    EXPECT_EQ(a["music"], "Music") << c.look;
+    EXPECT_EQ(a["ambience"], "Wind") << c.look;
+    EXPECT_DOUBLE_EQ(a["musicVolume"].get<double>(), c.music) << c.look;
+    EXPECT_DOUBLE_EQ(a["ambienceVolume"].get<double>(), c.wind) << c.look;
+  }
+}
+
 TEST(LevelBuilderTest, TheSceneTextReadsBackAsTheSameScene) {
   Json scene = Build(SmallLevel());
   std::string text = WriteSceneText(scene);
@@ -205,6 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"DuplicateNames", [](Json& d) { d["snow"].push_back(d["snow"][0]); }, {"snow[1]", "used twice"}},
         BadCase{"BlockTooClose", [](Json& d) { d["traffic"][0]["block"] = {-26, 0}; }, {"traffic[0]", "block", "18 units"}},
         BadCase{"BadColour", [](Json& d) { d["look"] = Json{{"sky", "blue"}}; }, {"look", "field \"sky\"", "colour"}},
+        BadCase{"WindTooLoud", [](Json& d) { d["look"] = Json{{"wind", 1.5}}; }, {"look", "field \"wind\"", "volume"}},
         BadCase{"UnknownObjective", [](Json& d) { d["objectives"][0]["type"] = "RescueCat"; },
                 {"objectives[0]", "field \"type\"", "RescueCat", "RescuePet"}},
         BadCase{"ZeroAmount", [](Json& d) { d["objectives"][0]["amount"] = 0; }, {"objectives[0]", "amount"}},
