@@ -146,7 +146,11 @@ int Run(const Options& opt, const char* argv0) {
   // Test and tool asset folders may carry no score: the game then plays without music.
   std::string score = assetsDir + "/audio/music.json";
   if (std::error_code ec; !std::filesystem::exists(score, ec)) score.clear();
-  AudioSystem* audio = InstallAudio(engine, {!opt.headless && opt.screenshotPath.empty(), opt.mute}, score, error);
+  AudioConfig audioConfig;
+  audioConfig.openDevice = !opt.headless && opt.screenshotPath.empty();
+  audioConfig.mute = opt.mute;
+  audioConfig.renderWithoutDevice = !opt.audioOutPath.empty();  // nobody listens otherwise
+  AudioSystem* audio = InstallAudio(engine, audioConfig, score, error);
   if (!audio) return Fail(2, error);
   std::unique_ptr<WavWriter> wav;
   if (!opt.audioOutPath.empty()) {

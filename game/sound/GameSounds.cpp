@@ -131,7 +131,9 @@ void GameSounds::HandleSceneLoaded() {
 
   AudioSystem* a = AudioSystem::Find();
   if (!a) return;
-  if (LevelAmbience* look = scenes.FindObjectOfType<LevelAmbience>()) {
+  // Where nothing is rendered (headless runs) the music is not even made.
+  LevelAmbience* look = a->Rendering() ? scenes.FindObjectOfType<LevelAmbience>() : nullptr;
+  if (look) {
     ChangeLoop(music_, musicClip_, look->music, look->musicVolume, AudioBus::Music);
     ChangeLoop(ambience_, ambienceClip_, look->ambience, look->ambienceVolume, AudioBus::Effects);
   }

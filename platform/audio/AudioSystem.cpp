@@ -13,7 +13,8 @@
 
 namespace pt {
 
-AudioSystem::AudioSystem(const AudioConfig& config) : rate_(config.sampleRate), mute_(config.mute) {
+AudioSystem::AudioSystem(const AudioConfig& config)
+    : rate_(config.sampleRate), mute_(config.mute), renderWithoutDevice_(config.renderWithoutDevice) {
   master_ = mute_ ? 0.0f : 1.0f;
   if (!config.openDevice) return;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -254,7 +255,32 @@ void AudioSystem::OnLateUpdate(Engine& engine) {
     size_t high = static_cast<size_t>(rate_ * 0.25);
     if (queued > high) n = 0;  // the device fell behind: do not pile up latency
   }
-  if (n > 0) Mix(n);
+  if (n == 0) return;
+  if (Rendering()) Mix(n);
+  else Advance(n);
+}
+
+void AudioSystem::Advance(size_t n) {
+  const bool paused = Paused();
+  for (auto& v : voices_) {
+    if (paused && v.bus != AudioBus::Interface) continue;
+    size_t left = n;
+    const uint64_t wait = std::min<uint64_t>(v.delay, left);
+    v.delay -= wait;
+    left -= static_cast<size_t>(wait);
+    if (left == 0) continue;
+    const double len = static_cast<double>(v.clip->samples.size());
+    v.pos += v.pitch * static_cast<double>(v.clip->sampleRate) / rate_ * static_cast<double>(left);
+    v.played += left;
+    if (v.loop) v.pos = std::fmod(v.pos, len);
+    v.gain = v.volume;
+  }
+  std::erase_if(voices_, [](const Voice& v) {
+    return v.stopping || (!v.loop && v.pos >= static_cast<double>(v.clip->samples.size()));
+  });
+  buffer_.assign(n, 0.0f);
+  peak_ = 0;
+  mixed_ += n;
 }
 
 AudioSystem* InstallAudio(Engine& engine, const AudioConfig& config, const std::string& scorePath, std::string& error) {

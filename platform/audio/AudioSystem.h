@@ -27,6 +27,9 @@ struct AudioConfig {
   bool openDevice = true;  // false: the null device (headless, tests)
   bool mute = false;       // --mute
   int sampleRate = 22050;
+  // false: with no device and no recorder the frame loop only advances the voices, mixing
+  // nothing (headless runs, where no one listens); Mix still renders when called.
+  bool renderWithoutDevice = true;
 };
 
 // Effects and music follow their own volume; interface sounds use the effects volume and keep
@@ -96,6 +99,8 @@ class AudioSystem final : public System {
   void EffectsVolume(float v);
 
   bool HasDevice() const { return device_ != 0; }
+  // Whether the frame loop renders sound: a device, a recorder or renderWithoutDevice.
+  bool Rendering() const { return device_ != 0 || recorder_ || renderWithoutDevice_; }
   int SampleRate() const { return rate_; }
   // Voices playing (those fading out after a stop not counted).
   size_t ActiveVoices() const;
@@ -124,6 +129,8 @@ class AudioSystem final : public System {
   Voice* FindVoice(VoiceId id);
   const Voice* FindVoice(VoiceId id) const;
   void MakeRoom();
+  // The frame loop's step when nothing is rendered: voices move on as they would play.
+  void Advance(size_t n);
   float BusGain(AudioBus b) const;
 
   mutable std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
@@ -135,6 +142,7 @@ class AudioSystem final : public System {
   uint32_t device_ = 0;
   int rate_;
   bool mute_;
+  bool renderWithoutDevice_;
   bool focused_ = true;
   bool pauseRequested_ = false, timeStopped_ = false;
   float musicVolume_ = 1, effectsVolume_ = 1;

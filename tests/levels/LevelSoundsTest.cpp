@@ -11,6 +11,7 @@
 
 #include "game/sound/GameSounds.h"
 #include "game/sound/LevelAmbience.h"
+#include "game/truck/Collectible.h"
 #include "game/ui/UIController.h"
 #include "levels/LevelSceneFixture.h"
 #include "platform/physics/Rigidbody.h"
@@ -98,6 +99,15 @@ TEST_F(GameSoundsTest, EveryGameEventIsHeardWithinAFifthOfASecond) {
          for (auto& cell : field.snowTriggers)
            if (Collider* c = cell.col.Get(); c && !Truck().isFull) Truck().OnTriggerBegin(*c);
          ASSERT_TRUE(Truck().isFull);
+       }},
+      {"pick-up",
+       [&] {
+         GameObject& o = scene().CreateObject("Pick-up");
+         o.transform().Position(TruckObj().transform().Position() + Vec3(1, 0, 0));
+         o.AddComponent<Collectible>().consumedAudio = "PickUp";
+         Collider* body = TruckObj().GetComponent<Collider>();
+         ASSERT_NE(body, nullptr);
+         o.GetComponent<Collectible>()->OnTriggerBegin(*body);
        }},
       {"button click", [&] { ASSERT_TRUE(Obj("HUD").GetComponent<UIController>()->vibrationToggle->Click()); }},
   };
