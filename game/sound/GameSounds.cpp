@@ -86,12 +86,12 @@ void GameSounds::OnCreate() {
 }
 
 void GameSounds::OnDestroy() {
-  if (instance.Get() != this) return;
   if (Engine* e = Engine::CurrentOrNull(); e && sceneLoadedId_) e->scenes().OnSceneLoaded.Remove(sceneLoadedId_);
   if (clickId_) Button::OnAnyClick.Remove(clickId_);
+  sceneLoadedId_ = clickId_ = 0;
   if (AudioSystem* a = AudioSystem::Find())
     for (auto v : {engine_, music_, ambience_}) a->Stop(v);
-  instance.Reset();
+  if (instance.Get() == this) instance.Reset();
 }
 
 void GameSounds::PlayEffect(const std::string& clip, float volume, float pitch, float delay, AudioBus bus) {
@@ -168,13 +168,21 @@ void GameSounds::ChangeLoop(AudioSystem::VoiceId& voice, std::string& current, c
 }
 
 void GameSounds::ListenToLevel() {
+  // Each level's objects are listened to once, however often a load is announced.
+  GameManager* gm = GameManager::instance.Get();
+  TutorialManager* tutorial = TutorialManager::instance.Get();
+  PlayerCarController* car = car_.Get();
+  if (gm == listenedGm_.Get()) gm = nullptr;
+  if (tutorial == listenedTutorial_.Get()) tutorial = nullptr;
+  if (car == listenedCar_.Get()) car = nullptr;
   Ref<GameSounds> self = this;
   auto play = [self](const char* clip) {
     return [self, clip] {
       if (GameSounds* g = self.Get()) g->PlayEffect(clip);
     };
   };
-  if (GameManager* gm = GameManager::instance.Get()) {
+  if (gm) {
+    listenedGm_ = gm;
     Ref<GameManager> gmRef = gm;
     gm->OnCoinIncreased.Add([self, gmRef] {
       GameSounds* g = self.Get();
@@ -195,8 +203,14 @@ void GameSounds::ListenToLevel() {
     gm->OnObjectivesCompleted.Add(play("Unlock"));
     gm->OnLevelCompleted.Add(play("LevelComplete"));
   }
-  if (TutorialManager* t = TutorialManager::instance.Get()) t->OnUnlocked.Add(play("Unlock"));
-  if (PlayerCarController* car = car_.Get()) car->OnFull.Add(play("FullWarning"));
+  if (tutorial) {
+    listenedTutorial_ = tutorial;
+    tutorial->OnUnlocked.Add(play("Unlock"));
+  }
+  if (car) {
+    listenedCar_ = car;
+    car->OnFull.Add(play("FullWarning"));
+  }
 }
 
 void GameSounds::OnUpdate() {

@@ -21,7 +21,9 @@
 namespace pt {
 
 class GameObject;
+class GameManager;
 class PlayerCarController;
+class TutorialManager;
 
 class GameSounds : public Component {
  public:
@@ -70,6 +72,9 @@ class GameSounds : public Component {
 
   Ref<GameObject> truck_;
   Ref<PlayerCarController> car_;
+  Ref<GameManager> listenedGm_;
+  Ref<TutorialManager> listenedTutorial_;
+  Ref<PlayerCarController> listenedCar_;
   AudioSystem::VoiceId engine_ = 0, music_ = 0, ambience_ = 0;
   std::string musicClip_, ambienceClip_;
   Vec3 lastTruckPos_{0};

@@ -117,7 +117,7 @@ AudioSystem::VoiceId AudioSystem::Play(const std::shared_ptr<AudioClip>& clip, c
   v.pitch = std::isfinite(p.pitch) ? std::max(p.pitch, 0.01f) : 1.0f;
   v.loop = p.loop;
   v.bus = p.bus;
-  v.delay = p.delay > 0 ? static_cast<uint64_t>(p.delay * rate_) : 0;
+  v.delay = p.delay > 0 ? static_cast<uint64_t>(std::min(p.delay, 60.0f) * rate_) : 0;
   if (p.fadeIn > 0) {
     v.gain = 0;
     v.ramp = v.volume / (p.fadeIn * rate_);
@@ -180,7 +180,8 @@ void AudioSystem::Mix(size_t n) {
   const float slew = 1.0f / (kStopSeconds * rate_);  // per-sample change of the shared gains
 
   // The pausable buses' gain for each sample: a short ramp instead of a hard cut.
-  std::vector<float> pause(n);
+  std::vector<float>& pause = pauseBuffer_;
+  pause.resize(n);
   const float pauseTarget = Paused() ? 0.0f : 1.0f;
   for (size_t i = 0; i < n; ++i) {
     pauseGain_ = pauseGain_ < pauseTarget ? std::min(pauseTarget, pauseGain_ + slew) : std::max(pauseTarget, pauseGain_ - slew);

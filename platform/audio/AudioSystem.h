@@ -136,7 +136,7 @@ class AudioSystem final : public System {
   mutable std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
   mutable std::unordered_map<std::string, std::function<std::shared_ptr<AudioClip>()>> factories_;
   std::vector<Voice> voices_;
-  std::vector<float> buffer_;
+  std::vector<float> buffer_, pauseBuffer_;
   std::function<void(const float*, size_t)> recorder_;
   Vec3 listener_{0};
   uint32_t device_ = 0;
