@@ -50,6 +50,9 @@ const std::vector<BadInput>& Cases() {
       {"malformed window size", "good", {"--windowed", "10x"}, {"--windowed", "\"10x\""}},
       {"value on a switch", "good", {"--mute=yes"}, {"--mute", "takes no value"}},
       {"zero save interval", "good", {"--save-every", "0"}, {"--save-every", "\"0\""}},
+      {"music score that does not fill its loop", "bad_score", {}, {"music.json", "voices[0].notes", "7 beats", "loop 8"}},
+      {"recording without a file", "good", {"--audio-out"}, {"--audio-out", "needs a value"}},
+      {"recording into a missing folder", "good", {"--audio-out", "/nonexistent/a.wav"}, {"--audio-out", "/nonexistent/a.wav"}},
   };
   return cases;
 }
