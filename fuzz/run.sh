@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-5}"
 build_dir="${2:-$here/build/fuzz}"
-targets=(save_record preferences scene_file)
+targets=(save_record preferences scene_file score)
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is missing; scripts/bootstrap installs it" >&2
   exit 1
