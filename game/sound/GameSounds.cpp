@@ -7,6 +7,8 @@
 #include "game/flow/TutorialManager.h"
 #include "game/sound/LevelAmbience.h"
 #include "game/truck/PlayerCarController.h"
+#include "platform/render/DebugUi.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/storage/StorageModule.h"
 #include "platform/ui/Button.h"
@@ -83,9 +85,29 @@ void GameSounds::OnCreate() {
   clickId_ = Button::OnAnyClick.Add([self] {
     if (GameSounds* g = self.Get()) g->PlayEffect("UiClick", 0.8f, 1, 0, AudioBus::Interface);
   });
+  // The debug overlay's (F1) sound panel: the two volumes, mute, the mixer's load.
+  if (auto* rs = Engine::Current().GetSystem<RenderSystem>())
+    panel_ = rs->AddDebugPanel("Sound", [self] {
+      if (GameSounds* g = self.Get()) g->DrawPanel();
+    });
+}
+
+void GameSounds::DrawPanel() {
+  AudioSystem* a = AudioSystem::Find();
+  if (!a) return;
+  float music = a->MusicVolume(), effects = a->EffectsVolume();
+  if (DebugUi::SliderFloat("music volume", music, 0, 1)) MusicVolume(music);
+  if (DebugUi::SliderFloat("effects volume", effects, 0, 1)) EffectsVolume(effects);
+  bool muted = a->Muted();
+  if (DebugUi::Checkbox("mute", muted)) a->Muted(muted);
+  DebugUi::Text(std::to_string(a->ActiveVoices()) + " voices, last peak " + std::to_string(a->LastPeak()).substr(0, 4) +
+                (a->Paused() ? ", paused" : ""));
 }
 
 void GameSounds::OnDestroy() {
+  if (Engine* e = Engine::CurrentOrNull(); e && panel_)
+    if (auto* rs = e->GetSystem<RenderSystem>()) rs->RemoveDebugPanel(panel_);
+  panel_ = 0;
   if (Engine* e = Engine::CurrentOrNull(); e && sceneLoadedId_) e->scenes().OnSceneLoaded.Remove(sceneLoadedId_);
   if (clickId_) Button::OnAnyClick.Remove(clickId_);
   sceneLoadedId_ = clickId_ = 0;

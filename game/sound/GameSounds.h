@@ -8,7 +8,7 @@
 //   button;
 // - the level's music and ambience (its LevelAmbience), crossfaded when a level loads.
 // The player's music and effects volumes are kept in the preferences ("MusicVolume" and
-// "EffectsVolume", percent) and applied to the mixer.
+// "EffectsVolume", percent) and applied to the mixer; the debug overlay (F1) has a sound panel.
 #include <cstdint>
 #include <string>
 
@@ -69,6 +69,7 @@ class GameSounds : public Component {
   // Fades the current loop out and `clip` in, or just to the new volume when it is the same clip.
   void ChangeLoop(AudioSystem::VoiceId& voice, std::string& current, const std::string& clip, float volume, AudioBus bus);
   void UpdateEngine(float dt);
+  void DrawPanel();
 
   Ref<GameObject> truck_;
   Ref<PlayerCarController> car_;
@@ -80,7 +81,7 @@ class GameSounds : public Component {
   Vec3 lastTruckPos_{0};
   float speed_ = 0, throttle_ = 0;
   bool havePos_ = false;
-  int sceneLoadedId_ = 0, clickId_ = 0;
+  int sceneLoadedId_ = 0, clickId_ = 0, panel_ = 0;
 };
 
 }  // namespace pt
