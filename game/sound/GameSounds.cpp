@@ -210,8 +210,8 @@ void GameSounds::ListenToLevel() {
       GameSounds* g = self.Get();
       GameManager* m = gmRef.Get();
       if (!g || !m) return;
-      PlayerCarController* car = g->car_.Get();
-      g->PlayCoins(m->lastCoinChangeAmount, car && car->isDumping);
+      PlayerCarController* seller = g->car_.Get();
+      g->PlayCoins(m->lastCoinChangeAmount, seller && seller->isDumping);
     });
     gm->OnCarRescued.Add(play("RescueCar"));
     gm->OnBusRescued.Add(play("RescueBus"));
