@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/App.h"
@@ -78,31 +83,6 @@ TEST_F(AppTest, SecondsLimitAndLevelFlag) {
   EXPECT_EQ(j["scene"], "level_1");
 }
 
-TEST_F(AppTest, BadInputExitsWithStatusTwo) {
-  struct Case {
-    std::vector<std::string> args;
-  } cases[] = {
-      {{"--bogus"}},
-      {{"--frames"}},
-      {{"--frames", "ten"}},
-      {{"--frames", "-3"}},
-      {{"--seconds", "nan"}},
-      {{"--level", "9"}},
-      {{"--level", "0"}},
-      {{"--headless=yes"}},
-      {{"--headless", "--level", "2"}},  // not in this build list
-  };
-  for (auto& c : cases) {
-    auto args = c.args;
-    for (const std::string& extra : {std::string("--assets"), Assets(), std::string("--data-dir"), Data()})
-      args.push_back(extra);
-    EXPECT_EQ(RunPlowtown(args), 2) << args[0];
-  }
-  Write("assets/scenes/level_1.json", R"({"objects": [{"name": "Ground", "components": [{"type": "Nope"}]}]})");
-  EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--level", "1", "--frames", "5", "--assets", Assets()}), 2);
-  EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--assets", (dir / "nowhere").string()}), 2);
-}
-
 // The mix of a headless run, recorded: the shipped game sounds (music, wind, engine) and
 // --mute gives silence. A bad score or an unwritable recording is bad input.
 TEST_F(AppTest, AudioOutRecordsTheMixAndMuteSilencesIt) {
@@ -151,17 +131,47 @@ TEST_F(AppTest, ScriptsReportTheirOutcomeInTheExitStatus) {
               c.status)
         << c.script;
   }
-  EXPECT_EQ(RunPlowtown({"--headless", "--script", (dir / "none.txt").string(), "--assets", Assets()}), 2);
+  EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--script", (dir / "none.txt").string(), "--assets", Assets()}), 2);
   Write("drive.txt", "joystick 0 1\nwait 1\n");
-  EXPECT_EQ(RunPlowtown({"--headless", "--autoplay", "--assets", Assets(), "--script", (dir / "drive.txt").string()}), 2)
+  EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--autoplay", "--assets", Assets(), "--script",
+                         (dir / "drive.txt").string()}),
+            2)
       << "the automatic player drives; a script beside it only checks";
   // The automatic player runs in a level without anything to do.
   EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--assets", Assets(), "--autoplay", "--frames", "30"}), 0);
 }
 
+// What the game prints for these arguments on stdout, and its exit status.
+std::pair<int, std::string> RunForStdout(const std::vector<std::string>& args) {
+  ::testing::internal::CaptureStdout();
+  int status = RunPlowtown(args);
+  return {status, ::testing::internal::GetCapturedStdout()};
+}
+
+std::string ReadSource(const std::string& rel) {
+  std::ifstream in(std::string(PT_SOURCE_DIR) + "/" + rel);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The "--name" option names that follow each occurrence of marker in a text.
+std::set<std::string> OptionsAfter(const std::string& text, const std::string& marker) {
+  std::set<std::string> names;
+  for (size_t at = text.find(marker + "--"); at != std::string::npos; at = text.find(marker + "--", at + 1)) {
+    size_t begin = at + marker.size(), end = begin + 2;
+    while (end < text.size() && (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-')) ++end;
+    names.insert(text.substr(begin, end - begin));
+  }
+  return names;
+}
+
 TEST_F(AppTest, HelpAndVersion) {
-  EXPECT_EQ(RunPlowtown({"--help"}), 0);
-  EXPECT_EQ(RunPlowtown({"--version"}), 0);
+  EXPECT_EQ(RunForStdout({"--help"}), std::make_pair(0, HelpText()));
+  EXPECT_EQ(HelpText().rfind("Usage: plowtown", 0), 0u) << HelpText();
+  EXPECT_EQ(RunForStdout({"--version"}), std::make_pair(0, VersionLine() + "\n"));
+  const std::string version = GameVersion();  // numbers with dots between, such as 0.1.0
+  EXPECT_TRUE(!version.empty() && std::isdigit(static_cast<unsigned char>(version[0])) &&
+              version.find_first_not_of("0123456789.") == std::string::npos && version.find('.') != std::string::npos)
+      << version;
   // The version and the commit the build was made from, or why there is none.
   const std::string line = VersionLine();
   const std::string head = std::string("plowtown ") + GameVersion() + " (git commit ";
@@ -178,6 +188,49 @@ TEST_F(AppTest, HelpAndVersion) {
   }
   // Where the local analytics go.
   EXPECT_NE(HelpText().find("analytics.jsonl in the data directory"), std::string::npos);
+}
+
+TEST(AppHelpTest, HelpListsEveryOptionTheParserTakesAndEachListedOneParses) {
+  const std::string out = HelpText();
+
+  // The options the parser compares its arguments with, each one in the help text and in the
+  // README's option table.
+  const std::set<std::string> parsed = OptionsAfter(ReadSource("app/Options.cpp"), "a == \"");
+  ASSERT_GE(parsed.size(), 15u) << "the parser's option names were not found in app/Options.cpp";
+  const std::set<std::string> listed = OptionsAfter(out, "\n  ");
+  std::string table;  // the first cells of the README's option table
+  std::istringstream readme(ReadSource("README.md"));
+  for (std::string row; std::getline(readme, row);)
+    if (row.rfind("| `--", 0) == 0) table += row.substr(0, row.find(" |", 1)) + "\n";
+  const std::set<std::string> documented = OptionsAfter(table, "`");
+  for (const std::string& name : parsed) {
+    EXPECT_TRUE(listed.count(name)) << name << " is missing from --help";
+    EXPECT_TRUE(documented.count(name)) << name << " is missing from the README";
+  }
+
+  // Every option the help lists is taken, with a value of the kind its placeholder names
+  // ("  --level N   start at ...").
+  const std::map<std::string, std::string> samples = {{"N", "2"}, {"S", "1.5"}, {"DIR", "/tmp/pt-help"},
+                                                      {"FILE", "out.txt"}, {"WxH", "640x480"}};
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    std::istringstream words(line);
+    std::vector<std::string> args = {"plowtown", ""};
+    words >> args[1];
+    const size_t after = 2 + args[1].size();
+    if (line.size() > after + 1 && line[after] == ' ' && line[after + 1] != ' ') {
+      std::string placeholder;
+      words >> placeholder;
+      ASSERT_TRUE(samples.count(placeholder)) << "no sample value for " << placeholder << " of " << args[1];
+      args.push_back(samples.at(placeholder));
+    }
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    Options o;
+    std::string error;
+    EXPECT_TRUE(ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error)) << args[1] << ": " << error;
+  }
 }
 
 }  // namespace

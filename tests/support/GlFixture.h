@@ -1,6 +1,7 @@
 #pragma once
 // An engine drawing into an offscreen GL ES 3 context (SDL's offscreen driver), for tests that
-// need real pixels. Skips the test where no such context can be made.
+// need real pixels. Where no such context can be made the test is skipped, or fails under
+// PT_REQUIRE_GL (support/Required.h).
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -9,12 +10,14 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "support/EngineFixture.h"
+#include "support/Required.h"
 
 namespace pt::test {
 
 class GlEngineTest : public EngineTest {
  protected:
-  // Call from SetUp; returns false (the test is then skipped or failed) without a context.
+  // Call from SetUp or the test; returns false without a context, after skipping the test (or
+  // failing it under PT_REQUIRE_GL): the caller then returns.
   bool StartGl(int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     context = std::make_unique<GpuContext>();
@@ -23,24 +26,28 @@ class GlEngineTest : public EngineTest {
     d.width = width;
     d.height = height;
     if (!context->Create(d)) {
-      skipped = true;
+      NoContext();
       return false;
     }
     std::string err;
     RenderInstallOptions o;
     o.context = context.get();
     render = InstallRender(*engine, o, &err);
-    EXPECT_NE(render, nullptr) << err;
+    if (!render) {
+      NoRenderer(err);
+      return false;
+    }
     RegisterRenderComponents();
-    return render != nullptr;
+    return true;
   }
+  void NoContext() { PT_SKIP_WITHOUT("GL ES 3 context"); }
+  void NoRenderer(const std::string& err) { FAIL() << "no renderer on the GL context: " << err; }
   void TearDown() override {
     engine.reset();  // the renderer goes before its context
     if (context) context->Destroy();
   }
   std::unique_ptr<GpuContext> context;
   RenderSystem* render = nullptr;
-  bool skipped = false;
 };
 
 }  // namespace pt::test

@@ -62,10 +62,7 @@ constexpr const char* kStreet = R"({"objects": [
 class HudPictureTest : public GlEngineTest {
  protected:
   void Shoot(int width, int height, const std::string& file) {
-    if (!StartGl(width, height)) {
-      if (skipped) GTEST_SKIP() << "no GL ES 3 context here";
-      return;
-    }
+    if (!StartGl(width, height)) return;
     InstallUi(*engine);
     RegisterUiComponents();
     RegisterGameUtilComponents();

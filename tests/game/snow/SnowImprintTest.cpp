@@ -1,7 +1,7 @@
 // The snow imprint: the depth camera's first image is white and later ones mark what touches
 // the surface; the aggregation keeps marks and lets them fade back; clearing; painting with the
 // pointer; the debug view's rectangle. GL cases run through SDL's offscreen driver and are
-// skipped where no GL ES 3 context can be made.
+// skipped where no GL ES 3 context can be made (failed under PT_REQUIRE_GL).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,10 +26,7 @@ namespace {
 class ImprintGlTest : public GlEngineTest {
  protected:
   void SetUp() override {
-    if (!StartGl(64, 64)) {
-      if (skipped) GTEST_SKIP() << "no GL ES 3 context here";
-      return;
-    }
+    if (!StartGl(64, 64)) return;
     RegisterSnowComponents();
   }
 

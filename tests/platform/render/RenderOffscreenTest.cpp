@@ -1,5 +1,6 @@
 // The GL renderer through SDL's offscreen driver (EGL pbuffer on llvmpipe): a tiny scene is
-// drawn and its pixels read back. Skipped where no GL ES 3 context can be made.
+// drawn and its pixels read back. Skipped where no GL ES 3 context can be made (failed under
+// PT_REQUIRE_GL).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,12 +22,7 @@ namespace {
 
 class OffscreenTest : public GlEngineTest {
  protected:
-  void SetUp() override {
-    if (!StartGl(64, 96)) {
-      if (skipped) GTEST_SKIP() << "no GL ES 3 context here";
-      return;
-    }
-  }
+  void SetUp() override { StartGl(64, 96); }
   // Pixel at (x, y) with y counted from the top, as in the image file.
   Vec3 Pixel(const RgbaImage& img, int x, int y) {
     const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];

@@ -14,6 +14,7 @@
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UiSystem.h"
 #include "support/EngineFixture.h"
+#include "support/Required.h"
 
 namespace pt {
 namespace {
@@ -222,7 +223,7 @@ TEST_F(HudTest, KeyboardAxesFeedTheSameAxesAndEvents) {
 
 TEST_F(UiTest, TextLayoutWrapsAlignsStrikesAndAutoSizes) {
   UiAtlas& atlas = ui->Atlas();
-  if (!atlas.HasFont()) GTEST_SKIP() << "no system font";
+  if (!atlas.HasFont()) PT_SKIP_WITHOUT("system font");
   Text label;
   label.text = "<s><color=#9BA685>Rescue cars - 3/3</color></s> and more words";
   label.fontSize = 40;
