@@ -4,15 +4,22 @@
 
 #include "game/flow/SaveManager.h"
 #include "game/ui/LevelProgressUI.h"
+#include "platform/core/Log.h"
 #include "support/EngineFixture.h"
 
 namespace pt::test {
 namespace {
 
-// The panel on a small canvas: title, slider and four grey circles.
+// The panel on a small canvas: title "-", slider at half and four grey circles.
 class LevelProgressTest : public EngineTest {
  protected:
-  LevelProgressTest() { SaveManager::data = std::make_shared<SaveGameData>(); }
+  LevelProgressTest() {
+    SaveManager::data = std::make_shared<SaveGameData>();
+    sink = log::AddSink([this](LogLevel level, std::string_view m) {
+      if (level == LogLevel::Warning) warnings.emplace_back(m);
+    });
+  }
+  ~LevelProgressTest() override { log::RemoveSink(sink); }
 
   LevelProgressUI& Build(int32_t level) {
     SaveManager::data->currentLevel = level;
@@ -21,6 +28,7 @@ class LevelProgressTest : public EngineTest {
     p.levelTitle = &scene().CreateObject("Title", &panel).AddComponent<Text>();
     p.levelTitle->text = "-";
     p.levelSlider = &scene().CreateObject("Slider", &panel).AddComponent<Slider>();
+    p.levelSlider->Value(0.5f);
     for (int i = 0; i < 4; ++i) {
       auto& img = scene().CreateObject("Circle" + std::to_string(i), &panel).AddComponent<Image>();
       img.color = kGrey;
@@ -37,6 +45,8 @@ class LevelProgressTest : public EngineTest {
     return s;
   }
   inline static const Color kGrey{0.5f, 0.5f, 0.5f, 1};
+  std::vector<std::string> warnings;
+  int sink = 0;
 };
 
 TEST_F(LevelProgressTest, EachLevelShowsItsAreaItsPlaceAndTheSliderStep) {
@@ -61,11 +71,23 @@ TEST_F(LevelProgressTest, EachLevelShowsItsAreaItsPlaceAndTheSliderStep) {
   }
 }
 
-TEST_F(LevelProgressTest, ALevelOutsideTheNamedAreasLeavesTheSceneStateInsteadOfReadingPastTheList) {
-  for (int32_t level : {0, 9, 13}) {
-    SCOPED_TRACE(level);
-    LevelProgressUI& p = Build(level);
+TEST_F(LevelProgressTest, ALevelOutsideTheNamedAreasKeepsTheSceneTitleInsteadOfReadingPastTheList) {
+  struct Case {
+    int32_t level;
+    const char* circles;  // past the areas the place in the area is still shown
+    float slider;
+    size_t warnings;
+  };
+  const Case cases[] = {{9, "r...", 0, 0}, {13, "r...", 0, 0}, {0, "....", 0.5f, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    warnings.clear();
+    LevelProgressUI& p = Build(c.level);
     EXPECT_EQ(p.levelTitle->text, "-");
+    EXPECT_EQ(Circles(p), c.circles);
+    EXPECT_FLOAT_EQ(p.levelSlider->Value(), c.slider);
+    ASSERT_EQ(warnings.size(), c.warnings);
+    if (c.warnings) EXPECT_NE(warnings[0].find("saved level 0"), std::string::npos) << warnings[0];
     scenes().DestroyImmediate(p.gameObject());
   }
 }

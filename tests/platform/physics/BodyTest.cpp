@@ -187,8 +187,16 @@ TEST_F(PhysicsTest, RotationSetDirectlyTurnsBodyAndTransform) {
   EXPECT_NEAR(truck.transform().EulerAngles().y, 90.0f, 1e-3f);
 }
 
-// The same scripted run in two fresh engines ends in bit-identical poses.
-uint64_t RunScenario() {
+// Twelve crates dropped onto the ground, crate 3 blown away after one second, four seconds in all.
+struct Scenario {
+  uint64_t hash = 0;                     // of every final pose, bit for bit
+  std::vector<float> startY, endY;       // heights of the crates
+  std::vector<Vec3> endVelocity;
+  float crate3SpeedBefore = 0, crate3SpeedAfter = 0;  // on the frames before and after the blast
+  Vec3 crate3AtBlast{0}, crate3AtEnd{0};
+};
+
+Scenario RunScenario() {
   Engine engine;
   InstallPhysics(engine);
   Scene& s = engine.scenes().ActiveScene();
@@ -196,6 +204,7 @@ uint64_t RunScenario() {
   ground.transform().Position(Vec3(0, -0.5f, 0));
   ground.AddComponent<BoxCollider>().Size(Vec3(40, 1, 40));
   std::vector<GameObject*> all;
+  Scenario out;
   for (int i = 0; i < 12; ++i) {
     GameObject& o = s.CreateObject("Crate" + std::to_string(i));
     o.transform().Position(Vec3((i % 4) * 0.9f, 1 + i * 1.1f, (i / 4) * 0.7f));
@@ -204,11 +213,19 @@ uint64_t RunScenario() {
     if (i % 2) o.AddComponent<BoxCollider>().Size(Vec3(0.8f));
     else o.AddComponent<SphereCollider>().Radius(0.45f);
     all.push_back(&o);
+    out.startY.push_back(o.transform().Position().y);
   }
+  Rigidbody& crate3 = *all[3]->GetComponent<Rigidbody>();
   for (int f = 0; f < 240; ++f) {
-    if (f == 60) all[3]->GetComponent<Rigidbody>()->AddExplosionForce(20, Vec3(1, 0, 1), 8, 1, ForceMode::Impulse);
+    if (f == 60) {
+      out.crate3SpeedBefore = glm::length(crate3.Velocity());
+      out.crate3AtBlast = all[3]->transform().Position();
+      crate3.AddExplosionForce(20, Vec3(1, 0, 1), 8, 1, ForceMode::Impulse);
+    }
     engine.Frame(1.0 / 60.0);
+    if (f == 60) out.crate3SpeedAfter = glm::length(crate3.Velocity());
   }
+  out.crate3AtEnd = all[3]->transform().Position();
   uint64_t h = 1469598103934665603ull;
   auto mix = [&](float v) {
     uint32_t bits;
@@ -219,11 +236,31 @@ uint64_t RunScenario() {
     Vec3 p = o->transform().Position();
     Quat q = o->transform().Rotation();
     for (float v : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) mix(v);
+    out.endY.push_back(p.y);
+    out.endVelocity.push_back(o->GetComponent<Rigidbody>()->Velocity());
   }
-  return h;
+  out.hash = h;
+  return out;
 }
 
-TEST(PhysicsDeterminism, SameScenarioTwiceGivesTheSameState) { EXPECT_EQ(RunScenario(), RunScenario()); }
+TEST(PhysicsDeterminism, SameScenarioTwiceGivesTheSameState) {
+  const Scenario a = RunScenario();
+  // The run does what it says, or equal hashes would prove nothing: every other crate fell from
+  // its drop height onto the ground and came to rest there (the balls may still roll), and the
+  // blast threw crate 3 far away.
+  for (size_t i = 0; i < a.endY.size(); ++i) {
+    if (i == 3) continue;
+    SCOPED_TRACE("crate " + std::to_string(i));
+    const bool box = i % 2;
+    EXPECT_NEAR(a.endY[i], box ? 0.4f : 0.45f, 0.01f) << "dropped from " << a.startY[i];
+    EXPECT_NEAR(a.endVelocity[i].y, 0, 0.01f);
+    if (box) EXPECT_LT(glm::length(a.endVelocity[i]), 0.01f);
+  }
+  EXPECT_GT(a.crate3SpeedAfter, a.crate3SpeedBefore + 10) << "the blast";
+  EXPECT_GT(glm::distance(a.crate3AtEnd, a.crate3AtBlast), 10.0f);
+  const Scenario b = RunScenario();
+  EXPECT_EQ(a.hash, b.hash);
+}
 
 }  // namespace
 }  // namespace pt::test

@@ -137,8 +137,16 @@ TEST_F(PhysicsTest, CollidersOfOneBodyDoNotTriggerEachOther) {
   GameObject& plow = scene().CreateObject("Plow", &truck);
   Box(plow, Vec3(1), true);
   truck.AddComponent<TriggerRecorder>(&log);
+  plow.AddComponent<TriggerRecorder>(&log);
   Steps(3);
   EXPECT_TRUE(log.empty());
+  // The same overlap with another body's trigger is a contact: the truck hears it for its box
+  // and, after the plow, for the plow.
+  GameObject& visitor = Make("Visitor", Vec3(0));
+  Body(visitor, true);
+  Box(visitor, Vec3(1), true);
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Truck:Begin:Visitor", "Plow:Begin:Visitor", "Truck:Begin:Visitor"}));
 }
 
 // A trigger on a child of the body: the child's components and the body's object both hear it.
