@@ -15,14 +15,23 @@
 
 namespace pt {
 
+namespace {
+// An environment folder without its trailing slashes, so that joined paths have single ones.
+std::string Base(const char* dir) {
+  std::string s(dir);
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s == "/" ? "" : s;
+}
+}  // namespace
+
 std::string ResolveDataDirectory(const std::string& override) {
   std::string dir;
   if (!override.empty()) {
     dir = override;
   } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
-    dir = std::string(xdg) + "/plowtown";
+    dir = Base(xdg) + "/plowtown";
   } else if (const char* home = std::getenv("HOME"); home && *home) {
-    dir = std::string(home) + "/.local/share/plowtown";
+    dir = Base(home) + "/.local/share/plowtown";
   } else {
     dir = "plowtown-data";
   }

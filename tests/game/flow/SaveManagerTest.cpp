@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "game/flow/SaveManager.h"
 #include "game/services/BootFixture.h"
@@ -11,14 +12,31 @@ namespace {
 
 using SaveManagerTest = BootTest;
 
+// A record well into the game: every number apart from its default and from every other one,
+// every unlock set.
 SaveGameData Played() {
   SaveGameData d;
   d.coinCount = 1234;
   d.currentSpeedLevel = 2;
+  d.currentPlowLevel = 0;
+  d.currentTruckLevel = 1;
   d.currentLevel = 6;
+  d.carsUnblocked = 17;
+  d.carsExited = 15;
   d.petsRescued = 9;
-  d.shopUnlocked = true;
-  d.allTollsUnlocked = true;
+  d.passengersRescued = 7;
+  d.supplyDelivered = 4;
+  d.planesLanded = 3;
+  d.planesDeparted = 5;
+  d.sellUnlocked = d.shopUnlocked = d.toll_1_Unlocked = d.toll_2_Unlocked = d.toll_3_Unlocked = d.allTollsUnlocked = true;
+  return d;
+}
+
+// Played() with only unlock k of the six set, so that each unlock is told apart from the others.
+SaveGameData PlayedWithOneUnlock(int k) {
+  SaveGameData d = Played();
+  bool* flags[] = {&d.sellUnlocked, &d.shopUnlocked, &d.toll_1_Unlocked, &d.toll_2_Unlocked, &d.toll_3_Unlocked, &d.allTollsUnlocked};
+  for (int i = 0; i < 6; ++i) *flags[i] = i == k;
   return d;
 }
 
@@ -43,6 +61,13 @@ TEST_F(SaveManagerTest, SameVersionLoadsTheRecordAndLeavesPreferencesAlone) {
   Launch();
   EXPECT_EQ(*SaveManager::data, Played());
   EXPECT_EQ(Prefs().GetInt("volume"), 7);
+  for (int k = 0; k < 6; ++k) {
+    SCOPED_TRACE("unlock " + std::to_string(k));
+    *SaveManager::data = PlayedWithOneUnlock(k);
+    SaveManager::SaveGameData();
+    Launch();
+    EXPECT_EQ(*SaveManager::data, PlayedWithOneUnlock(k));
+  }
 }
 
 TEST_F(SaveManagerTest, NewVersionDeletesTheRecordAndEveryPreference) {
@@ -142,7 +167,16 @@ TEST_F(SaveManagerTest, RecordIsStoredFieldByFieldInDeclarationOrder) {
   ASSERT_EQ(r.Size(), 18u);
   for (size_t i = 0; i < 18; ++i) EXPECT_EQ(r.Fields()[i].name, order[i]);
   EXPECT_EQ(r.Fields()[12].Type(), FieldType::Bool);
+  // The fixture itself: every field of Played() is apart from its default, every number apart
+  // from the others, so a field lost or read into the wrong place shows.
+  const SaveRecord fresh = SaveGameData{}.ToRecord();
+  std::set<int32_t> numbers;
+  for (size_t i = 0; i < 18; ++i) {
+    EXPECT_NE(r.Fields()[i].value, fresh.Fields()[i].value) << r.Fields()[i].name;
+    if (r.Fields()[i].Type() == FieldType::Int32) EXPECT_TRUE(numbers.insert(r.GetInt(r.Fields()[i].name)).second) << r.Fields()[i].name;
+  }
   EXPECT_EQ(SaveGameData::FromRecord(r), Played());
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(SaveGameData::FromRecord(PlayedWithOneUnlock(k).ToRecord()), PlayedWithOneUnlock(k)) << k;
   // Missing or differently typed fields keep their defaults.
   SaveRecord partial;
   partial.SetInt("coinCount", 5);

@@ -1,5 +1,6 @@
-// The HUD template drawn over a small snowy street with real GL (offscreen): the load gauge half
-// full, a rescue offer showing and markers at the screen edges. Set PT_HUD_SHOT_DIR to keep the
+// The HUD template drawn over a small snowy street with real GL (offscreen), in portrait and
+// landscape: the load gauge half full, a rescue offer showing, markers at the screen edges, and
+// everything the HUD draws on the screen. Set PT_HUD_SHOT_DIR to keep the
 // pictures (hud-portrait.png, hud-landscape.png); otherwise they go to a temporary file.
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +138,27 @@ class HudPictureTest : public GlEngineTest {
 
     RgbaImage img;
     ASSERT_TRUE(render->renderer().ReadFrame(img));
+    ASSERT_EQ(img.width, width);
+    ASSERT_EQ(img.height, height);
+    // The HUD fits the screen it is drawn on: the UI takes the frame's size, the canvas scales
+    // to it, and every triangle the UI draws lies on the screen, the offer and markers included.
+    UiSystem& uiSystem = *engine->GetSystem<UiSystem>();
+    EXPECT_EQ(uiSystem.ScreenSize(), Vec2(width, height));
+    Vec2 canvas = ui->canvasRect->Rect().Size() * ui->canvasScaleFactor;
+    EXPECT_NEAR(canvas.x, width, 0.5f);
+    EXPECT_NEAR(canvas.y, height, 0.5f);
+    UiDrawList drawn;
+    uiSystem.BuildDrawList(drawn);
+    ASSERT_GT(drawn.QuadCount(), 50u);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const UiVertex& v : drawn.vertices) {
+      lo = glm::min(lo, v.pos);
+      hi = glm::max(hi, v.pos);
+    }
+    EXPECT_GE(lo.x, -0.5f);
+    EXPECT_GE(lo.y, -0.5f);
+    EXPECT_LE(hi.x, width + 0.5f);
+    EXPECT_LE(hi.y, height + 0.5f);
     // The shop marker's green disc at the left edge, just right of its centre.
     float scale = ui->canvasScaleFactor;
     Vec2 c = ui->shopIndicatorRect->anchoredPosition;

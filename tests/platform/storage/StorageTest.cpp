@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,15 +194,49 @@ TEST_F(StorageTest, UnreadablePreferencesStartEmptyWithOneWarning) {
   EXPECT_TRUE(fs::exists(dir / "Preferences.bad"));
 }
 
+// Sets an environment variable (nullptr: unsets it) for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
 TEST_F(StorageTest, DataDirectoryChoice) {
-  EXPECT_EQ(ResolveDataDirectory("C:\\games\\plow\\"), "C:/games/plow");
-  EXPECT_EQ(ResolveDataDirectory("/tmp/d"), "/tmp/d");
-  std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
-  setenv("XDG_DATA_HOME", "/xdg", 1);
-  EXPECT_EQ(ResolveDataDirectory(""), "/xdg/plowtown");
-  setenv("XDG_DATA_HOME", "relative", 1);  // not absolute: ignored, as the XDG rules say
-  EXPECT_NE(ResolveDataDirectory(""), "relative/plowtown");
-  if (saved.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  struct Case {
+    const char* dataDir;  // --data-dir
+    const char* xdg;      // XDG_DATA_HOME, nullptr: unset
+    const char* home;     // HOME, nullptr: unset
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"C:\\games\\plow\\", "/xdg", "/home/p", "C:/games/plow"},
+      {"/tmp/d/", "/xdg", "/home/p", "/tmp/d"},
+      {"", "/xdg", "/home/p", "/xdg/plowtown"},
+      {"", "/xdg/", "/home/p", "/xdg/plowtown"},
+      {"", "relative", "/home/p", "/home/p/.local/share/plowtown"},  // not absolute: ignored, as the XDG rules say
+      {"", "", "/home/p", "/home/p/.local/share/plowtown"},
+      {"", nullptr, "/home/p", "/home/p/.local/share/plowtown"},
+      {"", nullptr, "/home/p/", "/home/p/.local/share/plowtown"},
+      {"", "/", "/home/p", "/plowtown"},
+      {"", nullptr, nullptr, "plowtown-data"},
+      {"", nullptr, "", "plowtown-data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.dataDir) + " XDG_DATA_HOME=" + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+    EXPECT_EQ(ResolveDataDirectory(c.dataDir), c.expected);
+  }
 }
 
 }  // namespace
