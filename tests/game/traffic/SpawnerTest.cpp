@@ -94,18 +94,6 @@ TEST_F(SpawnerTest, TheVehicleGetsItsDestinationAndTheBlockIsArmedTwoSecondsLate
   ASSERT_TRUE(StepUntil([&] { return car.waitingForRoadUnlock; }, 300));
 }
 
-TEST_F(SpawnerTest, NothingIsSpawnedOrArmedOnceTheObjectivesAreMet) {
-  Record().allTollsUnlocked = true;
-  ASSERT_TRUE(LoadSpawner()) << scenes().LastError();
-  Steps(1);
-  Spawner().Enabled(true);
-  Steps(100);
-  Gm().objectivesCompleted = true;
-  Steps(500);
-  EXPECT_EQ(Cars(), 0u);
-  EXPECT_FALSE(Col("RoadBlock").Enabled());
-}
-
 TEST_F(SpawnerTest, TheLastSpawnedVehicleLeavingTheVolumeBringsTheNextOne) {
   Record().allTollsUnlocked = true;
   ASSERT_TRUE(LoadSpawner(R"("spawnImmediately": true)", 28)) << scenes().LastError();
@@ -122,42 +110,71 @@ TEST_F(SpawnerTest, TheLastSpawnedVehicleLeavingTheVolumeBringsTheNextOne) {
   ASSERT_TRUE(StepUntil([&] { return Cars() == 2; }, 260));
 }
 
-TEST_F(SpawnerTest, AnotherVehicleLeavingTheVolumeStartsNothing) {
-  Record().allTollsUnlocked = true;
-  // The truck holds the spawned car in the volume; another car beside it drives away.
-  truckAt = {0, 0.5f, -20};
-  ASSERT_TRUE(LoadSpawner(R"("spawnImmediately": true)", 28, VehicleEntry(50, "Other", {6, 0, -25}, ""))) << scenes().LastError();
+// What happens once the spawner is switched on, in the cases where no further vehicle may come.
+enum class Then { ObjectivesMet, SwitchedOff, SpawnedCarLeaves, OtherCarLeaves };
+
+struct QuietCase {
+  const char* name;
+  bool allTollsUnlocked;
+  Then then;
+  size_t cars;       // vehicles at the end: the first one, or none
+  bool blockArmed;   // the road block, armed 2 s after a spawn
+  bool holdsTheCar;  // the spawner's current vehicle is still the first one (in the tutorial an
+                     // exit is not even counted)
+};
+
+void PrintTo(const QuietCase& c, std::ostream* os) { *os << c.name; }
+
+class SpawnerQuietTest : public SpawnerTest, public ::testing::WithParamInterface<QuietCase> {};
+
+TEST_P(SpawnerQuietTest, NoFurtherVehicleComes) {
+  const QuietCase& c = GetParam();
+  Record().allTollsUnlocked = c.allTollsUnlocked;
+  std::string more;
+  if (c.then == Then::OtherCarLeaves) {
+    // The truck holds the spawned car in the volume; another car beside it drives away.
+    truckAt = {0, 0.5f, -20};
+    more = VehicleEntry(50, "Other", {6, 0, -25}, "");
+  }
+  const bool leaving = c.then == Then::SpawnedCarLeaves || c.then == Then::OtherCarLeaves;
+  ASSERT_TRUE(LoadSpawner(leaving && c.allTollsUnlocked ? R"("spawnImmediately": true)" : "", leaving ? 28 : 0, more))
+      << scenes().LastError();
   Steps(1);
   Spawner().Enabled(true);
-  Steps(1);
-  ASSERT_EQ(Cars(), 1u);
-  ASSERT_TRUE(StepUntil([&] { return Obj("Other").transform().Position().z > -15; }, 300));
-  Steps(600);
-  EXPECT_EQ(Cars(), 1u);
-  EXPECT_EQ(Spawner().CurrentVehicle(), &Obj("Car"));
+  switch (c.then) {
+    case Then::ObjectivesMet:  // before the first vehicle, 5 to 10 s after the start
+      Steps(100);
+      Gm().objectivesCompleted = true;
+      Steps(500);
+      break;
+    case Then::SwitchedOff:
+      Steps(10);
+      Spawner().Enabled(false);
+      Steps(600);
+      break;
+    case Then::SpawnedCarLeaves:
+    case Then::OtherCarLeaves: {
+      Steps(1);
+      ASSERT_EQ(Cars(), 1u);
+      const char* mover = c.then == Then::OtherCarLeaves ? "Other" : "Car";
+      ASSERT_TRUE(StepUntil([&] { return Obj(mover).transform().Position().z > -15; }, 300)) << mover << " drives off";
+      Steps(600);
+      break;
+    }
+  }
+  EXPECT_EQ(Cars(), c.cars);
+  EXPECT_EQ(Col("RoadBlock").Enabled(), c.blockArmed);
+  if (c.holdsTheCar) EXPECT_EQ(Spawner().CurrentVehicle(), &Obj("Car"));
+  else EXPECT_EQ(Spawner().CurrentVehicle(), nullptr);
 }
 
-TEST_F(SpawnerTest, DuringTheTutorialAVehicleLeavingStartsNothing) {
-  ASSERT_TRUE(LoadSpawner("", 28)) << scenes().LastError();
-  Steps(1);
-  Spawner().Enabled(true);
-  Steps(1);
-  ASSERT_EQ(Cars(), 1u);
-  ASSERT_TRUE(StepUntil([&] { return Obj("Car").transform().Position().z > -15; }, 300));
-  Steps(600);
-  EXPECT_EQ(Cars(), 1u);
-}
-
-TEST_F(SpawnerTest, ASpawnerSwitchedOffSpawnsNothing) {
-  Record().allTollsUnlocked = true;
-  ASSERT_TRUE(LoadSpawner()) << scenes().LastError();
-  Steps(1);
-  Spawner().Enabled(true);
-  Steps(10);
-  Spawner().Enabled(false);
-  Steps(600);
-  EXPECT_EQ(Cars(), 0u);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Spawner, SpawnerQuietTest,
+    ::testing::Values(QuietCase{"OnceTheObjectivesAreMet", true, Then::ObjectivesMet, 0, false, false},
+                      QuietCase{"SwitchedOff", true, Then::SwitchedOff, 0, false, false},
+                      QuietCase{"DuringTheTutorialWhenTheVehicleLeaves", false, Then::SpawnedCarLeaves, 1, true, true},
+                      QuietCase{"WhenAnotherVehicleLeavesTheVolume", true, Then::OtherCarLeaves, 1, true, true}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pt::test
