@@ -2,7 +2,9 @@
 // frames and is killed with SIGKILL at seeded random moments; after every kill the record must
 // load and be the last record the game started to save or the one before it, and every line of
 // the analytics log must be one JSON object (half the rounds start from a log whose last line
-// was torn, as a crash or a full disk mid-line leaves it).
+// was torn, as a crash or a full disk mid-line leaves it). A kill that left the save's temporary
+// file behind landed inside a write; at least one must, or the test would not have probed the
+// moment the atomic replacement is there for.
 // PT_KILL_ROUNDS and PT_KILL_SEED set the number of kills and the seed (the long run).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -87,16 +89,22 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
   const std::string data = (dir / "data").string();
   const std::string record = data + "/Data";
   const std::string analytics = data + "/analytics.jsonl";
+  const std::string tmp = record + ".tmp";  // a save writes here, then renames it over the record
   const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
 
-  long toLast = 0, toBefore = 0, totalSaves = 0;
-  for (long round = 1; round <= rounds; ++round) {
-    SCOPED_TRACE("kill " + std::to_string(round) + " of " + std::to_string(rounds) + ", seed " + std::to_string(seed));
+  // The planned kills, then more (each within 2 ms of a save's start) until at least one has
+  // landed inside a write, or the check that such a kill leaves the record whole never ran.
+  const long maxRounds = rounds + 200;
+  long kills = 0, toLast = 0, toBefore = 0, insideWrite = 0, totalSaves = 0;
+  for (long round = 1; round <= rounds || (insideWrite == 0 && round <= maxRounds); ++round) {
+    SCOPED_TRACE("kill " + std::to_string(round) + " (" + std::to_string(rounds) + " planned), seed " + std::to_string(seed));
     const std::optional<uint32_t> before = FileCrc(record);
+    fs::remove(tmp);  // so that a temporary file after the kill is this round's
     // Kill once this many saves have begun, after a further pause: half the time within the
     // first 2 ms (while that save is likely still being written), else up to 15 ms.
     const size_t waitSaves = std::uniform_int_distribution<size_t>(1, 6)(rng);
-    const int pauseUs = std::uniform_int_distribution<int>(0, (rng() & 1) ? 2000 : 15000)(rng);
+    const bool shortPause = (rng() & 1) || round > rounds;
+    const int pauseUs = std::uniform_int_distribution<int>(0, shortPause ? 2000 : 15000)(rng);
     if (rng() & 1) {
       fs::create_directories(data);
       std::ofstream(analytics, std::ios::app) << R"({"time":1.5,"source":"analyt)";
@@ -115,6 +123,7 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
     ASSERT_FALSE(ended) << "the game ended before it was killed; stderr:\n" << test::ReadText(err);
     ::usleep(static_cast<useconds_t>(pauseUs));
     game.Kill();
+    ++kills;
 
     const std::vector<uint32_t> saves = StartedSaves(test::ReadText(out));
     ASSERT_GE(saves.size(), waitSaves);
@@ -136,6 +145,12 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
     // The run that was killed opened the log on its first frame, before its first save.
     const std::vector<std::string> badLines = BadLogLines(analytics);
     EXPECT_TRUE(badLines.empty()) << badLines.size() << " bad lines in the analytics log, first: " << badLines[0];
+    // A temporary file left behind: the kill came after the write began and before its rename,
+    // so the record must be the one before.
+    if (fs::exists(tmp)) {
+      ++insideWrite;
+      EXPECT_EQ(Hex(now), Hex(previous)) << "a kill inside a write left a record other than the one before";
+    }
     if (now == last) {
       ++toLast;
     } else if (now == previous) {
@@ -146,8 +161,9 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
       break;
     }
   }
-  std::printf("kills: %ld, record = last save: %ld, = the one before: %ld, corrupt: %ld, saves begun: %ld\n", rounds,
-              toLast, toBefore, rounds - toLast - toBefore, totalSaves);
+  std::printf("kills: %ld, record = last save: %ld, = the one before: %ld (inside a write: %ld), corrupt: %ld, saves begun: %ld\n",
+              kills, toLast, toBefore, insideWrite, kills - toLast - toBefore, totalSaves);
+  EXPECT_GT(insideWrite, 0) << "no kill of " << kills << " landed inside a write";
   fs::remove_all(dir);
 }
 #endif
