@@ -2,6 +2,7 @@
 // landscape: the load gauge half full, a rescue offer showing, markers at the screen edges, and
 // everything the HUD draws on the screen. Set PT_HUD_SHOT_DIR to keep the
 // pictures (hud-portrait.png, hud-landscape.png); otherwise they go to a temporary file.
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -70,7 +71,7 @@ class HudPictureTest : public GlEngineTest {
     RegisterHudComponents();
     RegisterTruckComponents();
     ServicesConfig sc;
-    sc.dataDir = (std::filesystem::temp_directory_path() / "pt_hud_picture").string();
+    sc.dataDir = (std::filesystem::temp_directory_path() / ("pt_hud_picture_" + std::to_string(::getpid()))).string();
     sc.accountSettingsPath = std::string(PT_SOURCE_DIR) + "/assets/config/services.json";
     sc.ads.loadLatency = 0;
     std::string err;
@@ -170,7 +171,7 @@ class HudPictureTest : public GlEngineTest {
     EXPECT_GT(p[1], p[2] + 20);
 
     const char* dir = std::getenv("PT_HUD_SHOT_DIR");
-    std::filesystem::path path = dir ? std::filesystem::path(dir) / file : std::filesystem::temp_directory_path() / file;
+    std::filesystem::path path = dir ? std::filesystem::path(dir) / file : std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + file);
     ASSERT_TRUE(render->CaptureNow(path.string(), err)) << err;
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     if (!dir) std::filesystem::remove(path);

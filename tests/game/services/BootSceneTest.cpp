@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 // The start-up the app performs for `plowtown --headless --seconds 5 --data-dir D`, over the
 // real boot scene and account settings.
 TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
-  fs::path dir = fs::temp_directory_path() / "pt_boot_scene_D";
+  fs::path dir = fs::temp_directory_path() / ("pt_boot_scene_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   log::SetStderr(false);
   SaveManager::data = std::make_shared<SaveGameData>();

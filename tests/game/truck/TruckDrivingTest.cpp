@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <cmath>
 
 #include "game/truck/TruckFixture.h"
@@ -277,7 +278,7 @@ TEST_F(TruckTest, DisabledTruckStopsFollowingTheFingerUntilReEnabled) {
 class TruckHapticsTest : public TruckTest {
  protected:
   TruckHapticsTest() {
-    dir = std::filesystem::temp_directory_path() / "pt_truck_haptics";
+    dir = std::filesystem::temp_directory_path() / ("pt_truck_haptics_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     ServicesConfig sc;
     sc.dataDir = dir.string();

@@ -2,6 +2,7 @@
 // drawn and its pixels read back. Skipped where no GL ES 3 context can be made (failed under
 // PT_REQUIRE_GL).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -99,7 +100,7 @@ TEST_F(OffscreenTest, SkyGroundAndARedBoxLandWhereTheCameraPutsThem) {
   render->renderer().Settings().resolutionScale = 1;
 
   // Screenshots are PNG files.
-  std::string path = (std::filesystem::temp_directory_path() / "pt_render_shot.png").string();
+  std::string path = (std::filesystem::temp_directory_path() / ("pt_render_shot_" + std::to_string(::getpid()) + ".png")).string();
   std::string err;
   ASSERT_TRUE(render->CaptureNow(path, err)) << err;
   EXPECT_GT(std::filesystem::file_size(path), 100u);
