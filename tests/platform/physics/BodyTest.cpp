@@ -191,7 +191,7 @@ TEST_F(PhysicsTest, RotationSetDirectlyTurnsBodyAndTransform) {
 struct Scenario {
   uint64_t hash = 0;                     // of every final pose, bit for bit
   std::vector<float> startY, endY;       // heights of the crates
-  std::vector<Vec3> endVelocity;
+  std::vector<Vec3> endVelocity;         // at the end
   float crate3SpeedBefore = 0, crate3SpeedAfter = 0;  // on the frames before and after the blast
   Vec3 crate3AtBlast{0}, crate3AtEnd{0};
 };
