@@ -173,7 +173,9 @@ TEST_F(SaveManagerTest, RecordIsStoredFieldByFieldInDeclarationOrder) {
   std::set<int32_t> numbers;
   for (size_t i = 0; i < 18; ++i) {
     EXPECT_NE(r.Fields()[i].value, fresh.Fields()[i].value) << r.Fields()[i].name;
-    if (r.Fields()[i].Type() == FieldType::Int32) EXPECT_TRUE(numbers.insert(r.GetInt(r.Fields()[i].name)).second) << r.Fields()[i].name;
+    if (r.Fields()[i].Type() == FieldType::Int32) {
+      EXPECT_TRUE(numbers.insert(r.GetInt(r.Fields()[i].name)).second) << r.Fields()[i].name;
+    }
   }
   EXPECT_EQ(SaveGameData::FromRecord(r), Played());
   for (int k = 0; k < 6; ++k) EXPECT_EQ(SaveGameData::FromRecord(PlayedWithOneUnlock(k).ToRecord()), PlayedWithOneUnlock(k)) << k;

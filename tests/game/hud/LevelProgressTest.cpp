@@ -87,7 +87,9 @@ TEST_F(LevelProgressTest, ALevelOutsideTheNamedAreasKeepsTheSceneTitleInsteadOfR
     EXPECT_EQ(Circles(p), c.circles);
     EXPECT_FLOAT_EQ(p.levelSlider->Value(), c.slider);
     ASSERT_EQ(warnings.size(), c.warnings);
-    if (c.warnings) EXPECT_NE(warnings[0].find("saved level 0"), std::string::npos) << warnings[0];
+    if (c.warnings) {
+      EXPECT_NE(warnings[0].find("saved level 0"), std::string::npos) << warnings[0];
+    }
     scenes().DestroyImmediate(p.gameObject());
   }
 }

@@ -164,8 +164,7 @@ TEST_P(SpawnerQuietTest, NoFurtherVehicleComes) {
   }
   EXPECT_EQ(Cars(), c.cars);
   EXPECT_EQ(Col("RoadBlock").Enabled(), c.blockArmed);
-  if (c.holdsTheCar) EXPECT_EQ(Spawner().CurrentVehicle(), &Obj("Car"));
-  else EXPECT_EQ(Spawner().CurrentVehicle(), nullptr);
+  EXPECT_EQ(Spawner().CurrentVehicle(), c.holdsTheCar ? &Obj("Car") : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -254,7 +254,9 @@ TEST(PhysicsDeterminism, SameScenarioTwiceGivesTheSameState) {
     const bool box = i % 2;
     EXPECT_NEAR(a.endY[i], box ? 0.4f : 0.45f, 0.01f) << "dropped from " << a.startY[i];
     EXPECT_NEAR(a.endVelocity[i].y, 0, 0.01f);
-    if (box) EXPECT_LT(glm::length(a.endVelocity[i]), 0.01f);
+    if (box) {
+      EXPECT_LT(glm::length(a.endVelocity[i]), 0.01f);
+    }
   }
   EXPECT_GT(a.crate3SpeedAfter, a.crate3SpeedBefore + 10) << "the blast";
   EXPECT_GT(glm::distance(a.crate3AtEnd, a.crate3AtBlast), 10.0f);
