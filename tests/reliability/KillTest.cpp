@@ -78,6 +78,20 @@ std::vector<std::string> BadLogLines(const std::string& path) {
   return bad;
 }
 
+// The record's temporary files in the data directory: a save writes the new record into one
+// ("Data.tmp-XXXXXX") and renames it over "Data".
+std::vector<fs::path> RecordTemporaries(const std::string& dataDir) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dataDir, ec))
+    if (entry.path().filename().string().rfind("Data.tmp", 0) == 0) found.push_back(entry.path());
+  return found;
+}
+
+void RemoveRecordTemporaries(const std::string& dataDir) {
+  for (const fs::path& p : RecordTemporaries(dataDir)) fs::remove(p);
+}
+
 #ifdef PT_PLOWTOWN_BIN
 TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
   const long rounds = EnvNumber("PT_KILL_ROUNDS", 12);
@@ -89,7 +103,6 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
   const std::string data = (dir / "data").string();
   const std::string record = data + "/Data";
   const std::string analytics = data + "/analytics.jsonl";
-  const std::string tmp = record + ".tmp";  // a save writes here, then renames it over the record
   const std::string out = (dir / "stdout").string(), err = (dir / "stderr").string();
 
   // The planned kills, then more (each within 2 ms of a save's start) until at least one has
@@ -99,7 +112,7 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
   for (long round = 1; round <= rounds || (insideWrite == 0 && round <= maxRounds); ++round) {
     SCOPED_TRACE("kill " + std::to_string(round) + " (" + std::to_string(rounds) + " planned), seed " + std::to_string(seed));
     const std::optional<uint32_t> before = FileCrc(record);
-    fs::remove(tmp);  // so that a temporary file after the kill is this round's
+    RemoveRecordTemporaries(data);  // so that one after the kill is this round's
     // Kill once this many saves have begun, after a further pause: half the time within the
     // first 2 ms (while that save is likely still being written), else up to 15 ms.
     const size_t waitSaves = std::uniform_int_distribution<size_t>(1, 6)(rng);
@@ -147,7 +160,7 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
     EXPECT_TRUE(badLines.empty()) << badLines.size() << " bad lines in the analytics log, first: " << badLines[0];
     // A temporary file left behind: the kill came after the write began and before its rename,
     // so the record must be the one before.
-    if (fs::exists(tmp)) {
+    if (!RecordTemporaries(data).empty()) {
       ++insideWrite;
       EXPECT_EQ(Hex(now), Hex(previous)) << "a kill inside a write left a record other than the one before";
     }
