@@ -205,17 +205,20 @@ int Run(const Options& opt, const char* argv0) {
 
   // Scripted or automatic play reads the game and gives the same input a player gives.
   std::unique_ptr<ScriptRunner> script;
-  if (!opt.scriptPath.empty()) {
-    // A regular file (or a link to one): a directory or FIFO is refused, never read or waited on.
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(opt.scriptPath, kMaxScriptBytes, bytes, error, true)) return Fail(2, "--script: " + error);
+  if (!opt.scriptPaths.empty()) {
     script = std::make_unique<ScriptRunner>();
-    if (!script->Parse(std::string(bytes.begin(), bytes.end()), opt.scriptPath, error)) return Fail(2, error);
-    if (opt.autoplay && script->FirstInputLine() > 0)
-      return Fail(2, opt.scriptPath + ":" + std::to_string(script->FirstInputLine()) +
-                         ": with --autoplay the automatic player drives; a script may only wait and check");
+    for (const std::string& path : opt.scriptPaths) {
+      // A regular file (or a link to one): a directory or FIFO is refused, never read or waited on.
+      std::vector<uint8_t> bytes;
+      if (!ReadWholeFile(path, kMaxScriptBytes, bytes, error, true)) return Fail(2, "--script: " + error);
+      if (!script->Add(std::string(bytes.begin(), bytes.end()), path, error)) return Fail(2, error);
+    }
+    if (opt.autoplay && !script->FirstSteeringPlace().empty())
+      return Fail(2, script->FirstSteeringPlace() +
+                         ": with --autoplay the automatic player drives; a script may wait, check, set, call and press");
   }
   std::unique_ptr<Autoplay> autoplay = opt.autoplay ? std::make_unique<Autoplay>(opt.seed) : nullptr;
+  if (script && autoplay) script->ShareHands(autoplay->Hands());
 
   long long forcedSaves = 0;
   double nextForcedSave = opt.saveEvery;
@@ -241,7 +244,7 @@ int Run(const Options& opt, const char* argv0) {
       script->Tick(engine);
       if (script->Finished()) break;
     }
-    if (autoplay) autoplay->Tick(engine);
+    if (autoplay && !(script && script->Pressing())) autoplay->Tick(engine);  // it yields to a press
     auto t0 = WallClock::now();
     bool ok = engine.Frame(dt);
     if (window) window->Present(engine);
@@ -265,7 +268,7 @@ int Run(const Options& opt, const char* argv0) {
     if (!wav->Close(error)) return Fail(1, error);
   }
   if (script && script->Status() != 0) return Fail(1, script->Message());
-  if (script && !script->Finished()) return Fail(1, opt.scriptPath + ": the run ended before the script did");
+  if (script && !script->Finished()) return Fail(1, script->CurrentPlace() + ": the run ended before the script did");
   levelFigures.Finish(report);
   report.gameSeconds = engine.clock().Time();
   report.wallSeconds = std::chrono::duration<double>(WallClock::now() - start).count();

@@ -29,6 +29,8 @@ class Autoplay {
   void Tick(Engine& engine);
   // What the driver is doing, for the debug overlay and reports ("sell", "plow", ...).
   const std::string& Goal() const { return goal_; }
+  // The player's hands, which a script's presses borrow (the player skips its turn meanwhile).
+  PlayerInput& Hands() { return hands_; }
 
   static constexpr float kSellShare = 0.8f;      // sells from this share of the capacity on
   static constexpr float kReplanSeconds = 0.5f;  // route refresh

@@ -70,13 +70,14 @@ Options:
                      "save N crc XXXXXXXX" (the checksum of the file about to be written)
   --autoplay         the automatic player plays (watch it in a window, or --headless to run
                      fast); it plows, sells, buys upgrades, rescues and moves on level by level;
-                     with --script, the script only waits and checks while it plays
+                     with --script, the script only waits, checks and presses while it plays
   --stop-after-levels N
                      stop once N levels have been completed (their exit reached)
-  --script FILE      play the commands of FILE (joystick X Y, release, wait S, press NAME,
-                     key K, load N, set PATH VALUE, expect PATH OP VALUE, until PATH OP VALUE
-                     within S; PATH is Object.Component.field or save.field) and exit 0 when
-                     every expectation holds, 1 at the first that fails, 2 on a malformed line
+  --script FILE      play the commands of FILE (joystick X Y, release, wait S, press PATH,
+                     key K, load N, set PATH VALUE, let NAME = PATH, expect COND, until COND
+                     within S, call PATH.Action [VALUE], screenshot FILE.png; see
+                     docs/scripts.md) and exit 0 when every expectation holds, 1 at the first
+                     that fails, 2 on a malformed line; given again, the files run in order
   --help             show this text and exit
   --version          show the version and the git commit it was built from, and exit
 
@@ -232,7 +233,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         error = "--script: expected a file name";
         return false;
       }
-      o.scriptPath = v;
+      o.scriptPaths.emplace_back(v);
     } else if (a == "--screenshot") {
       if (!need(v)) return false;
       if (v.empty()) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pt {
 
@@ -27,7 +28,7 @@ struct Options {
   double saveEvery = 0;
   bool autoplay = false;       // the automatic player drives
   int stopAfterLevels = 0;     // stop once this many levels are completed; 0: no limit
-  std::string scriptPath;      // --script: scripted play and checks; the exit status tells
+  std::vector<std::string> scriptPaths;  // --script (repeatable, run in order): scripted play and checks; the exit status tells
   bool help = false;
   bool version = false;
 };

@@ -1,13 +1,17 @@
 #include "app/ScriptRunner.h"
 
 #include <cmath>
+#include <cstdio>
+#include <regex>
 #include <sstream>
 #include <utility>
 
 #include "game/flow/SaveManager.h"
 #include "platform/data/LoadContext.h"
+#include "platform/data/ObjectPath.h"
 #include "platform/data/Reflect.h"
 #include "platform/input/InputEvent.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Button.h"
 
@@ -15,28 +19,56 @@ namespace pt {
 
 namespace {
 
-// Splits a line into words; "double quotes" group words with spaces.
-bool Tokens(const std::string& line, std::vector<std::string>& out, std::string& error) {
+// A word of a script line; quoted is true when the whole word was one "quoted text".
+struct Word {
+  std::string text;
+  std::string raw;  // as written
+  bool quoted = false;
+};
+
+// Splits a line into words: "double quotes" group words with spaces (with the escapes \n, \t,
+// \" and \\; any other backslash stays as written, so regular expressions read naturally), and
+// [brackets] keep a vector with spaces together.
+bool Tokens(const std::string& line, std::vector<Word>& out, std::string& error) {
   out.clear();
   size_t i = 0;
   while (i < line.size()) {
     while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
     if (i >= line.size() || line[i] == '#') break;
-    std::string word;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) {
+    Word w;
+    const size_t from = i;
+    int quotes = 0, plain = 0, depth = 0;
+    while (i < line.size() && (depth > 0 || !std::isspace(static_cast<unsigned char>(line[i])))) {
       if (line[i] == '"') {
-        size_t end = line.find('"', i + 1);
-        if (end == std::string::npos) {
-          error = "unclosed quote";
-          return false;
+        ++quotes;
+        ++i;
+        for (;;) {
+          if (i >= line.size()) {
+            error = "unclosed quote";
+            return false;
+          }
+          char ch = line[i++];
+          if (ch == '"') break;
+          if (ch == '\\' && i < line.size()) {
+            char e = line[i++];
+            if (e == 'n') w.text += '\n';
+            else if (e == 't') w.text += '\t';
+            else if (e == '"' || e == '\\') w.text += e;
+            else w.text += std::string{'\\', e};
+          } else {
+            w.text += ch;
+          }
         }
-        word += line.substr(i + 1, end - i - 1);
-        i = end + 1;
       } else {
-        word += line[i++];
+        if (line[i] == '[') ++depth;
+        if (line[i] == ']' && depth > 0) --depth;
+        ++plain;
+        w.text += line[i++];
       }
     }
-    out.push_back(word);
+    w.raw = line.substr(from, i - from);
+    w.quoted = quotes == 1 && plain == 0;
+    out.push_back(std::move(w));
   }
   return true;
 }
@@ -48,29 +80,246 @@ bool Number(const std::string& s, float& v) {
 }
 
 bool IsOperator(const std::string& s) {
-  return s == "==" || s == "!=" || s == "<" || s == "<=" || s == ">" || s == ">=";
+  static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "~=", "contains", "matches"};
+  for (const char* o : ops)
+    if (s == o) return true;
+  return false;
 }
 
-// A value as written: JSON where it parses, else the bare word as text.
-Json Value(const std::string& s) {
-  Json j = Json::parse(s, nullptr, false);
-  return j.is_discarded() ? Json(s) : j;
+bool IsArithmetic(const Word& w) {
+  return !w.quoted && (w.text == "+" || w.text == "-" || w.text == "*" || w.text == "/");
 }
 
-bool Compare(const Json& a, const std::string& op, const Json& b) {
-  if (a.is_number() && b.is_number()) {
-    const double x = a.get<double>(), y = b.get<double>();
-    const double eps = 1e-4 * std::max(1.0, std::fabs(y));  // floats come back through float fields
-    if (op == "==") return std::fabs(x - y) <= eps;
-    if (op == "!=") return std::fabs(x - y) > eps;
-    if (op == "<") return x < y - eps;
-    if (op == "<=") return x <= y + eps;
-    if (op == ">") return x > y + eps;
-    return x >= y - eps;
+bool IsIdentifier(const std::string& s) {
+  if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+  for (char ch : s)
+    if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_') return false;
+  return true;
+}
+
+bool IsKeyword(const std::string& s) {
+  static const char* words[] = {"time", "count", "true", "false", "null", "exists", "absent", "within", "save"};
+  for (const char* w : words)
+    if (s == w) return true;
+  return false;
+}
+
+// What an object itself offers after its name: OBJECT.active, OBJECT.position, ...
+bool IsObjectProperty(const std::string& s) {
+  static const char* names[] = {"active", "activeInHierarchy", "position", "localPosition", "rotation",
+                                "localRotation", "forward", "right", "up", "scale", "localScale",
+                                "name", "tag", "childCount"};
+  for (const char* n : names)
+    if (s == n) return true;
+  return false;
+}
+
+bool IsSavePath(const std::string& path) { return path.rfind("save.", 0) == 0 && path.size() > 5; }
+
+std::vector<std::string> SplitDots(const std::string& s) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = s.find('.', start);
+    parts.push_back(s.substr(start, dot == std::string::npos ? dot : dot - start));
+    if (dot == std::string::npos) return parts;
+    start = dot + 1;
   }
-  if (op == "==") return a == b;
-  if (op == "!=") return a != b;
-  return false;  // ordering only for numbers
+}
+
+// save.FIELD, OBJECT.property[.part] or OBJECT.Component.field[.part]; the object name may hold
+// dots (where its end is is decided against the running scene).
+bool ValidPath(const std::string& path) {
+  if (IsSavePath(path)) return true;
+  std::vector<std::string> parts = SplitDots(path);
+  for (const std::string& p : parts)
+    if (p.empty()) return false;
+  if (parts.size() < 2) return false;
+  return parts.size() >= 3 || IsObjectProperty(parts[1]);
+}
+
+}  // namespace
+
+// One operand of an expression.
+struct Operand {
+  enum Kind { Literal, Variable, Path, Count, Time } kind = Literal;
+  Json value;                     // Literal
+  std::string text;               // variable name, path or count target
+  std::vector<std::string> subs;  // a variable's parts: p.x
+};
+
+struct ScriptRunner::Expr {
+  std::vector<Operand> terms;
+  std::vector<char> ops;  // between terms: + - * /
+  std::string text;       // as written
+  bool Literal() const { return terms.size() == 1 && terms[0].kind == Operand::Literal; }
+};
+
+namespace {
+
+enum class Op { Joystick, Release, Wait, Press, Key, Load, Set, Let, Expect, Until, Call, Screenshot };
+
+// Which side of a comparison a word stands on: on the left (and after let) a quoted word is an
+// object path with spaces, on the right it is a text.
+enum class Side { Left, Right };
+
+struct Condition {
+  enum Kind { Compare, Exists, Absent } kind = Compare;
+  ScriptRunner::Expr left, right, tolerance;
+  std::string op;
+  bool hasTolerance = false;
+  std::string path;                    // exists / absent
+  std::shared_ptr<std::regex> regex;   // matches against a literal pattern
+};
+
+}  // namespace
+
+struct ScriptRunner::Command {
+  Op op;
+  int file = 0;
+  int line = 0;
+  std::vector<std::string> args;  // the words after the command, as written
+  float x = 0, y = 0;             // joystick deflection, or seconds (wait, until)
+  std::string target;             // set path, let name, press path, call path, key, file
+  Expr value;                     // set, let, call
+  bool hasValue = false;
+  Condition cond;                 // expect, until
+};
+
+namespace {
+
+using Expr = ScriptRunner::Expr;
+
+bool ParseOperand(const Word& w, Side side, const std::vector<std::string>& lets, Operand& out, std::string& err) {
+  if (w.quoted) {
+    if (side == Side::Left) {
+      out.kind = Operand::Path;
+      out.text = w.text;
+      if (!ValidPath(w.text)) {
+        err = "\"" + w.text + "\" is not a path (OBJECT.Component.field, OBJECT.position, save.FIELD)";
+        return false;
+      }
+    } else {
+      out.kind = Operand::Literal;
+      out.value = w.text;
+    }
+    return true;
+  }
+  if (w.text == "time") {
+    out.kind = Operand::Time;
+    return true;
+  }
+  Json j = Json::parse(w.text, nullptr, false);
+  if (!j.is_discarded() && !j.is_string()) {
+    out.kind = Operand::Literal;
+    out.value = j;
+    return true;
+  }
+  std::vector<std::string> parts = SplitDots(w.text);
+  for (const std::string& l : lets)
+    if (l == parts[0]) {
+      out.kind = Operand::Variable;
+      out.text = parts[0];
+      out.subs.assign(parts.begin() + 1, parts.end());
+      return true;
+    }
+  if (ValidPath(w.text)) {
+    out.kind = Operand::Path;
+    out.text = w.text;
+    return true;
+  }
+  if (side == Side::Left) {
+    err = "\"" + w.text + "\" is not a path (OBJECT.Component.field, OBJECT.position, save.FIELD) or a let name";
+    return false;
+  }
+  out.kind = Operand::Literal;  // a bare word is a text
+  out.value = w.text;
+  return true;
+}
+
+bool ParseExpr(const std::vector<Word>& w, size_t from, size_t to, Side side, const std::vector<std::string>& lets,
+               Expr& out, std::string& err) {
+  out = Expr();
+  if (from >= to) {
+    err = "a value is missing";
+    return false;
+  }
+  for (size_t i = from; i < to; ++i) out.text += (i > from ? " " : "") + w[i].raw;
+  size_t i = from;
+  for (;;) {
+    Operand o;
+    if (!w[i].quoted && w[i].text == "count") {
+      if (i + 1 >= to) {
+        err = "count takes an object name or tag:TAG";
+        return false;
+      }
+      o.kind = Operand::Count;
+      o.text = w[++i].text;
+    } else if (IsArithmetic(w[i])) {
+      err = "\"" + w[i].raw + "\" needs a value before it";
+      return false;
+    } else if (!ParseOperand(w[i], side, lets, o, err)) {
+      return false;
+    }
+    out.terms.push_back(std::move(o));
+    if (++i >= to) return true;
+    if (!IsArithmetic(w[i]) || i + 1 >= to) {
+      err = "\"" + w[i].raw + "\": expected + - * / between values";
+      return false;
+    }
+    out.ops.push_back(w[i].text[0]);
+    ++i;
+    side = Side::Right;  // after an operator, a quoted word is a text
+  }
+}
+
+// COND: EXPR OP EXPR [+- TOL] | exists PATH | absent PATH, over words [from, to).
+bool ParseCondition(const std::vector<Word>& w, size_t from, size_t to, const std::vector<std::string>& lets,
+                    Condition& c, std::string& err) {
+  if (from < to && !w[from].quoted && (w[from].text == "exists" || w[from].text == "absent")) {
+    c.kind = w[from].text == "exists" ? Condition::Exists : Condition::Absent;
+    if (to - from != 2) {
+      err = w[from].text + " takes one object path";
+      return false;
+    }
+    c.path = w[from + 1].text;
+    std::vector<PathStep> steps;
+    return SplitObjectPath(c.path, true, steps, err);
+  }
+  size_t op = from;
+  while (op < to && (w[op].quoted || !IsOperator(w[op].text))) ++op;
+  if (op >= to) {
+    err = "no operator (== != < <= > >= ~= contains matches)";
+    return false;
+  }
+  c.op = w[op].text;
+  size_t end = to;
+  for (size_t i = op + 1; i < to; ++i)
+    if (!w[i].quoted && w[i].text == "+-") {
+      if (c.op != "~=") {
+        err = "+- gives the tolerance of ~=";
+        return false;
+      }
+      end = i;
+      c.hasTolerance = true;
+      if (!ParseExpr(w, i + 1, to, Side::Right, lets, c.tolerance, err)) return false;
+      break;
+    }
+  if (!ParseExpr(w, from, op, Side::Left, lets, c.left, err)) return false;
+  if (!ParseExpr(w, op + 1, end, Side::Right, lets, c.right, err)) return false;
+  if (c.op == "matches" && c.right.Literal()) {
+    if (!c.right.terms[0].value.is_string()) {
+      err = "matches takes a regular expression in quotes";
+      return false;
+    }
+    try {
+      c.regex = std::make_shared<std::regex>(c.right.terms[0].value.get<std::string>());
+    } catch (const std::regex_error& e) {
+      err = "bad regular expression: " + std::string(e.what());
+      return false;
+    }
+  }
+  return true;
 }
 
 const std::vector<std::pair<const char*, Key>>& KeyNames() {
@@ -102,46 +351,406 @@ bool KeyByName(const std::string& s, Key& k) {
   return false;
 }
 
-// "Object.Component.field": the object name may itself hold dots.
-bool SplitPath(const std::string& path, std::string& object, std::string& component, std::string& field) {
-  size_t last = path.rfind('.');
-  if (last == std::string::npos || last == 0) return false;
-  size_t mid = path.rfind('.', last - 1);
-  if (mid == std::string::npos || mid == 0) return false;
-  object = path.substr(0, mid);
-  component = path.substr(mid + 1, last - mid - 1);
-  field = path.substr(last + 1);
-  return !object.empty() && !component.empty() && !field.empty();
-}
-
-bool IsSavePath(const std::string& path) { return path.rfind("save.", 0) == 0 && path.size() > 5; }
-
-// An object by name, or "A/B/C": A's descendant B's descendant C (parts of a template instance).
-GameObject* FindObject(Engine& engine, const std::string& name) {
-  size_t slash = name.find('/');
-  GameObject* o = engine.scenes().FindByName(name.substr(0, slash), true);
-  while (o && slash != std::string::npos) {
-    size_t next = name.find('/', slash + 1);
-    o = o->FindChild(std::string_view(name).substr(slash + 1, next == std::string::npos ? next : next - slash - 1));
-    slash = next;
+// A value for a message: numbers with up to 6 significant digits.
+std::string Show(const Json& v) {
+  if (v.is_number_float()) {
+    char buf[32];
+    const double x = v.get<double>();
+    std::snprintf(buf, sizeof buf, "%.6g", x == 0 ? 0.0 : x);  // no "-0"
+    return buf;
   }
-  return o;
+  if (v.is_array()) {
+    std::string s = "[";
+    for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + Show(v[i]);
+    return s + "]";
+  }
+  return v.dump();
 }
+
+bool IsNumbers(const Json& v) {
+  if (!v.is_array() || v.empty()) return false;
+  for (const Json& e : v)
+    if (!e.is_number()) return false;
+  return true;
+}
+
+// A part of a value: .x .y .z .w (and .r .g .b .a) of a vector or colour, an index, .length,
+// or a key of a struct.
+bool Part(Json& v, const std::string& sub, std::string& err) {
+  static const std::string xyzw = "xyzw", rgba = "rgba";
+  if (sub == "length" && (v.is_array() || v.is_string())) {
+    v = v.is_array() ? v.size() : v.get<std::string>().size();
+    return true;
+  }
+  if (v.is_array()) {
+    size_t i = std::string::npos;
+    if (sub.size() == 1 && xyzw.find(sub[0]) != std::string::npos) i = xyzw.find(sub[0]);
+    else if (sub.size() == 1 && rgba.find(sub[0]) != std::string::npos) i = rgba.find(sub[0]);
+    else if (!sub.empty() && sub.find_first_not_of("0123456789") == std::string::npos) i = std::stoul(sub);
+    if (i < v.size()) {
+      Json e = v[i];
+      v = e;
+      return true;
+    }
+  } else if (v.is_object() && v.contains(sub)) {
+    Json e = v[sub];
+    v = e;
+    return true;
+  }
+  err = Show(v) + " has no part \"" + sub + "\"";
+  return false;
+}
+
+bool Parts(Json& v, const std::vector<std::string>& subs, size_t from, std::string& err) {
+  for (size_t i = from; i < subs.size(); ++i)
+    if (!Part(v, subs[i], err)) return false;
+  return true;
+}
+
+// The object a script names: a bare name is the first object of that name (inactive ones too),
+// "A/B#2" goes through the shared path lookup.
+GameObject* FindObject(Engine& engine, const std::string& path) { return FindObjectByPath(engine.scenes(), path); }
+
+bool Present(const GameObject* o) { return o && !o->DestroyPending() && !o->Destroyed(); }
+
+// Where a dotted path's object name ends: before the first part that is an object property or
+// a registered component type, else before the last two parts.
+size_t ObjectEnd(const std::vector<std::string>& parts) {
+  for (size_t i = 1; i < parts.size(); ++i)
+    if (IsObjectProperty(parts[i]) || ComponentRegistry::Get().Find(parts[i])) return i;
+  return parts.size() >= 3 ? parts.size() - 2 : 1;
+}
+
+std::string Join(const std::vector<std::string>& parts, size_t from, size_t to) {
+  std::string s;
+  for (size_t i = from; i < to; ++i) s += (i > from ? "." : "") + parts[i];
+  return s;
+}
+
+Json VecJson(const Vec3& v) { return Codec<Vec3>::Write(v); }
+
+// The progress record's field of a "save.FIELD" path, or nullptr with a message.
+const FieldInfo* RecordField(const std::string& name, std::string& error) {
+  const FieldInfo* f = SaveManager::data ? FieldsOf<SaveGameData>().Find(name) : nullptr;
+  if (!f) error = "the progress record has no field \"" + name + "\"";
+  return f;
+}
+
+struct Target {
+  GameObject* object = nullptr;
+  Component* component = nullptr;  // null: an object property
+  std::string member;              // property or field
+  size_t subsFrom = 0;             // parts after the member
+  std::vector<std::string> parts;
+};
+
+bool Locate(Engine& engine, const std::string& path, Target& t, std::string& error) {
+  t.parts = SplitDots(path);
+  const size_t end = ObjectEnd(t.parts);
+  const std::string name = Join(t.parts, 0, end);
+  t.object = FindObject(engine, name);
+  if (!Present(t.object)) {
+    error = "no object named \"" + name + "\"";
+    return false;
+  }
+  if (IsObjectProperty(t.parts[end])) {
+    t.member = t.parts[end];
+    t.subsFrom = end + 1;
+    return true;
+  }
+  const std::string& type = t.parts[end];
+  for (auto& c : t.object->Components())
+    if (c->TypeName() == type) t.component = t.component ? t.component : c.get();
+  if (!t.component) {
+    error = "object \"" + name + "\" has no " + type + " component";
+    return false;
+  }
+  if (end + 1 >= t.parts.size()) {
+    error = path + ": name a field of " + type;
+    return false;
+  }
+  t.member = t.parts[end + 1];
+  t.subsFrom = end + 2;
+  return true;
+}
+
+Json ObjectProperty(const GameObject& o, const std::string& p) {
+  const Transform& tr = o.transform();
+  if (p == "active") return o.ActiveSelf();
+  if (p == "activeInHierarchy") return o.ActiveInHierarchy();
+  if (p == "position") return VecJson(tr.Position());
+  if (p == "localPosition") return VecJson(tr.LocalPosition());
+  if (p == "rotation") return VecJson(tr.EulerAngles());
+  if (p == "localRotation") return VecJson(tr.LocalEulerAngles());
+  if (p == "forward") return VecJson(tr.Forward());
+  if (p == "right") return VecJson(tr.Right());
+  if (p == "up") return VecJson(tr.Up());
+  if (p == "scale") return VecJson(tr.LossyScale());
+  if (p == "localScale") return VecJson(tr.LocalScale());
+  if (p == "name") return o.Name();
+  if (p == "tag") return o.Tag();
+  return o.ChildCount();
+}
+
+bool ReadPath(Engine& engine, const std::string& path, Json& out, std::string& error) {
+  if (IsSavePath(path)) {
+    std::vector<std::string> parts = SplitDots(path.substr(5));
+    const FieldInfo* f = RecordField(parts[0], error);
+    if (!f) return false;
+    out = f->write(SaveManager::data.get());
+    return Parts(out, parts, 1, error);
+  }
+  Target t;
+  if (!Locate(engine, path, t, error)) return false;
+  if (!t.component) {
+    out = ObjectProperty(*t.object, t.member);
+  } else if (t.member == "enabled") {  // every component's switch
+    out = t.component->Enabled();
+  } else if (!WriteComponentField(*t.component, t.member, out, error)) {
+    return false;
+  }
+  return Parts(out, t.parts, t.subsFrom, error);
+}
+
+bool WritePath(Engine& engine, const std::string& file, const std::string& path, const Json& value,
+               std::string& error) {
+  LoadContext ctx;
+  ctx.file = file;
+  ctx.scene = &engine.scenes().ActiveScene();
+  ctx.live = &engine.scenes();  // reference fields take object names and paths
+  if (IsSavePath(path)) {
+    const FieldInfo* f = RecordField(path.substr(5), error);
+    return f && f->read(SaveManager::data.get(), value, ctx, error);
+  }
+  Target t;
+  if (!Locate(engine, path, t, error)) return false;
+  if (t.subsFrom < t.parts.size()) {
+    error = "set takes a whole field, not a part of one";
+    return false;
+  }
+  if (t.component) {
+    if (t.member != "enabled") return ReadComponentField(*t.component, t.member, value, ctx, error);
+    if (!value.is_boolean()) {
+      error = "enabled takes true or false";
+      return false;
+    }
+    t.component->Enabled(value.get<bool>());
+    return true;
+  }
+  GameObject& o = *t.object;
+  if (t.member == "active") {
+    if (!value.is_boolean()) {
+      error = "active takes true or false";
+      return false;
+    }
+    o.SetActive(value.get<bool>());
+    return true;
+  }
+  Vec3 v;
+  const bool settable = t.member == "position" || t.member == "localPosition" || t.member == "rotation" ||
+                        t.member == "localRotation" || t.member == "localScale";
+  if (!settable) {
+    error = t.member + " can only be read";
+    return false;
+  }
+  if (!Codec<Vec3>::Read(value, v, ctx, error)) return false;
+  Transform& tr = o.transform();
+  if (t.member == "position") tr.Position(v);
+  else if (t.member == "localPosition") tr.LocalPosition(v);
+  else if (t.member == "rotation") tr.EulerAngles(v);
+  else if (t.member == "localRotation") tr.LocalEulerAngles(v);
+  else tr.LocalScale(v);
+  return true;
+}
+
+// count NAME (active objects of that name, "A/B/NAME" below A/B) or count tag:TAG.
+size_t CountObjects(Engine& engine, const std::string& what) {
+  size_t n = 0;
+  auto counts = [&](const GameObject& o, std::string_view name) {
+    return o.Name() == name && o.ActiveInHierarchy() && Present(&o);
+  };
+  if (what.rfind("tag:", 0) == 0) {
+    for (GameObject* o : engine.scenes().FindAllWithTag(what.substr(4)))
+      if (Present(o)) ++n;
+    return n;
+  }
+  const size_t slash = what.rfind('/');
+  if (slash == std::string::npos) {
+    engine.scenes().ForEachObject([&](GameObject& o) { n += counts(o, what) ? 1 : 0; });
+    return n;
+  }
+  GameObject* parent = FindObject(engine, what.substr(0, slash));
+  const std::string name = what.substr(slash + 1);
+  std::function<void(const GameObject&)> walk = [&](const GameObject& o) {
+    for (GameObject* ch : o.Children()) {
+      n += counts(*ch, name) ? 1 : 0;
+      walk(*ch);
+    }
+  };
+  if (Present(parent)) walk(*parent);
+  return n;
+}
+
+bool Arithmetic(const Json& a, char op, const Json& b, Json& out, std::string& err) {
+  if (a.is_number() && b.is_number()) {
+    const double x = a.get<double>(), y = b.get<double>();
+    if (op == '/' && y == 0) return err = "division by zero", false;
+    const double r = op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y;
+    const bool whole = a.is_number_integer() && b.is_number_integer() && op != '/';
+    out = whole ? Json(static_cast<long long>(r)) : Json(r);
+    return true;
+  }
+  if (IsNumbers(a) && IsNumbers(b) && a.size() == b.size() && (op == '+' || op == '-')) {
+    out = Json::array();
+    for (size_t i = 0; i < a.size(); ++i)
+      out.push_back(op == '+' ? a[i].get<double>() + b[i].get<double>() : a[i].get<double>() - b[i].get<double>());
+    return true;
+  }
+  if (IsNumbers(a) && b.is_number() && (op == '*' || op == '/')) {
+    const double y = b.get<double>();
+    if (op == '/' && y == 0) return err = "division by zero", false;
+    out = Json::array();
+    for (const Json& e : a) out.push_back(op == '*' ? e.get<double>() * y : e.get<double>() / y);
+    return true;
+  }
+  if (a.is_string() && b.is_string() && op == '+') {
+    out = a.get<std::string>() + b.get<std::string>();
+    return true;
+  }
+  err = "cannot compute " + Show(a) + " " + op + " " + Show(b);
+  return false;
+}
+
+bool NumbersClose(double x, double y, double tol) { return std::fabs(x - y) <= tol; }
+
+// Numbers compare with a small relative slack (floats come back through float fields); vectors
+// and colours component by component.
+bool Equal(const Json& a, const Json& b, double tol) {
+  if (a.is_number() && b.is_number())
+    return NumbersClose(a.get<double>(), b.get<double>(), tol < 0 ? 1e-4 * std::max(1.0, std::fabs(b.get<double>())) : tol);
+  if (IsNumbers(a) && IsNumbers(b)) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!Equal(a[i], b[i], tol)) return false;
+    return true;
+  }
+  return a == b;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr double kDefaultTolerance = 0.01;  // of ~= without +-
+
+bool Evaluate(Engine& engine, const std::map<std::string, Json>& vars, const Expr& e, Json& out, std::string& err) {
+  for (size_t i = 0; i < e.terms.size(); ++i) {
+    const Operand& o = e.terms[i];
+    Json v;
+    switch (o.kind) {
+      case Operand::Literal: v = o.value; break;
+      case Operand::Time: v = engine.clock().Time(); break;
+      case Operand::Count: v = CountObjects(engine, o.text); break;
+      case Operand::Path:
+        if (!ReadPath(engine, o.text, v, err)) return false;
+        break;
+      case Operand::Variable: {
+        auto it = vars.find(o.text);
+        if (it == vars.end()) return err = o.text + " has no value yet", false;
+        v = it->second;
+        if (!Parts(v, o.subs, 0, err)) return false;
+        break;
+      }
+    }
+    if (i == 0) out = std::move(v);
+    else if (!Arithmetic(Json(out), e.ops[i - 1], v, out, err)) return false;
+  }
+  return true;
+}
+
+bool Holds(const Json& a, const std::string& op, const Json& b, double tol, const std::regex* re, std::string& err) {
+  if (op == "~=") return Equal(a, b, tol);
+  if (op == "==") return Equal(a, b, -1);
+  if (op == "!=") return !Equal(a, b, -1);
+  if (op == "contains") {
+    if (a.is_string() && b.is_string()) return a.get<std::string>().find(b.get<std::string>()) != std::string::npos;
+    if (a.is_array()) {
+      for (const Json& e : a)
+        if (Equal(e, b, -1)) return true;
+      return false;
+    }
+    return err = "contains looks into a text or a list, not " + Show(a), false;
+  }
+  if (op == "matches") {
+    const std::string text = a.is_string() ? a.get<std::string>() : Show(a);
+    if (re) return std::regex_search(text, *re);
+    if (!b.is_string()) return err = "matches takes a regular expression, not " + Show(b), false;
+    try {
+      return std::regex_search(text, std::regex(b.get<std::string>()));
+    } catch (const std::regex_error& e) {
+      return err = "bad regular expression " + Show(b) + ": " + e.what(), false;
+    }
+  }
+  if (!a.is_number() || !b.is_number()) return false;  // ordering only for numbers
+  const double x = a.get<double>(), y = b.get<double>();
+  const double eps = 1e-4 * std::max(1.0, std::fabs(y));
+  if (op == "<") return x < y - eps;
+  if (op == "<=") return x <= y + eps;
+  if (op == ">") return x > y + eps;
+  return x >= y - eps;
+}
+
+// Checks a condition; false with a message when it cannot be read. `shown` tells what was seen.
+bool Check(Engine& engine, const std::map<std::string, Json>& vars, const Condition& c, bool& holds,
+           std::string& shown, std::string& err) {
+  if (c.kind != Condition::Compare) {
+    GameObject* o = FindObject(engine, c.path);
+    const bool there = Present(o);
+    holds = there == (c.kind == Condition::Exists);
+    shown = there ? "it exists" : "there is none";
+    return true;
+  }
+  Json a, b, tol = kDefaultTolerance;
+  if (!Evaluate(engine, vars, c.left, a, err) || !Evaluate(engine, vars, c.right, b, err)) return false;
+  if (c.hasTolerance && !Evaluate(engine, vars, c.tolerance, tol, err)) return false;
+  if (!tol.is_number()) return err = "the tolerance is not a number: " + Show(tol), false;
+  holds = Holds(a, c.op, b, tol.get<double>(), c.regex.get(), err);
+  if (!err.empty()) return false;
+  shown = "it is " + Show(a) + " against " + Show(b);
+  return true;
+}
+
+std::string Written(const Condition& c) {
+  if (c.kind != Condition::Compare) return std::string(c.kind == Condition::Exists ? "exists " : "absent ") + c.path;
+  std::string s = c.left.text + " " + c.op + " " + c.right.text;
+  if (c.hasTolerance) s += " +- " + c.tolerance.text;
+  return s;
+}
+
+const char* kExpectUsage =
+    "expect takes a path, an operator and a value: expect PATH OP VALUE, expect exists PATH or expect absent PATH";
+const char* kUntilUsage = "until takes a condition and a time limit: until PATH OP VALUE within S";
 
 }  // namespace
 
 ScriptRunner::ScriptRunner() = default;
 ScriptRunner::~ScriptRunner() = default;
+ScriptRunner::ScriptRunner(ScriptRunner&&) noexcept = default;
+ScriptRunner& ScriptRunner::operator=(ScriptRunner&&) noexcept = default;
 
 bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::string& error) {
-  file_ = file;
-  commands_.clear();
+  *this = ScriptRunner();
+  return Add(text, file, error);
+}
+
+bool ScriptRunner::Add(const std::string& text, const std::string& file, std::string& error) {
+  files_.push_back(file);
   std::istringstream in(text);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
-    std::vector<std::string> w;
+    std::vector<Word> w;
     std::string e;
     auto bad = [&](const std::string& m) {
       error = file + ":" + std::to_string(number) + ": " + m;
@@ -150,9 +759,10 @@ bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::
     if (!Tokens(line, w, e)) return bad(e);
     if (w.empty()) continue;
     Command c;
+    c.file = static_cast<int>(files_.size()) - 1;
     c.line = number;
-    const std::string& verb = w[0];
-    c.args.assign(w.begin() + 1, w.end());
+    const std::string& verb = w[0].text;
+    for (size_t i = 1; i < w.size(); ++i) c.args.push_back(w[i].text);
     const size_t n = c.args.size();
     if (verb == "joystick") {
       c.op = Op::Joystick;
@@ -166,7 +776,10 @@ bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::
       if (n != 1 || !Number(c.args[0], c.x) || c.x < 0) return bad("wait takes seconds: wait S");
     } else if (verb == "press") {
       c.op = Op::Press;
-      if (n != 1) return bad("press takes a button's object name: press NAME");
+      std::vector<PathStep> steps;
+      if (n != 1) return bad("press takes a button's object path: press NAME or press \"HUD/Shop/Speed/UpgradeButton\"");
+      if (!SplitObjectPath(c.args[0], true, steps, e)) return bad("press: " + e);
+      c.target = c.args[0];
     } else if (verb == "key") {
       c.op = Op::Key;
       Key k;
@@ -178,18 +791,42 @@ bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::
         return bad("load takes a build index: load N");
     } else if (verb == "set") {
       c.op = Op::Set;
-      std::string o, k, f;
-      if (n != 2 || (!IsSavePath(c.args[0]) && !SplitPath(c.args[0], o, k, f)))
-        return bad("set takes a path and a value: set OBJECT.Component.field VALUE");
-    } else if (verb == "expect" || verb == "until") {
-      c.op = verb == "expect" ? Op::Expect : Op::Until;
-      std::string o, k, f;
-      const bool pathOk = n >= 1 && (IsSavePath(c.args[0]) || SplitPath(c.args[0], o, k, f));
-      if (c.op == Op::Expect && (n != 3 || !pathOk || !IsOperator(c.args[1])))
-        return bad("expect takes a path, an operator and a value: expect OBJECT.Component.field OP VALUE");
-      if (c.op == Op::Until && (n != 5 || !pathOk || !IsOperator(c.args[1]) || c.args[3] != "within" ||
-                                !Number(c.args[4], c.x) || c.x < 0))
-        return bad("until takes a condition and a time limit: until OBJECT.Component.field OP VALUE within S");
+      if (n < 2 || !ValidPath(c.args[0]))
+        return bad("set takes a path and a value: set OBJECT.Component.field VALUE (or OBJECT.position, save.FIELD)");
+      c.target = c.args[0];
+      c.hasValue = true;
+      if (!ParseExpr(w, 2, w.size(), Side::Right, letNames_, c.value, e)) return bad("set: " + e);
+    } else if (verb == "let") {
+      c.op = Op::Let;
+      if (n < 3 || c.args[1] != "=" || !IsIdentifier(c.args[0]) || IsKeyword(c.args[0]))
+        return bad("let takes a name and a value: let NAME = PATH (a name of letters, digits and _)");
+      c.target = c.args[0];
+      c.hasValue = true;
+      if (!ParseExpr(w, 3, w.size(), Side::Left, letNames_, c.value, e)) return bad("let: " + e);
+      letNames_.push_back(c.target);
+    } else if (verb == "expect") {
+      c.op = Op::Expect;
+      if (!ParseCondition(w, 1, w.size(), letNames_, c.cond, e)) return bad(std::string(kExpectUsage) + " (" + e + ")");
+    } else if (verb == "until") {
+      c.op = Op::Until;
+      const size_t m = w.size();
+      if (m < 4 || w[m - 2].quoted || w[m - 2].text != "within" || !Number(w[m - 1].text, c.x) || c.x < 0)
+        return bad(kUntilUsage);
+      if (!ParseCondition(w, 1, m - 2, letNames_, c.cond, e)) return bad(std::string(kUntilUsage) + " (" + e + ")");
+    } else if (verb == "call") {
+      c.op = Op::Call;
+      if (n < 1 || c.args[0].find('.') == std::string::npos || c.args[0].back() == '.')
+        return bad("call takes an object's action and maybe a value: call OBJECT.Action [VALUE]");
+      c.target = c.args[0];
+      if (n > 1) {
+        c.hasValue = true;
+        if (!ParseExpr(w, 2, w.size(), Side::Right, letNames_, c.value, e)) return bad("call: " + e);
+      }
+    } else if (verb == "screenshot") {
+      c.op = Op::Screenshot;
+      if (n != 1 || c.args[0].size() < 5 || c.args[0].substr(c.args[0].size() - 4) != ".png")
+        return bad("screenshot takes a file name: screenshot FILE.png");
+      c.target = c.args[0];
     } else {
       return bad("unknown command \"" + verb + "\"");
     }
@@ -198,85 +835,34 @@ bool ScriptRunner::Parse(const std::string& text, const std::string& file, std::
   return true;
 }
 
-int ScriptRunner::FirstInputLine() const {
+std::string ScriptRunner::FirstSteeringPlace() const {
   for (const Command& c : commands_)
-    if (c.op == Op::Joystick || c.op == Op::Release || c.op == Op::Press || c.op == Op::Key) return c.line;
-  return 0;
+    if (c.op == Op::Joystick || c.op == Op::Release || c.op == Op::Key)
+      return files_[c.file] + ":" + std::to_string(c.line);
+  return "";
 }
 
-void ScriptRunner::Fail(const Command& c, const std::string& message) {
+std::string ScriptRunner::CurrentPlace() const {
+  if (next_ < commands_.size()) return files_[commands_[next_].file] + ":" + std::to_string(commands_[next_].line);
+  return files_.empty() ? std::string("--script") : files_.back();
+}
+
+bool ScriptRunner::Pressing() const {
+  return !finished_ && (pressFrames_ > 0 || (next_ < commands_.size() && commands_[next_].op == Op::Press));
+}
+
+void ScriptRunner::Fail(Engine& engine, const Command& c, const std::string& message) {
+  char time[48];
+  std::snprintf(time, sizeof time, " (game time %.2f s)", engine.clock().Time());
   status_ = 1;
   finished_ = true;
-  message_ = file_ + ":" + std::to_string(c.line) + ": " + message;
-}
-
-namespace {
-
-// The progress record's field of a "save.FIELD" path, or nullptr with a message.
-const FieldInfo* RecordField(const std::string& path, std::string& error) {
-  const FieldInfo* f = SaveManager::data ? FieldsOf<SaveGameData>().Find(path.substr(5)) : nullptr;
-  if (!f) error = "the progress record has no field \"" + path.substr(5) + "\"";
-  return f;
-}
-
-// The component and field an "Object.Component.field" path names, or nullptr with a message.
-Component* PathComponent(Engine& engine, const std::string& path, std::string& field, std::string& error) {
-  std::string object, component;
-  SplitPath(path, object, component, field);
-  GameObject* o = FindObject(engine, object);
-  if (!o) {
-    error = "no object named \"" + object + "\"";
-    return nullptr;
-  }
-  for (auto& c : o->Components())
-    if (c->TypeName() == component) return c.get();
-  error = "object \"" + object + "\" has no " + component + " component";
-  return nullptr;
-}
-
-}  // namespace
-
-bool ScriptRunner::Read(Engine& engine, const std::string& path, Json& out, std::string& error) const {
-  if (IsSavePath(path)) {
-    const FieldInfo* f = RecordField(path, error);
-    if (f) out = f->write(SaveManager::data.get());
-    return f != nullptr;
-  }
-  std::string field;
-  Component* c = PathComponent(engine, path, field, error);
-  if (!c) return false;
-  if (field == "enabled") {  // every component's switch
-    out = c->Enabled();
-    return true;
-  }
-  return WriteComponentField(*c, field, out, error);
-}
-
-bool ScriptRunner::Write(Engine& engine, const std::string& path, const Json& value, std::string& error) const {
-  LoadContext ctx;
-  ctx.file = file_;
-  ctx.scene = &engine.scenes().ActiveScene();
-  if (IsSavePath(path)) {
-    const FieldInfo* f = RecordField(path, error);
-    return f && f->read(SaveManager::data.get(), value, ctx, error);
-  }
-  std::string field;
-  Component* c = PathComponent(engine, path, field, error);
-  if (!c) return false;
-  if (field == "enabled") {
-    if (!value.is_boolean()) {
-      error = "enabled takes true or false";
-      return false;
-    }
-    c->Enabled(value.get<bool>());
-    return true;
-  }
-  return ReadComponentField(*c, field, value, ctx, error);
+  message_ = files_[c.file] + ":" + std::to_string(c.line) + ": " + message + time;
 }
 
 void ScriptRunner::Tick(Engine& engine) {
   if (finished_) return;
-  hands_.Attach(engine);
+  Hands().Attach(engine);
+  if (pressFrames_ > 0) --pressFrames_;
   if (framesToPass_ > 0) {
     --framesToPass_;
     return;
@@ -294,49 +880,63 @@ bool ScriptRunner::Run(Engine& engine, const Command& c) {
   std::string error;
   switch (c.op) {
     case Op::Joystick:
-      if (!hands_.Stick(engine, Vec2(c.x, c.y))) {
-        Fail(c, "no joystick on an active canvas");
+      if (!Hands().Stick(engine, Vec2(c.x, c.y))) {
+        Fail(engine, c, "no joystick on an active canvas");
         return true;
       }
       framesToPass_ = 1;  // the finger goes down, then the deflection arrives
       ++next_;
       return false;
     case Op::Release:
-      hands_.Release();
+      Hands().Release();
       ++next_;
       return false;
     case Op::Wait:
-    case Op::Until: {
       if (waitUntil_ < 0) waitUntil_ = now + c.x;
-      if (c.op == Op::Until) {
-        Json v;
-        if (!Read(engine, c.args[0], v, error)) {
-          Fail(c, error);
-          return true;
-        }
-        if (Compare(v, c.args[1], Value(c.args[2]))) {
-          waitUntil_ = -1;
-          return true;
-        }
-        if (now + 1e-9 >= waitUntil_) {
-          Fail(c, c.args[0] + " " + c.args[1] + " " + c.args[2] + " did not happen within " + c.args[4] +
-                      " s (it is " + v.dump() + ")");
-          return true;
-        }
-        return false;
-      }
       if (now + 1e-9 >= waitUntil_) {
         waitUntil_ = -1;
         return true;
       }
       return false;
-    }
-    case Op::Press: {
-      GameObject* o = engine.scenes().FindByName(c.args[0]);
-      if (!o || !o->GetComponent<Button>() || !hands_.Tap(*o)) {
-        Fail(c, "no active button named \"" + c.args[0] + "\"");
+    case Op::Until: {
+      if (waitUntil_ < 0) waitUntil_ = now + c.x;
+      bool holds = false;
+      std::string shown;
+      if (!Check(engine, vars_, c.cond, holds, shown, error)) {
+        Fail(engine, c, error);
         return true;
       }
+      if (holds) {
+        waitUntil_ = -1;
+        return true;
+      }
+      if (now + 1e-9 >= waitUntil_) {
+        Fail(engine, c, Written(c.cond) + " did not happen within " + c.args.back() + " s (" + shown + ")");
+        return true;
+      }
+      return false;
+    }
+    case Op::Press: {
+      // A bare name is the first active object of that name, as a player sees it.
+      const bool bare = c.target.find_first_of("/#") == std::string::npos;
+      GameObject* o = bare ? engine.scenes().FindByName(c.target) : FindObject(engine, c.target);
+      if (!o || !o->ActiveInHierarchy() || !o->GetComponent<Button>()) {
+        Fail(engine, c, "no active button named \"" + c.target + "\"");
+        return true;
+      }
+      if (shared_ && !pressReleased_) {
+        // Beside the automatic player: its finger leaves the stick, and its own taps land, first.
+        Hands().Release();
+        pressReleased_ = true;
+        framesToPass_ = 2;
+        return false;
+      }
+      pressReleased_ = false;
+      if (!Hands().Tap(*o)) {
+        Fail(engine, c, "no active button named \"" + c.target + "\"");
+        return true;
+      }
+      pressFrames_ = 3;  // down on the next frame, up on the one after
       framesToPass_ = 1;
       ++next_;
       return false;
@@ -344,7 +944,7 @@ bool ScriptRunner::Run(Engine& engine, const Command& c) {
     case Op::Key: {
       Key k = Key::None;
       KeyByName(c.args[0], k);
-      hands_.KeyPress(static_cast<int>(k));
+      Hands().KeyPress(static_cast<int>(k));
       framesToPass_ = 1;
       ++next_;
       return false;
@@ -352,25 +952,73 @@ bool ScriptRunner::Run(Engine& engine, const Command& c) {
     case Op::Load: {
       const int index = std::stoi(c.args[0]);
       if (index >= static_cast<int>(engine.scenes().BuildList().size())) {
-        Fail(c, "the build list has no index " + c.args[0]);
+        Fail(engine, c, "the build list has no index " + c.args[0]);
         return true;
       }
       engine.scenes().LoadScene(index);
-      hands_.Forget();
+      Hands().Forget();
       framesToPass_ = 1;
       ++next_;
       return false;
     }
     case Op::Set:
-      if (!Write(engine, c.args[0], Value(c.args[1]), error)) Fail(c, "set " + c.args[0] + ": " + error);
-      return true;
-    case Op::Expect: {
+    case Op::Let: {
       Json v;
-      if (!Read(engine, c.args[0], v, error)) {
-        Fail(c, error);
-      } else if (!Compare(v, c.args[1], Value(c.args[2]))) {
-        Fail(c, "expected " + c.args[0] + " " + c.args[1] + " " + c.args[2] + ", it is " + v.dump());
+      if (!Evaluate(engine, vars_, c.value, v, error)) {
+        Fail(engine, c, (c.op == Op::Set ? "set " : "let ") + c.target + ": " + error);
+      } else if (c.op == Op::Let) {
+        vars_[c.target] = v;
+      } else if (!WritePath(engine, files_[c.file], c.target, v, error)) {
+        Fail(engine, c, "set " + c.target + ": " + error);
       }
+      return true;
+    }
+    case Op::Expect: {
+      bool holds = false;
+      std::string shown;
+      if (!Check(engine, vars_, c.cond, holds, shown, error)) Fail(engine, c, error);
+      else if (!holds) Fail(engine, c, "expected " + Written(c.cond) + ", " + shown);
+      return true;
+    }
+    case Op::Call: {
+      std::vector<std::string> parts = SplitDots(c.target);
+      const std::string action = parts.back();
+      parts.pop_back();
+      // OBJECT.Component.Action names the component; OBJECT.Action takes the first that has it.
+      std::string type;
+      if (parts.size() >= 2 && ComponentRegistry::Get().Find(parts.back())) {
+        type = parts.back();
+        parts.pop_back();
+      }
+      const std::string name = Join(parts, 0, parts.size());
+      GameObject* o = FindObject(engine, name);
+      if (!Present(o)) {
+        Fail(engine, c, "no object named \"" + name + "\"");
+        return true;
+      }
+      Component* target = nullptr;
+      if (type.empty()) {
+        target = FindActionTarget(*o, action);
+      } else {
+        for (auto& k : o->Components())
+          if (!target && k->TypeName() == type) target = k.get();
+      }
+      if (!target) {
+        Fail(engine, c, "object \"" + name + "\" has no " + (type.empty() ? "action \"" + action + "\"" : type + " component"));
+        return true;
+      }
+      Json arg;
+      if (c.hasValue && !Evaluate(engine, vars_, c.value, arg, error)) {
+        Fail(engine, c, "call " + c.target + ": " + error);
+      } else if (!InvokeComponentAction(*target, action, arg, error)) {
+        Fail(engine, c, "call " + c.target + ": " + error);
+      }
+      return true;
+    }
+    case Op::Screenshot: {
+      RenderSystem* render = engine.GetSystem<RenderSystem>();
+      if (!render) error = "nothing draws in this run";
+      if (!render || !render->CaptureNow(c.target, error)) Fail(engine, c, "screenshot " + c.target + ": " + error);
       return true;
     }
   }

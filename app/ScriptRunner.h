@@ -1,27 +1,25 @@
 #pragma once
-// Scripted play for level checks: a text file of commands, one a line, run between frames
+// Scripted play for level checks: text files of commands, one a line, run between frames
 // through the same pointer and key input a player gives (the joystick is dragged, buttons are
-// tapped at their place on screen), with expectations on reflected fields.
+// tapped at their place on screen), with checks on objects and reflected fields. The language
+// is described with an example per command in docs/scripts.md; in short:
 //
-//   # a comment
-//   joystick 0 1                 hold the stick at (x, y), each in [-1, 1]; again to move it
-//   release                      let go of the stick
-//   wait 2.5                     let 2.5 s of game time pass
-//   press ShopButton             tap the active button of that object
-//   key Space                    press and release a key
-//   load 3                       load build index 3
-//   set Truck.PlayerCarController.maxSnowAmount 20
-//   expect Truck.PlayerCarController.currentSnowAmount > 3
-//   expect save.coinCount >= 50  (save.FIELD is the progress record)
-//   until Managers.GameManager.rescuedCars == 1 within 60
+//   joystick X Y | release | wait S | press PATH | key NAME | load N
+//   set TARGET EXPR            TARGET: save.FIELD, OBJECT.Component.field, OBJECT.position ...
+//   let NAME = EXPR            a value to compare with later
+//   expect COND                COND: EXPR OP EXPR [+- TOL] | exists PATH | absent PATH
+//   until COND within S
+//   call OBJECT[.Component].Action [VALUE]
+//   screenshot FILE.png
 //
-// With --autoplay the automatic player drives and a script only waits and checks; its input
-// commands are refused.
+// Operators: == != < <= > >= ~= contains matches. Expressions are operands joined by + - * /
+// (spaced): literals (numbers, true, false, "text" with \n \t \" \\ escapes, [x,y,z] vectors),
+// earlier let names, `time` (game seconds), `count NAME`, `count tag:TAG`, or paths.
+// Objects are named by path: "HUD/Shop/Speed/UpgradeButton", Car#2 (the second "Car").
 //
-// Operators: == != < <= > >=. Values are JSON (numbers, true, false, "text") or bare words.
-// An object may be named by a path into a template instance ("Player Truck/Headlights"), and
-// every component has the field "enabled".
-// An object name with spaces is quoted: expect "Player Truck.PlayerCarController.isFull" == true.
+// With --autoplay the automatic player drives; a script beside it only waits, checks, sets,
+// calls and presses (the player lets go of the stick while a press is on its way).
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,42 +35,55 @@ class ScriptRunner {
  public:
   ScriptRunner();
   ~ScriptRunner();
+  ScriptRunner(ScriptRunner&&) noexcept;
+  ScriptRunner& operator=(ScriptRunner&&) noexcept;
 
-  // Reads a script; false with "FILE:LINE: message" for the first malformed line.
+  // Reads a script (replacing what was read before); false with "FILE:LINE: message" for the
+  // first malformed line.
   bool Parse(const std::string& text, const std::string& file, std::string& error);
+  // Appends a script: several files run one after the other, sharing their let names.
+  bool Add(const std::string& text, const std::string& file, std::string& error);
   // Runs commands until one needs frames to pass; call before every frame.
   void Tick(Engine& engine);
 
-  // The line of the first command that gives input (joystick, release, press, key), or 0.
-  int FirstInputLine() const;
+  // "FILE:LINE" of the first command that steers (joystick, release, key), or "": those are
+  // refused beside the automatic player.
+  std::string FirstSteeringPlace() const;
+  // Beside the automatic player, presses go through its hands (see Autoplay::Hands()).
+  void ShareHands(PlayerInput& hands) { shared_ = &hands; }
+  // True while a press is on its way: the automatic player must leave the input alone.
+  bool Pressing() const;
+
+  // "FILE:LINE" of the command running now (or of the last file when all have run).
+  std::string CurrentPlace() const;
 
   bool Finished() const { return finished_; }
   // 0 when every expectation held, 1 after the first that failed (see Message()).
   int Status() const { return status_; }
   const std::string& Message() const { return message_; }
 
- private:
-  enum class Op { Joystick, Release, Wait, Press, Key, Load, Set, Expect, Until };
-  struct Command {
-    Op op;
-    int line = 0;
-    std::vector<std::string> args;  // path, operator, value ... as written
-    float x = 0, y = 0;             // joystick deflection, or seconds (wait, until)
-  };
-  bool Run(Engine& engine, const Command& c);  // false: frames must pass first
-  void Fail(const Command& c, const std::string& message);
-  bool Read(Engine& engine, const std::string& path, Json& out, std::string& error) const;
-  bool Write(Engine& engine, const std::string& path, const Json& value, std::string& error) const;
+  struct Expr;
+  struct Command;
 
-  std::string file_;
+ private:
+  bool Run(Engine& engine, const Command& c);  // false: frames must pass first
+  void Fail(Engine& engine, const Command& c, const std::string& message);
+  PlayerInput& Hands() { return shared_ ? *shared_ : hands_; }
+
+  std::vector<std::string> files_;
   std::vector<Command> commands_;
+  std::vector<std::string> letNames_;  // known while parsing, in order
+  std::map<std::string, Json> vars_;
   size_t next_ = 0;
   double waitUntil_ = -1;  // game time a wait or an until ends (-1: none)
   int framesToPass_ = 0;
+  int pressFrames_ = 0;    // frames until a press has gone down and up
+  bool pressReleased_ = false;
   bool finished_ = false;
   int status_ = 0;
   std::string message_;
   PlayerInput hands_;
+  PlayerInput* shared_ = nullptr;
 };
 
 }  // namespace pt

@@ -16,7 +16,10 @@ void GateController::Reflect(Fields<GateController>& f) {
       .Field("lightRenderer", &G::lightRenderer)
       .Field("closedColor", &G::closedColor)
       .Field("openedColor", &G::openedColor)
-      .Field("holdingCarCount", &G::holdingCarCount);
+      .Field("holdingCarCount", &G::holdingCarCount)
+      .ReadOnly("locked", &G::locked)
+      .ReadOnly("waitingForPlayer", &G::waitingForPlayer)
+      .ReadOnly("waitingForNPC", &G::waitingForNPC);
 }
 
 void GateController::OnTriggerBegin(Collider& other) {

@@ -23,7 +23,8 @@ void PetController::Reflect(Fields<PetController>& f) {
       .Field("destHighLightObj", &PetController::destHighLightObj)
       .Field("arrow", &PetController::arrow)
       .Field("rescueFX", &PetController::rescueFX)
-      .Field("rescueReward", &PetController::rescueReward);
+      .Field("rescueReward", &PetController::rescueReward)
+      .ReadOnly("followingPlayer", &PetController::followingPlayer);
 }
 
 void PetController::OnStart() {

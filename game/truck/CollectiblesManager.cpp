@@ -54,6 +54,13 @@ void CollectiblesManager::Reflect(Fields<CollectiblesManager>& f) {
       .Field("goldCrateOfferPanel", &C::goldCrateOfferPanel)
       .Field("rewardAcceptMoneyText", &C::rewardAcceptMoneyText)
       .Field("rewardCancelMoneyText", &C::rewardCancelMoneyText)
+      .ReadOnly("speedCollectibleActive", &C::speedCollectibleActive)
+      .ReadOnly("plowCollectibleActive", &C::plowCollectibleActive)
+      .ReadOnly("goldCrateActive", &C::goldCrateActive)
+      .ReadOnly("boostTimer", &C::boostTimer)
+      .ReadOnly("crateTimer", &C::crateTimer)
+      .ReadOnly("lastBoostCountdown", &C::lastBoostCountdown)
+      .ReadOnly("boostSecondsLeft", &C::boostSecondsLeft)
       .Action("CancelRewardOffer", &C::CancelRewardOffer)
       .Action("AcceptRewardOffer", &C::AcceptRewardOffer);
 }
@@ -181,9 +188,11 @@ Routine CollectiblesManager::CountDown(int32_t startAmount, std::function<void()
     if (Image* fill = countdownFill.Get())
       fill->fillAmount = static_cast<float>(counter) / static_cast<float>(startAmount);
     if (Text* t = countDownText.Get()) t->text = std::to_string(counter);
+    boostSecondsLeft = counter;
     counter -= 1;
     co_await WaitForSeconds{1};
   }
+  boostSecondsLeft = 0;
   if (GameObject* w = collectiblesCountDown.Get()) w->SetActive(false);
   if (Callback) Callback();
 }

@@ -48,6 +48,7 @@ class CollectiblesManager : public Behaviour {
   Ref<Image> countdownFill;
   Ref<Text> countDownText;
   float boostTimer = 0, crateTimer = 0;
+  int32_t boostSecondsLeft = 0;  // the running boost's count-down (0: none runs)
   bool firstTimeCrate = false;
   Ref<PlayerCarController> playerCarController;
   Ref<UIController> uIController;

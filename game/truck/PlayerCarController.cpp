@@ -449,7 +449,8 @@ void PlayerCarController::Reflect(Fields<PlayerCarController>& f) {
       .State("isMoving", &P::isMoving)
       .State("isJoystickActive", &P::isJoystickActive)
       .State("moveSpeed", &P::moveSpeed)
-      .State("currentMoveSpeed", &P::currentMoveSpeed);
+      .State("currentMoveSpeed", &P::currentMoveSpeed)
+      .ReadOnly("lastZoneTime", &P::lastZoneTime);
 }
 
 }  // namespace pt

@@ -140,7 +140,27 @@ void HintsManager::Reflect(Fields<HintsManager>& f) {
       .Field("arrow", &HintsManager::arrow)
       .Field("exitPos", &HintsManager::exitPos)
       .Field("startHintPos", &HintsManager::startHintPos)
-      .Field("startHintPosTime", &HintsManager::startHintPosTime);
+      .Field("startHintPosTime", &HintsManager::startHintPosTime)
+      .ReadOnly("helpList", &HintsManager::HelpUnitNames)
+      .ReadOnly("helpDestinations", &HintsManager::HelpDestinationNames)
+      .ReadOnly("currentTarget", &HintsManager::CurrentTargetName);
+}
+
+std::vector<std::string> HintsManager::HelpUnitNames() const {
+  std::vector<std::string> names;
+  for (const HelpUnit& h : helpList) names.push_back(h.unit ? h.unit->Name() : std::string());
+  return names;
+}
+
+std::vector<std::string> HintsManager::HelpDestinationNames() const {
+  std::vector<std::string> names;
+  for (const HelpUnit& h : helpList) names.push_back(h.destinationPoint ? h.destinationPoint->Name() : std::string());
+  return names;
+}
+
+std::string HintsManager::CurrentTargetName() const {
+  const GameObject* t = arrowLookPos.Get();
+  return t ? t->Name() : std::string();
 }
 
 }  // namespace pt

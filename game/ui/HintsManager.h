@@ -4,6 +4,7 @@
 // moving subject while the truck is far from it and at its destination once the truck is near.
 // Also shows the start hint, turns to the exit when the objectives are met and switches on the
 // objectives-met and level-completed notifications.
+#include <string>
 #include <vector>
 
 #include "platform/data/Reflect.h"
@@ -39,6 +40,12 @@ class HintsManager : public Behaviour {
   void ShowPos(GameObject& lookPos);
   void HideArrow();
   void ShowNextHelpPos();
+
+  // For scripts and the inspector: the help list's units and destinations by name, oldest
+  // first, and the name of what the arrow points at ("" before it points anywhere).
+  std::vector<std::string> HelpUnitNames() const;
+  std::vector<std::string> HelpDestinationNames() const;
+  std::string CurrentTargetName() const;
 
   // Squared-distance band of a movable head: farther than this fetches the unit, nearer than the
   // other leads it home, in between keeps the arrow where it is.

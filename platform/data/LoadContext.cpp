@@ -1,5 +1,6 @@
 #include "platform/data/LoadContext.h"
 
+#include "platform/data/ObjectPath.h"
 #include "platform/scene/GameObject.h"
 
 namespace pt {
@@ -18,18 +19,18 @@ GameObject* LoadContext::Resolve(uint64_t id) const {
 }
 
 GameObject* LoadContext::Resolve(const std::string& name) const {
+  if (live) return FindObjectByPath(*live, name);
   auto it = byName.find(name);
   if (it != byName.end()) return it->second;
-  // "Truck/Body/Cab": a named object, then children by name (parts of a template instance).
-  size_t slash = name.find('/');
-  if (slash == std::string::npos || slash == 0) return nullptr;
-  GameObject* o = Resolve(name.substr(0, slash));
-  while (o && slash != std::string::npos) {
-    size_t next = name.find('/', slash + 1);
-    o = o->FindChild(std::string_view(name).substr(slash + 1, next == std::string::npos ? next : next - slash - 1));
-    slash = next;
-  }
-  return o;
+  // "Truck/Body/Cab": a named object, then descendants by name (parts of a template instance).
+  if (name.find('/') == std::string::npos) return nullptr;
+  std::vector<PathStep> steps;
+  std::string error;
+  if (!SplitObjectPath(name, false, steps, error)) return nullptr;
+  return ResolveObjectPath(steps, [this](const PathStep& s) {
+    auto root = byName.find(s.name);
+    return root == byName.end() ? nullptr : root->second;
+  });
 }
 
 }  // namespace pt

@@ -12,6 +12,7 @@ namespace pt {
 class GameObject;
 class Scene;
 class AssetDatabase;
+class SceneManager;
 
 struct LoadContext {
   std::string file;        // the file being read
@@ -20,6 +21,9 @@ struct LoadContext {
   std::string field;       // the component field being read
   Scene* scene = nullptr;
   AssetDatabase* assets = nullptr;
+  // Set for values given while the game runs (scripts): names resolve over the running scenes,
+  // with "#k" for the k-th of same-named objects.
+  const SceneManager* live = nullptr;
   std::unordered_map<uint64_t, GameObject*> byId;
   std::unordered_map<std::string, GameObject*> byName;  // first object of each name
   // Run after all objects exist; each returns false with a message on a dangling reference.
@@ -28,7 +32,7 @@ struct LoadContext {
   // "file: object "X" (id 3), component T, field "f": message"
   std::string Where(const std::string& field) const;
   GameObject* Resolve(uint64_t id) const;
-  // By name; "A/B/C" is object A's child B's child C (reaches into template instances).
+  // By name; "A/B/C" is object A's descendant B's descendant C (reaches into template instances).
   GameObject* Resolve(const std::string& name) const;
 };
 

@@ -21,6 +21,8 @@ struct FieldInfo {
   std::function<Json(const void* obj)> write;
   // Run-time state: readable and settable by scripts and the inspector, refused in scene files.
   bool state = false;
+  // Run-time state that can only be read (scripts' and the inspector's view of private state).
+  bool readOnly = false;
 };
 
 // A click action: a public method a button can call by name, with at most one argument
@@ -52,6 +54,16 @@ class Fields {
     Field(name, member);
     list_.back().state = true;
     return *this;
+  }
+  // Read-only run-time state: a member or a getter's value, for scripts and the inspector.
+  template <class F>
+    requires(!std::is_function_v<F>)
+  Fields& ReadOnly(const char* name, F T::*member) {
+    return AddReadOnly<F>(name, [member](const T& t) -> const F& { return t.*member; });
+  }
+  template <class R>
+  Fields& ReadOnly(const char* name, R (T::*get)() const) {
+    return AddReadOnly<std::decay_t<R>>(name, [get](const T& t) { return (t.*get)(); });
   }
   // A property read and written through methods (a getter/setter pair).
   template <class F>
@@ -125,6 +137,20 @@ class Fields {
   }
 
  private:
+  template <class V, class Get>
+  Fields& AddReadOnly(const char* name, Get get) {
+    FieldInfo fi;
+    fi.name = name;
+    fi.typeName = Codec<V>::TypeName();
+    fi.state = fi.readOnly = true;
+    fi.read = [n = std::string(name)](void*, const Json&, LoadContext&, std::string& err) {
+      err = "\"" + n + "\" is read-only";
+      return false;
+    };
+    fi.write = [get](const void* obj) { return Codec<V>::Write(get(*static_cast<const T*>(obj))); };
+    list_.push_back(std::move(fi));
+    return *this;
+  }
   std::vector<FieldInfo> list_;
   std::vector<ActionInfo> actions_;
 };

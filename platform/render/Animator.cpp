@@ -50,6 +50,9 @@ void Animator::Reflect(Fields<Animator>& f) {
   f.Field("states", &Animator::states);
   f.Field("transitions", &Animator::transitions);
   f.Field("speed", &Animator::speed);
+  f.ReadOnly("currentState", &Animator::CurrentState);
+  f.ReadOnly("stateTime", &Animator::StateTime);
+  f.ReadOnly("inTransition", &Animator::IsInTransition);
 }
 
 Vec3 AnimTrack::Sample(float t) const {

@@ -2,12 +2,15 @@
 // reflected fields, and malformed lines are refused with their place.
 #include "app/Registration.h"
 #include "app/ScriptRunner.h"
+#include "platform/data/ObjectPath.h"
 #include "game/truck/TruckFixture.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/RenderModule.h"
 #include "platform/ui/Button.h"
+#include "game/truck/SmoothFollow.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 namespace pt::test {
@@ -28,6 +31,32 @@ class ScriptRunnerTest : public TruckTest {
     rt.sizeDelta = {200, 100};
     buy.AddComponent<Image>();
     buy.AddComponent<Button>().OnClick.Add([this] { ++clicks; });
+    // Same-named objects and parts: three crates (the last one off), a shelf scaled 2 holding
+    // a box and two more crates, a label and a follow camera.
+    auto& shelf = scene().CreateObject("Shelf");
+    shelf.transform().LocalScale({2, 2, 2});
+    scene().CreateObject("Box", &shelf);
+    for (int i = 0; i < 3; ++i) {
+      auto& crate = scene().CreateObject("Crate", i < 2 ? nullptr : &shelf);
+      crate.Tag("Pickup");
+      crate.transform().Position({float(i), 0, 0});
+      if (i == 2) crate.SetActive(false);
+    }
+    auto& label = scene().CreateObject("Label", &canvasObj);
+    label.AddComponent<RectTransform>();
+    label.AddComponent<Text>().text = "COLLECT\n<color=green>+$500";
+    scene().CreateObject("Cam").AddComponent<SmoothFollow>();
+    // Two buttons of one name under two panels.
+    for (const char* panel : {"Speed", "Plow"}) {
+      auto& p = scene().CreateObject(panel, &canvasObj);
+      p.AddComponent<RectTransform>();
+      auto& b = scene().CreateObject("UpgradeButton", &p);
+      auto& brt = b.AddComponent<RectTransform>();
+      brt.anchoredPosition = {panel[0] == 'S' ? -200.f : 200.f, -300};
+      brt.sizeDelta = {150, 100};
+      b.AddComponent<Image>();
+      b.AddComponent<Button>().OnClick.Add([this, panel] { pressed += panel; });
+    }
     Steps(1);  // the truck's first frame: it listens to the joystick from now on
   }
 
@@ -46,6 +75,7 @@ class ScriptRunnerTest : public TruckTest {
 
   ScriptRunner runner;
   int clicks = 0;
+  std::string pressed;
 };
 
 TEST_F(ScriptRunnerTest, DrivesThroughTheJoystickAndChecksFields) {
@@ -77,6 +107,70 @@ TEST_F(ScriptRunnerTest, PressesButtonsAndSetsFields) {
   EXPECT_FLOAT_EQ(car->maxSnowAmount, 20);
 }
 
+TEST_F(ScriptRunnerTest, ReadsObjectsPlacesAndCounts) {
+  EXPECT_EQ(Play("expect Crate.active == true\n"
+                 "expect Crate#3.active == false\n"
+                 "expect Shelf/Crate.activeInHierarchy == false\n"
+                 "expect count Crate == 2\n"
+                 "expect count tag:Pickup == 2\n"
+                 "expect count Shelf/Crate == 0\n"
+                 "expect exists Crate#3\n"
+                 "expect absent Crate#4\n"
+                 "expect absent Shelf/Lamp\n"
+                 "expect Crate#2.position == [1, 0, 0]\n"
+                 "set Crate#2.position [1, 2, 3]\n"
+                 "expect Crate#2.position ~= [1, 2.05, 3] +- 0.1\n"
+                 "expect Crate#2.position.y == 2\n"
+                 "set Crate.rotation [0, 90, 0]\n"
+                 "expect Crate.rotation.y ~= 90 +- 0.01\n"
+                 "expect Crate.forward ~= [1, 0, 0]\n"
+                 "expect Shelf/Box.scale == [2, 2, 2]\n"
+                 "expect Shelf/Box.localScale == [1, 1, 1]\n"
+                 "set Shelf/Box.localPosition [0, 1, 0]\n"
+                 "expect Shelf/Box.position.y == 2\n"
+                 "set Crate#3.active true\n"
+                 "expect count tag:Pickup == 3\n"),
+            0)
+      << runner.Message();
+  EXPECT_TRUE(scenes().FindByName("Crate")->ActiveInHierarchy());
+}
+
+TEST_F(ScriptRunnerTest, TextsValuesLetNamesAndActions) {
+  EXPECT_EQ(Play("expect Label.Text.text contains \"+$500\"\n"
+                 "expect Label.Text.text matches \"^COLLECT\\n<color=\\w+>\\+\\$\\d+$\"\n"
+                 "expect Label.Text.text.length == 26\n"
+                 "set Label.Text.text \"150\"\n"
+                 "expect Label.Text.text == \"150\"\n"
+                 "expect Label.Text.text != 150\n"
+                 "set Label.Text.text \"say \\\"hi\\\"\"\n"
+                 "expect Label.Text.text == \"say \\\"hi\\\"\"\n"
+                 "expect Label.Text.color.a == 1\n"
+                 "expect Label.Text.color ~= [1, 1, 1, 1] +- 0.01\n"
+                 "let coins = save.coinCount\n"
+                 "set save.coinCount coins + 2\n"
+                 "expect save.coinCount == coins + 2\n"
+                 "let start = Truck.position\n"
+                 "expect Truck.position ~= start +- 0.01\n"
+                 "expect Truck.position.y ~= start.y * 2 - start.y +- 0.01\n"
+                 "let t = time\n"
+                 "wait 0.5\n"
+                 "expect time ~= t + 0.5 +- 0.02\n"
+                 "call Cam.MatchTarget\n"
+                 "expect Cam.SmoothFollow.alignX == true\n"
+                 "call Cam.SmoothFollow.MatchTarget\n"
+                 "set Cam.SmoothFollow.followTarget \"Crate#2\"\n"
+                 "expect Cam.SmoothFollow.followTarget == \"Crate\"\n"
+                 "press \"Canvas/Plow/UpgradeButton\"\n"
+                 "press UpgradeButton#2\n"
+                 "press UpgradeButton\n"),
+            0)
+      << runner.Message();
+  EXPECT_EQ(pressed, "PlowPlowSpeed");
+  auto* follow = scenes().FindByName("Cam")->GetComponent<SmoothFollow>();
+  ASSERT_TRUE(follow->followTarget);
+  EXPECT_EQ(follow->followTarget.Get(), FindObjectByPath(scenes(), "Crate#2"));
+}
+
 struct FailureCase {
   const char* script;
   const char* message;
@@ -89,8 +183,19 @@ TEST_F(ScriptRunnerTest, TheFirstFailingCheckEndsTheRunWithItsLine) {
       {"expect Nobody.PlayerCarController.isFull == true\n", "check.txt:1: no object named \"Nobody\""},
       {"expect Truck.Camera.fieldOfView == 60\n", "check.txt:1: object \"Truck\" has no Camera"},
       {"until Truck.PlayerCarController.isFull == true within 0.5\n",
-       "check.txt:1: Truck.PlayerCarController.isFull == true did not happen within 0.5 s (it is false)"},
+       "check.txt:1: Truck.PlayerCarController.isFull == true did not happen within 0.5 s (it is false against true)"},
       {"press Missing\n", "check.txt:1: no active button named \"Missing\""},
+      {"expect Crate.position.x > 5\n", "check.txt:1: expected Crate.position.x > 5, it is 0 against 5 (game time"},
+      {"let n = count Crate\nexpect count tag:Pickup == n + 1\n",
+       "check.txt:2: expected count tag:Pickup == n + 1, it is 2 against 3"},
+      {"expect absent Crate\n", "check.txt:1: expected absent Crate, it exists"},
+      {"until exists Crate#4 within 0.2\n", "check.txt:1: exists Crate#4 did not happen within 0.2 s (there is none)"},
+      {"expect Crate.rotation.q == 1\n", "check.txt:1: [0, 0, 0] has no part \"q\""},
+      {"expect Label.Text.text + 1 == 2\n", "check.txt:1: cannot compute"},
+      {"call Cam.Jump\n", "check.txt:1: object \"Cam\" has no action \"Jump\""},
+      {"set Crate.forward [0, 0, 1]\n", "check.txt:1: set Crate.forward: forward can only be read"},
+      {"set Cam.SmoothFollow.followTarget Nobody\n", "check.txt:1: set Cam.SmoothFollow.followTarget:"},
+      {"expect Shelf#0.active == true\n", "check.txt:1: no object named \"Shelf#0\""},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.script);
@@ -111,6 +216,18 @@ TEST(ScriptParse, MalformedLinesNameTheirPlace) {
       {"until save.coinCount > 5\n", "s.txt:1: until takes a condition and a time limit"},
       {"press \"Buy\n", "s.txt:1: unclosed quote"},
       {"load -1\n", "s.txt:1: load takes a build index"},
+      {"expect Truck.position ~ 1\n", "s.txt:1: expect takes a path"},
+      {"expect Truck.position == 1 +- 2\n", "s.txt:1: expect takes a path"},
+      {"expect Label.Text.text matches \"(\"\n", "s.txt:1: expect takes a path"},
+      {"expect absent\n", "s.txt:1: expect takes a path"},
+      {"expect missing == 1\n", "s.txt:1: expect takes a path"},
+      {"until exists Car#x within 5\n", "s.txt:1: until takes a condition"},
+      {"let 2x = save.coinCount\n", "s.txt:1: let takes a name and a value"},
+      {"let time = save.coinCount\n", "s.txt:1: let takes a name and a value"},
+      {"set save.coinCount 1 +\n", "s.txt:1: set: "},
+      {"call Managers\n", "s.txt:1: call takes an object's action"},
+      {"screenshot shot.jpg\n", "s.txt:1: screenshot takes a file name"},
+      {"press \"HUD//Button\"\n", "s.txt:1: press: "},
   };
   for (const FailureCase& c : cases) {
     ScriptRunner r;
@@ -118,6 +235,13 @@ TEST(ScriptParse, MalformedLinesNameTheirPlace) {
     EXPECT_FALSE(r.Parse(c.script, "s.txt", error)) << c.script;
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
   }
+  ScriptRunner r;
+  std::string error;
+  EXPECT_TRUE(r.Parse("let x = save.coinCount\n", "a.txt", error)) << error;
+  EXPECT_FALSE(r.Add("expect x == 1\njump\n", "b.txt", error)) << "a later file knows the earlier let names";
+  EXPECT_EQ(error, "b.txt:2: unknown command \"jump\"");
+  EXPECT_TRUE(r.Parse("press Buy\nwait 1\nkey Space\n", "a.txt", error));
+  EXPECT_EQ(r.FirstSteeringPlace(), "a.txt:3") << "a press may go beside the automatic player";
 }
 
 }  // namespace
