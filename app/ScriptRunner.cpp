@@ -28,7 +28,7 @@ struct Word {
 
 // Splits a line into words: "double quotes" group words with spaces (with the escapes \n, \t,
 // \" and \\; any other backslash stays as written, so regular expressions read naturally), and
-// [brackets] keep a vector with spaces together.
+// [brackets] keep a list with spaces together, as JSON ([1, 2, 3], ["Car", "Bus"]).
 bool Tokens(const std::string& line, std::vector<Word>& out, std::string& error) {
   out.clear();
   size_t i = 0;
@@ -39,7 +39,17 @@ bool Tokens(const std::string& line, std::vector<Word>& out, std::string& error)
     const size_t from = i;
     int quotes = 0, plain = 0, depth = 0;
     while (i < line.size() && (depth > 0 || !std::isspace(static_cast<unsigned char>(line[i])))) {
-      if (line[i] == '"') {
+      if (line[i] == '"' && depth > 0) {  // a text inside a [list] stays JSON as written
+        size_t end = i + 1;
+        while (end < line.size() && line[end] != '"') end += line[end] == '\\' ? 2 : 1;
+        if (end >= line.size()) {
+          error = "unclosed quote";
+          return false;
+        }
+        w.text += line.substr(i, end + 1 - i);
+        plain += 1;
+        i = end + 1;
+      } else if (line[i] == '"') {
         ++quotes;
         ++i;
         for (;;) {
@@ -80,7 +90,7 @@ bool Number(const std::string& s, float& v) {
 }
 
 bool IsOperator(const std::string& s) {
-  static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "~=", "contains", "matches"};
+  static const char* ops[] = {"==", "!=", "<", "<=", ">", ">=", "~=", "contains", "matches", "!contains", "!matches"};
   for (const char* o : ops)
     if (s == o) return true;
   return false;
@@ -289,7 +299,7 @@ bool ParseCondition(const std::vector<Word>& w, size_t from, size_t to, const st
   size_t op = from;
   while (op < to && (w[op].quoted || !IsOperator(w[op].text))) ++op;
   if (op >= to) {
-    err = "no operator (== != < <= > >= ~= contains matches)";
+    err = "no operator (== != < <= > >= ~= contains matches !contains !matches)";
     return false;
   }
   c.op = w[op].text;
@@ -307,7 +317,7 @@ bool ParseCondition(const std::vector<Word>& w, size_t from, size_t to, const st
     }
   if (!ParseExpr(w, from, op, Side::Left, lets, c.left, err)) return false;
   if (!ParseExpr(w, op + 1, end, Side::Right, lets, c.right, err)) return false;
-  if (c.op == "matches" && c.right.Literal()) {
+  if ((c.op == "matches" || c.op == "!matches") && c.right.Literal()) {
     if (!c.right.terms[0].value.is_string()) {
       err = "matches takes a regular expression in quotes";
       return false;
@@ -376,17 +386,22 @@ bool IsNumbers(const Json& v) {
 
 // A part of a value: .x .y .z .w (and .r .g .b .a) of a vector or colour, an index, .length,
 // or a key of a struct.
-bool Part(Json& v, const std::string& sub, std::string& err) {
+// The index a part names in a list: x y z w, r g b a, or a number (npos: none).
+size_t PartIndex(const std::string& sub) {
   static const std::string xyzw = "xyzw", rgba = "rgba";
+  if (sub.size() == 1 && xyzw.find(sub[0]) != std::string::npos) return xyzw.find(sub[0]);
+  if (sub.size() == 1 && rgba.find(sub[0]) != std::string::npos) return rgba.find(sub[0]);
+  if (!sub.empty() && sub.size() < 9 && sub.find_first_not_of("0123456789") == std::string::npos) return std::stoul(sub);
+  return std::string::npos;
+}
+
+bool Part(Json& v, const std::string& sub, std::string& err) {
   if (sub == "length" && (v.is_array() || v.is_string())) {
     v = v.is_array() ? v.size() : v.get<std::string>().size();
     return true;
   }
   if (v.is_array()) {
-    size_t i = std::string::npos;
-    if (sub.size() == 1 && xyzw.find(sub[0]) != std::string::npos) i = xyzw.find(sub[0]);
-    else if (sub.size() == 1 && rgba.find(sub[0]) != std::string::npos) i = rgba.find(sub[0]);
-    else if (!sub.empty() && sub.find_first_not_of("0123456789") == std::string::npos) i = std::stoul(sub);
+    const size_t i = PartIndex(sub);
     if (i < v.size()) {
       Json e = v[i];
       v = e;
@@ -525,8 +540,21 @@ bool WritePath(Engine& engine, const std::string& file, const std::string& path,
   Target t;
   if (!Locate(engine, path, t, error)) return false;
   if (t.subsFrom < t.parts.size()) {
-    error = "set takes a whole field, not a part of one";
-    return false;
+    // A part (position.y, color.a): the whole value is read, changed in that part, written back.
+    Json whole;
+    const std::string wholePath = Join(t.parts, 0, t.subsFrom);
+    if (!ReadPath(engine, wholePath, whole, error)) return false;
+    Json* slot = &whole;
+    for (size_t i = t.subsFrom; i < t.parts.size(); ++i) {
+      Json probe = *slot;
+      if (!Part(probe, t.parts[i], error) || t.parts[i] == "length") {
+        if (t.parts[i] == "length") error = "length can only be read";
+        return false;
+      }
+      slot = slot->is_array() ? &(*slot)[PartIndex(t.parts[i])] : &(*slot)[t.parts[i]];
+    }
+    *slot = value;
+    return WritePath(engine, file, wholePath, whole, error);
   }
   if (t.component) {
     if (t.member != "enabled") return ReadComponentField(*t.component, t.member, value, ctx, error);
@@ -669,6 +697,10 @@ bool Evaluate(Engine& engine, const std::map<std::string, Json>& vars, const Exp
 }
 
 bool Holds(const Json& a, const std::string& op, const Json& b, double tol, const std::regex* re, std::string& err) {
+  if (op == "!contains" || op == "!matches") {
+    const bool yes = Holds(a, op.substr(1), b, tol, re, err);
+    return err.empty() && !yes;
+  }
   if (op == "~=") return Equal(a, b, tol);
   if (op == "==") return Equal(a, b, -1);
   if (op == "!=") return !Equal(a, b, -1);
@@ -867,6 +899,7 @@ void ScriptRunner::Tick(Engine& engine) {
     --framesToPass_;
     return;
   }
+  if (engine.scenes().LoadPending()) return;  // commands see the level they asked for
   while (next_ < commands_.size()) {
     if (!Run(engine, commands_[next_])) return;
     if (finished_) return;

@@ -12,7 +12,7 @@
 //   call OBJECT[.Component].Action [VALUE]
 //   screenshot FILE.png
 //
-// Operators: == != < <= > >= ~= contains matches. Expressions are operands joined by + - * /
+// Operators: == != < <= > >= ~= contains matches !contains !matches. Expressions are operands joined by + - * /
 // (spaced): literals (numbers, true, false, "text" with \n \t \" \\ escapes, [x,y,z] vectors),
 // earlier let names, `time` (game seconds), `count NAME`, `count tag:TAG`, or paths.
 // Objects are named by path: "HUD/Shop/Speed/UpgradeButton", Car#2 (the second "Car").

@@ -121,6 +121,8 @@ TEST_F(ScriptRunnerTest, ReadsObjectsPlacesAndCounts) {
                  "set Crate#2.position [1, 2, 3]\n"
                  "expect Crate#2.position ~= [1, 2.05, 3] +- 0.1\n"
                  "expect Crate#2.position.y == 2\n"
+                 "set Crate#2.position.z 7\n"
+                 "expect Crate#2.position == [1, 2, 7]\n"
                  "set Crate.rotation [0, 90, 0]\n"
                  "expect Crate.rotation.y ~= 90 +- 0.01\n"
                  "expect Crate.forward ~= [1, 0, 0]\n"
@@ -194,6 +196,7 @@ TEST_F(ScriptRunnerTest, TheFirstFailingCheckEndsTheRunWithItsLine) {
       {"expect Label.Text.text + 1 == 2\n", "check.txt:1: cannot compute"},
       {"call Cam.Jump\n", "check.txt:1: object \"Cam\" has no action \"Jump\""},
       {"set Crate.forward [0, 0, 1]\n", "check.txt:1: set Crate.forward: forward can only be read"},
+      {"set Crate.position.length 2\n", "check.txt:1: set Crate.position.length: length can only be read"},
       {"set Cam.SmoothFollow.followTarget Nobody\n", "check.txt:1: set Cam.SmoothFollow.followTarget:"},
       {"expect Shelf#0.active == true\n", "check.txt:1: no object named \"Shelf#0\""},
   };
