@@ -156,6 +156,7 @@ struct Operand {
   Json value;                     // Literal
   std::string text;               // variable name, path or count target
   std::vector<std::string> subs;  // a variable's parts: p.x
+  bool bare = false;              // a literal from an unquoted word that is no number or JSON
 };
 
 struct ScriptRunner::Expr {
@@ -244,6 +245,7 @@ bool ParseOperand(const Word& w, Side side, const std::vector<std::string>& lets
   }
   out.kind = Operand::Literal;  // a bare word is a text
   out.value = w.text;
+  out.bare = true;
   return true;
 }
 
@@ -272,7 +274,7 @@ bool ParseExpr(const std::vector<Word>& w, size_t from, size_t to, Side side, co
       return false;
     }
     out.terms.push_back(std::move(o));
-    if (++i >= to) return true;
+    if (++i >= to) break;
     if (!IsArithmetic(w[i]) || i + 1 >= to) {
       err = "\"" + w[i].raw + "\": expected + - * / between values";
       return false;
@@ -281,6 +283,13 @@ bool ParseExpr(const std::vector<Word>& w, size_t from, size_t to, Side side, co
     ++i;
     side = Side::Right;  // after an operator, a quoted word is a text
   }
+  // In arithmetic a bare word is a misspelt name rather than a text.
+  for (const Operand& o : out.terms)
+    if (o.bare && out.terms.size() > 1) {
+      err = "\"" + o.value.get<std::string>() + "\" is no let name, path or number (quote a text)";
+      return false;
+    }
+  return true;
 }
 
 // COND: EXPR OP EXPR [+- TOL] | exists PATH | absent PATH, over words [from, to).

@@ -141,6 +141,29 @@ TEST_F(AppTest, ScriptsReportTheirOutcomeInTheExitStatus) {
   EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--assets", Assets(), "--autoplay", "--frames", "30"}), 0);
 }
 
+TEST_F(AppTest, SeveralScriptsRunInOrderAndScreenshotsNeedAFrame) {
+  Write("a.txt", "wait 0.5\nlet coins = save.coinCount\nset save.coinCount coins + 5\n");
+  Write("b.txt", "expect save.coinCount == coins + 5\nexpect time ~= 0.5 +- 0.02\n");
+  Write("c.txt", "expect save.coinCount == 0\n");
+  auto run = [&](std::vector<std::string> scripts, std::vector<std::string> extra = {"--headless"}) {
+    std::vector<std::string> args = {"--data-dir", Data(), "--assets", Assets(), "--level", "1"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    for (auto& s : scripts) {
+      args.push_back("--script");
+      args.push_back((dir / s).string());
+    }
+    return RunPlowtown(args);
+  };
+  EXPECT_EQ(run({"a.txt", "b.txt"}), 0) << "the second file sees the first one's let names and changes";
+  EXPECT_EQ(run({"a.txt", "c.txt"}), 1) << "the record has coins from the runs before";
+  EXPECT_EQ(run({"b.txt"}), 2) << "a let name from no file before";
+  Write("shot.txt", "wait 0.1\nscreenshot " + (dir / "shot.png").string() + "\n");
+  EXPECT_EQ(run({"shot.txt"}), 1) << "headless runs draw nothing to capture";
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png"));
+  EXPECT_EQ(run({"shot.txt"}, {"--windowed", "90x160", "--mute"}), 0);
+  EXPECT_GT(std::filesystem::file_size(dir / "shot.png"), 0u);
+}
+
 // What the game prints for these arguments on stdout, and its exit status.
 std::pair<int, std::string> RunForStdout(const std::vector<std::string>& args) {
   ::testing::internal::CaptureStdout();

@@ -231,6 +231,7 @@ TEST(ScriptParse, MalformedLinesNameTheirPlace) {
       {"call Managers\n", "s.txt:1: call takes an object's action"},
       {"screenshot shot.jpg\n", "s.txt:1: screenshot takes a file name"},
       {"press \"HUD//Button\"\n", "s.txt:1: press: "},
+      {"expect save.coinCount == coins + 5\n", "s.txt:1: expect takes a path"},
   };
   for (const FailureCase& c : cases) {
     ScriptRunner r;
