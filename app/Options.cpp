@@ -70,7 +70,8 @@ Options:
                      "save N crc XXXXXXXX" (the checksum of the file about to be written)
   --autoplay         the automatic player plays (watch it in a window, or --headless to run
                      fast); it plows, sells, buys upgrades, rescues and moves on level by level;
-                     with --script, the script only waits, checks and presses while it plays
+                     with --script, the script waits, checks, sets, calls and presses, but
+                     does not steer
   --stop-after-levels N
                      stop once N levels have been completed (their exit reached)
   --script FILE      play the commands of FILE (joystick X Y, release, wait S, press PATH,
