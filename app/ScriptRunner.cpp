@@ -1,3 +1,9 @@
+// GCC 12 sees a "maybe uninitialized" std::function inside <regex> at -O1 (a false positive in
+// the library's own code).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include "app/ScriptRunner.h"
 
 #include <cmath>
