@@ -250,7 +250,9 @@ int Run(const Options& opt, const char* argv0) {
     if (window) window->Present(engine);
     auto t1 = WallClock::now();
     report.frameCostMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    levelFigures.AfterFrame(engine, report.frameCostMs.back(), report);
+    const FrameStats& drawn = render->renderer().LastFrame();
+    levelFigures.AfterFrame(engine, report.frameCostMs.back(),
+                            {drawn.drawCalls, drawn.triangles, !render->renderer().IsNull()}, report);
     if (opt.stopAfterLevels > 0 && levelFigures.Completed(report) >= opt.stopAfterLevels) break;
     ++report.frames;
     if (!ok) return Fail(2, engine.scenes().LastError());

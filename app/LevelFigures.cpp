@@ -17,7 +17,9 @@ int UpgradeCount() {
 }
 }  // namespace
 
-void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, RunReport& report) {
+void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, const FrameRender& render, RunReport& report) {
+  report.drawCallsMax = std::max(report.drawCallsMax, render.drawCalls);
+  report.trianglesMax = std::max(report.trianglesMax, render.triangles);
   GameManager* gm = GameManager::instance.Get();
   const std::string scene = engine.scenes().ActiveSceneName();
   if (open_ && scene != current_.scene) Close(report);
@@ -32,6 +34,9 @@ void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, RunReport& rep
     framesSinceCount_ = kCountEveryFrames;
   }
   current_.frameCostMs.push_back(frameCostMs);
+  current_.drawCallsMax = std::max(current_.drawCallsMax, render.drawCalls);
+  current_.trianglesMax = std::max(current_.trianglesMax, render.triangles);
+  current_.rendered = current_.rendered || render.rendered;
   lastTime_ = now;
   current_.completed = current_.completed || gm->levelCompleted;
   current_.coinsEarned = gm->currentLevelMoney;

@@ -12,8 +12,13 @@ class Engine;
 
 class LevelFigures {
  public:
-  // After each frame, with that frame's cost.
-  void AfterFrame(Engine& engine, double frameCostMs, RunReport& report);
+  // After each frame, with that frame's cost and the renderer's figures of the frame (draw
+  // calls, triangles; rendered: drawn on a GPU).
+  struct FrameRender {
+    int drawCalls = 0, triangles = 0;
+    bool rendered = false;
+  };
+  void AfterFrame(Engine& engine, double frameCostMs, const FrameRender& render, RunReport& report);
   // At the end of the run: closes the level being played.
   void Finish(RunReport& report);
   // Levels whose exit has been reached so far in the run.

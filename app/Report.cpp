@@ -38,6 +38,8 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
   j["scene"] = scene;
   j["drawCalls"] = drawCalls;
   j["triangles"] = triangles;
+  j["drawCallsMax"] = drawCallsMax;
+  j["trianglesMax"] = trianglesMax;
   j["levels"] = Json::array();
   for (const LevelRun& l : levels) {
     Json e;
@@ -55,6 +57,10 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
                         {"p99", Percentile(l.frameCostMs, 0.99)},
                         {"max", l.frameCostMs.empty() ? 0.0 : *std::max_element(l.frameCostMs.begin(), l.frameCostMs.end())}};
     e["peakMemoryMB"] = l.peakMemoryMB;
+    e["drawCallsMax"] = l.drawCallsMax;
+    e["trianglesMax"] = l.trianglesMax;
+    // The rendered frame's cost: the frame cost of a run that draws (a window or --screenshot).
+    e["renderedFrameMs"] = l.rendered ? e["frameCostMs"] : Json(nullptr);
     j["levels"].push_back(e);
   }
   std::ofstream out(path);

@@ -17,6 +17,11 @@ struct LevelRun {
   int vehiclesAtPeak = 0;       // most non-player vehicles in the level at once (sampled each second)
   std::vector<double> frameCostMs;
   double peakMemoryMB = 0;      // of the process when the level ended
+  // Rendering, over every frame of the level: most draw calls and triangles in one frame (headless
+  // the null renderer counts them too, without the imprint's passes), and whether the frames were
+  // drawn on a GPU (then the frame cost is the rendered frame's cost).
+  int drawCallsMax = 0, trianglesMax = 0;
+  bool rendered = false;
 };
 
 struct RunReport {
@@ -27,6 +32,7 @@ struct RunReport {
   std::string scene;
   int drawCalls = 0;  // of the last frame
   int triangles = 0;
+  int drawCallsMax = 0, trianglesMax = 0;  // most in any frame of the run
   std::vector<LevelRun> levels;  // every level scene the run played, in order
   // Writes the figures; false (with a message) if the file cannot be written.
   bool Write(const std::string& path, std::string& error) const;

@@ -1,5 +1,6 @@
 #include "game/snow/RenderDepth.h"
 
+#include "platform/render/Graphics.h"
 #include "platform/render/RenderCodecs.h"
 #include "platform/scene/GameObject.h"
 
@@ -14,7 +15,11 @@ void RenderDepth::OnEnable() {
 }
 
 void RenderDepth::OnStart() {
-  if (Camera* cam = camera_.Get()) cam->depthTextureMode = DepthTextureMode::Depth;
+  Camera* cam = camera_.Get();
+  if (!cam) return;
+  cam->depthTextureMode = DepthTextureMode::Depth;
+  // Headless nothing is drawn: the depth camera's pass would only cost time.
+  if (!Graphics::Drawing()) cam->Enabled(false);
 }
 
 void RenderDepth::OnDisable() {

@@ -6,6 +6,7 @@
 #include "game/snow/PaintImprintTexture_Raycast.h"
 #include "game/snow/RenderDepth.h"
 #include "game/snow/SnowCellMounds.h"
+#include "game/snow/SnowFieldSurface.h"
 #include "game/snow/SnowTriggersManager.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "platform/data/Reflect.h"
@@ -19,6 +20,7 @@ void RegisterSnowComponents() {
   reg.Add<SnowTriggersManagerPathfinding>("SnowTriggersManagerPathfinding");
   reg.Add<SnowTriggersManager>("SnowTriggersManager");
   reg.Add<SnowCellMounds>("SnowCellMounds");
+  reg.Add<SnowFieldSurface>("SnowFieldSurface");
   reg.Add<RenderDepth>("RenderDepth");
   reg.Add<ImprintTextureAggregation>("ImprintTextureAggregation");
   reg.Add<ClearImprintTexture>("ClearImprintTexture");

@@ -106,7 +106,7 @@ void NPCCarControllerPathfinding::OnCreate() {
     int32_t i = Engine::Current().random().Range(0, static_cast<int32_t>(startRandomColors.size()));
     currentColor = startRandomColors[static_cast<size_t>(i)];
     // Our mesh renderers carry one material; only index 0 is tinted.
-    if (MeshRenderer* r = bodyMesh.Get(); r && bodyMatIndex == 0) r->MaterialInstance().MainColor(currentColor);
+    if (MeshRenderer* r = bodyMesh.Get(); r && bodyMatIndex == 0) r->InstanceColor(currentColor);
   }
   if (GameObject* fl = wheelFL.Get(); fl && fl->ChildCount() > 0) wheelFLMesh = fl->Child(0);
   if (GameObject* fr = wheelFR.Get(); fr && fr->ChildCount() > 0) wheelFRMesh = fr->Child(0);

@@ -106,7 +106,9 @@ class GlBackend final : public RenderBackend {
     for (int i = 0; i < kShaderCount; ++i) {
       auto id = static_cast<ShaderId>(i);
       const ShaderInfo& info = GetShaderInfo(id);
-      const char* vs = info.fullScreen ? glsl::kFullScreenVertex : glsl::kMeshVertex;
+      const char* vs = info.fullScreen             ? glsl::kFullScreenVertex
+                       : id == ShaderId::SnowField ? glsl::kSnowFieldVertex
+                                                   : glsl::kMeshVertex;
       std::string fs = glsl::Fragment(id);
       if (!Link(programs_[i], vs, fs.c_str(), std::string(info.name))) return false;
     }

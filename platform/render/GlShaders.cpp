@@ -26,6 +26,41 @@ void main() {
 }
 )";
 
+// The snow field's grid: a_UV is the vertex's place in the amount texture (one texel per cell,
+// red the amount, green 1 where a cell exists); the surface rises by the filtered amount and
+// meets the ground wherever the grid borders no cell. v_UV is the imprint's coordinate.
+const char* const kSnowFieldVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_Position;
+layout(location = 2) in vec2 a_UV;
+layout(location = 4) in mat4 a_World;
+uniform mat4 u_ViewProj;
+uniform sampler2D _AmountTex;
+uniform vec4 _AmountTexel;   // 1 / columns, 1 / rows of the texture, cell size, unused
+uniform vec4 _Heights;       // full height, base height
+uniform vec4 _ImprintRect;   // world x, z of the imprint's corner, 1 / width, 1 / depth
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_UV;
+out vec4 v_Color;
+float Lift(vec2 uv) {
+  vec2 s = texture(_AmountTex, uv).rg;
+  return s.y > 0.99 ? s.x : 0.0;
+}
+void main() {
+  vec2 s = texture(_AmountTex, a_UV).rg;
+  float a = s.y > 0.99 ? s.x : 0.0;
+  float hx = Lift(a_UV + vec2(_AmountTexel.x, 0.0)) - Lift(a_UV - vec2(_AmountTexel.x, 0.0));
+  float hz = Lift(a_UV + vec2(0.0, _AmountTexel.y)) - Lift(a_UV - vec2(0.0, _AmountTexel.y));
+  float k = _Heights.x / (2.0 * _AmountTexel.z);
+  vec4 wp = a_World * vec4(a_Position + vec3(0.0, _Heights.y + a * _Heights.x, 0.0), 1.0);
+  v_WorldPos = wp.xyz;
+  v_Normal = normalize(mat3(a_World) * vec3(-hx * k, 1.0, -hz * k));
+  v_UV = (wp.xz - _ImprintRect.xy) * _ImprintRect.zw;
+  v_Color = vec4(a, 0.0, 0.0, 1.0);
+  gl_Position = u_ViewProj * wp;
+}
+)";
+
 const char* const kFullScreenVertex = R"(#version 300 es
 out vec2 v_UV;
 void main() {
@@ -113,13 +148,8 @@ float SunShadow(vec3 wp, vec3 n) {
   vec4 sp = u_ShadowMatrix * vec4(wp + n * 0.05, 1.0);
   vec3 p = sp.xyz / sp.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float t = u_ShadowParams.y;
-  float s = 0.0;
-  s += texture(u_ShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * t, p.z));
-  s += texture(u_ShadowMap, vec3(p.xy + vec2(0.5, -0.5) * t, p.z));
-  s += texture(u_ShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * t, p.z));
-  s += texture(u_ShadowMap, vec3(p.xy + vec2(0.5, 0.5) * t, p.z));
-  return 1.0 - u_ShadowParams.x * (1.0 - s * 0.25);
+  // One comparison sample: the map's linear filter gives a 2 x 2 soft edge for free.
+  return 1.0 - u_ShadowParams.x * (1.0 - texture(u_ShadowMap, p));
 }
 
 vec3 Lit(vec3 albedo, vec3 wp, vec3 n) {
@@ -180,11 +210,40 @@ uniform vec4 _TopColor;
 uniform vec4 _BottomColor;
 uniform vec4 _Color;
 uniform sampler2D _ImprintTex;
+uniform vec4 _ImprintRect;
 void main() {
   vec3 n = normalize(v_Normal);
-  float t = texture(_ImprintTex, v_UV).r;
+  vec2 uv = _ImprintRect.z > 0.0 ? (v_WorldPos.xz - _ImprintRect.xy) * _ImprintRect.zw : v_UV;
+  float t = texture(_ImprintTex, uv).r;
   vec4 albedo = mix(_BottomColor, _TopColor, t) * _Color * v_Color;
   o_Color = vec4(Fogged(Lit(albedo.rgb, v_WorldPos, n), v_WorldPos), albedo.a);
+}
+)";
+
+// A snow field's grid: lifted by the cell amounts (bilinear, so lanes get soft banks), lit by
+// the amounts' slope, white where deep, thin and grey while refilling, dark and wet where
+// cleared, darkened along the imprint's tracks. v_Color.x carries the amount (0..1).
+const char* const kSnowField = R"(
+uniform vec4 _Color;
+uniform vec4 _ThinColor;
+uniform vec4 _WetColor;
+uniform vec4 _TrackColor;
+uniform sampler2D _ImprintTex;
+void main() {
+  vec3 n = normalize(v_Normal);
+  float a = v_Color.x;
+  // A little under white, so the sun still shades the banks instead of clipping them.
+  vec3 snow = mix(_ThinColor.rgb, _Color.rgb, smoothstep(0.35, 0.9, a)) * 0.86;
+  vec3 albedo = mix(_WetColor.rgb, snow, smoothstep(0.02, 0.3, a));
+  float track = texture(_ImprintTex, v_UV).r;
+  // Ruts on the wet road, dents in the snow; thickening snow covers them.
+  albedo = mix(albedo, albedo * _TrackColor.rgb, (1.0 - track) * (1.0 - 0.6 * smoothstep(0.5, 1.0, a)));
+  vec3 c = Lit(albedo, v_WorldPos, n);
+  // The wet road glints in the sun.
+  vec3 v = normalize(u_CameraPos - v_WorldPos);
+  float wet = 1.0 - smoothstep(0.02, 0.12, a);
+  c += u_SunColor * pow(max(dot(reflect(-u_SunDir, n), v), 0.0), 24.0) * wet * 0.35;
+  o_Color = vec4(Fogged(c, v_WorldPos), 1.0);
 }
 )";
 
@@ -255,6 +314,7 @@ std::string Fragment(ShaderId id) {
     case ShaderId::ImprintDepth: body = kImprintDepth; lit = false; break;
     case ShaderId::ImprintAggregate: body = kImprintAggregate; lit = false; break;
     case ShaderId::ImprintPaint: body = kImprintPaint; lit = false; break;
+    case ShaderId::SnowField: body = kSnowField; break;
   }
   return std::string("#version 300 es\n") + (lit ? kLitCommon : kFullScreenCommon) + body;
 }

@@ -8,6 +8,8 @@ namespace pt::glsl {
 
 // Vertex shader of every mesh shader: world matrix and tint per instance.
 extern const char* const kMeshVertex;
+// Vertex shader of the snow field grid (ShaderId::SnowField).
+extern const char* const kSnowFieldVertex;
 // Vertex shader of full-screen passes: one triangle from gl_VertexID.
 extern const char* const kFullScreenVertex;
 extern const char* const kDepthFragment;

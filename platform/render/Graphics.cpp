@@ -26,6 +26,11 @@ TextureHandle Graphics::WhiteTexture() {
   return s ? s->renderer().WhiteTexture() : TextureHandle{};
 }
 
+bool Graphics::Drawing() {
+  RenderSystem* s = RenderSystem::Find();
+  return s && !s->renderer().IsNull();
+}
+
 RenderTextureDesc Graphics::Describe(TextureHandle texture) {
   RenderSystem* s = RenderSystem::Find();
   const RenderTextureDesc* d = s ? s->renderer().Describe(texture) : nullptr;

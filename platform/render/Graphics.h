@@ -18,6 +18,9 @@ class Graphics {
   static void ReleaseTemporary(TextureHandle texture);
   // The built-in white texture.
   static TextureHandle WhiteTexture();
+  // Whether a renderer really draws (a GPU backend); false headless and without a render system,
+  // where the imprint's per-frame passes are skipped.
+  static bool Drawing();
   // The description of a render texture (a default one for anything else).
   static RenderTextureDesc Describe(TextureHandle texture);
 };

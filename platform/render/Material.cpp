@@ -37,6 +37,7 @@ const MaterialProperty* Material::Find(std::string_view n) const {
 }
 
 MaterialProperty& Material::Slot(std::string_view n, PropertyType type) {
+  ++version_;
   for (MaterialProperty& p : props_)
     if (p.name == n) {
       p.type = type;

@@ -58,13 +58,24 @@ class Material {
   void MainColor(const Color& c) { SetColor("_Color", c); }
 
   BlendMode Blend() const { return blend_; }
-  void Blend(BlendMode b) { blend_ = b; }
+  void Blend(BlendMode b) {
+    blend_ = b;
+    ++version_;
+  }
   // Double-sided materials draw back faces too.
   bool DoubleSided() const { return doubleSided_; }
-  void DoubleSided(bool v) { doubleSided_ = v; }
+  void DoubleSided(bool v) {
+    doubleSided_ = v;
+    ++version_;
+  }
   // Lower queues draw first; opaque materials draw before blended ones whatever the queue.
   int RenderQueue() const { return renderQueue_; }
-  void RenderQueue(int q) { renderQueue_ = q; }
+  void RenderQueue(int q) {
+    renderQueue_ = q;
+    ++version_;
+  }
+  // Grows with every change of a property or of the render state.
+  uint64_t Version() const { return version_; }
 
   std::string name;
 
@@ -77,6 +88,7 @@ class Material {
   BlendMode blend_ = BlendMode::Opaque;
   bool doubleSided_ = false;
   int renderQueue_ = 2000;
+  uint64_t version_ = 0;
 };
 
 }  // namespace pt

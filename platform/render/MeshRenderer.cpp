@@ -10,6 +10,13 @@ void MeshRenderer::Reflect(Fields<MeshRenderer>& f) {
   f.Field("mesh", &MeshRenderer::mesh);
   f.Field("material", &MeshRenderer::material);
   f.Field("castShadows", &MeshRenderer::castShadows);
+  f.Field("tint", &MeshRenderer::tint);
+}
+
+void MeshRenderer::InstanceColor(const Color& c) {
+  const Color base = DrawMaterial().MainColor();
+  auto ratio = [](float want, float have) { return have > 1e-4f ? want / have : 1.0f; };
+  tint = Color(ratio(c.r, base.r), ratio(c.g, base.g), ratio(c.b, base.b), ratio(c.a, base.a));
 }
 
 void MeshRenderer::OnEnable() { detail::RegisterWithRenderer(this, system_); }

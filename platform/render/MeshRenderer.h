@@ -23,6 +23,9 @@ class MeshRenderer : public Component {
   PrimitiveType mesh = PrimitiveType::Box;
   MaterialAsset material;  // the shared material (null: the default white material)
   bool castShadows = true;
+  // Multiplies the material's colours for this renderer alone, so renderers that differ only in
+  // colour keep one shared material and draw instanced (vehicles' paint).
+  Color tint{1, 1, 1, 1};
 
   static void Reflect(Fields<MeshRenderer>& f);
 
@@ -35,6 +38,9 @@ class MeshRenderer : public Component {
   // This renderer's own material, copied from the shared one on first call.
   Material& MaterialInstance();
   bool HasMaterialInstance() const { return slot_.HasInstance(); }
+  // Sets the tint so this renderer's "_Color" draws as `c` (channels the material has at zero
+  // are left as they are).
+  void InstanceColor(const Color& c);
   // Replaces the shared material and drops the instance.
   void SharedMaterial(MaterialAsset m);
   const MaterialAsset& SharedMaterial() const { return material; }

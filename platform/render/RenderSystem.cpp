@@ -181,12 +181,16 @@ void RenderSystem::BuildLighting() {
 
 void RenderSystem::CollectItems(const Camera* main) {
   items_.clear();
+  // Colours per instance only where something is drawn: headless the items are only counted.
+  const bool batch = !renderer_->IsNull();
+  if (batching_.Entries() > 16384) batching_.Clear();  // materials of levels long gone
   for (const MeshRenderer* r : renderers_) {
     const MeshRenderer::DrawState& st = r->Current();
     if (st.mesh.IsNull()) continue;
     DrawItem it;
     it.mesh = st.mesh;
-    it.material = &r->DrawMaterial();
+    it.tint = Vec4(r->tint.r, r->tint.g, r->tint.b, r->tint.a);
+    it.material = batch ? batching_.Resolve(r->DrawMaterial(), it.tint) : &r->DrawMaterial();
     it.world = st.world;
     it.sphere = st.sphere;
     it.layer = static_cast<uint32_t>(r->gameObject().Layer());

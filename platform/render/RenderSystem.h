@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/ColorBatching.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/Material.h"
@@ -129,6 +130,7 @@ class RenderSystem final : public System {
   std::vector<VirtualCamera*> vcams_;
   std::vector<RenderEnvironment*> environments_;
   std::vector<DrawItem> items_;
+  ColorBatching batching_;
   std::vector<std::string> captures_;
   std::unordered_map<std::string, std::shared_ptr<Material>> materials_;
   std::unordered_map<std::string, RenderTextureRef> renderTextures_;

@@ -462,7 +462,8 @@ void Renderer::DrawBatches(const std::vector<DrawItem>& items, const std::vector
 
 void Renderer::RenderShadowMap(const CameraPass& pass, const std::vector<DrawItem>& items, const Lighting& lighting,
                                PassUniforms& u) {
-  int size = settings_.qualityLevel >= 2 ? 2048 : 1024;
+  // Sized for a phone: 1024 at high quality, 512 at medium (low has no shadows).
+  int size = settings_.qualityLevel >= 2 ? 1024 : 512;
   if (size != shadowSize_) {
     if (shadowTarget_) backend_->DestroyTarget(shadowTarget_);
     if (shadowTex_) backend_->DestroyTexture(shadowTex_);

@@ -24,6 +24,19 @@ const ShaderProperty kSnowProps[] = {
     {"_BottomColor", PropertyType::Color, {0.24f, 0.25f, 0.28f, 1}},
     {"_ImprintTex", PropertyType::Texture, {}},
     {"_Color", PropertyType::Color, kWhite},
+    // World x, z of the imprint's corner and 1 / its width, 1 / its depth; zero: the mesh's UVs.
+    {"_ImprintRect", PropertyType::Vector, {0, 0, 0, 0}},
+};
+const ShaderProperty kSnowFieldProps[] = {
+    {"_Color", PropertyType::Color, kWhite},                         // deep snow
+    {"_ThinColor", PropertyType::Color, {0.72f, 0.78f, 0.88f, 1}},   // thin, refilling snow
+    {"_WetColor", PropertyType::Color, {0.2f, 0.22f, 0.26f, 1}},     // cleared, wet road
+    {"_TrackColor", PropertyType::Color, {0.62f, 0.66f, 0.76f, 1}},  // multiplies snow along tracks
+    {"_ImprintTex", PropertyType::Texture, {}},
+    {"_ImprintRect", PropertyType::Vector, {0, 0, 0, 0}},
+    {"_AmountTex", PropertyType::Texture, {}},                       // set by the field's surface
+    {"_AmountTexel", PropertyType::Vector, {1, 1, 1, 0}},
+    {"_Heights", PropertyType::Vector, {0.6f, 0.05f, 0, 0}},
 };
 const ShaderProperty kBlitProps[] = {
     {"_MainTex", PropertyType::Texture, {}},
@@ -60,6 +73,7 @@ const std::array<ShaderInfo, kShaderCount> kShaders = {{
     {"ImprintDepth", kImprintDepthProps, true},
     {"ImprintAggregate", kImprintAggregateProps, true},
     {"ImprintPaint", kImprintPaintProps, true},
+    {"SnowField", kSnowFieldProps, false},
 }};
 
 }  // namespace

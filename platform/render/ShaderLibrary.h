@@ -11,15 +11,17 @@ namespace pt {
 enum class ShaderId {
   Standard,          // lit flat colour x "_MainTex" x vertex colour, "_EmissionColor", snow cover
   Unlit,             // "_Color" x "_MainTex" x vertex colour, fogged, no lighting
-  SnowSurface,       // lit two-tone snow: "_BottomColor" where "_ImprintTex" is dark, "_TopColor" where white
+  SnowSurface,       // lit two-tone snow: "_BottomColor" where "_ImprintTex" is dark, "_TopColor" where
+                     // white; with "_ImprintRect" the imprint covers that world rectangle
   Blit,              // full-screen copy of "_MainTex" tinted by "_Color"
   ImprintDepth,      // image effect of a depth camera under the snow looking up (the one-sided
                      // ground is invisible from below): black where something comes within
                      // "_TrackHeight" of the surface, white elsewhere
   ImprintAggregate,  // folds new marks ("_MarkTex") into the imprint and lets it regrow toward white
   ImprintPaint,      // stamps a round mark at "_UVCoordinate" (x, y in texture space)
+  SnowField,         // a snow field's grid lifted by its cell amounts ("_AmountTex"), tracks from "_ImprintTex"
 };
-inline constexpr int kShaderCount = 7;
+inline constexpr int kShaderCount = 8;
 
 enum class PropertyType { Float, Vector, Color, Texture };
 

@@ -1,5 +1,7 @@
 #include "tools/level_tool/LevelBuilder.h"
 
+#include "platform/scene/Layers.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -274,6 +276,11 @@ class Builder {
   void BuildPassengers(Entry& root);
   void BuildSnow(Entry& root);
   void BuildRegenAreas(Entry& root);
+  void BuildImprint();
+  Json ImprintTexture(const std::string& which) const;
+  Json ImprintRect() const;
+  Json SnowFieldMaterial(const std::string& color) const;
+  Json GuidanceArrowFollow() const;
   void BuildAirport(Entry& root);
   void BuildTruckCameraHud(Entry& root);
   void BuildNotices();
@@ -851,7 +858,7 @@ void Builder::BuildSnow(Entry& root) {
                                                      {"triggerScale", scale},
                                                      {"space", space},
                                                      {"grid", grid}}),
-         Comp("SnowCellMounds", Json{{"material", Material(color)}, {"refillColor", refillColor_}, {"fullHeight", 0.6f}})});
+         Comp("SnowFieldSurface", Json{{"material", SnowFieldMaterial(color)}, {"fullHeight", 0.6f}})});
     Add(f);
   }
 }
@@ -869,6 +876,74 @@ void Builder::BuildRegenAreas(Entry& root) {
     o["components"] = Json::array({Trigger(r[2] - r[0], 4, r[3] - r[1])});
     Add(o);
   }
+}
+
+// The tracks: one imprint over the level's bounds, shared by the ground and every snow area. A
+// depth camera under the ground looking up sees only the wheels, plow edges and pets' legs (on
+// the truck's, the vehicles' and the pets' layers, never the cells' layer) and writes marks;
+// the aggregation keeps them and lets them fade back to white; the clearing starts it white.
+Json Builder::ImprintTexture(const std::string& which) const {
+  float w = bounds_[2] - bounds_[0], d = bounds_[3] - bounds_[1];
+  // About three texels a unit: a tyre leaves a track a texel or two wide.
+  int tw = std::clamp(static_cast<int>(std::lround(w * 3)), 16, 512);
+  int th = std::clamp(static_cast<int>(std::lround(d * 3)), 16, 512);
+  std::string stem = file_.substr(file_.find_last_of('/') + 1);
+  stem = stem.substr(0, stem.find('.'));
+  return Json{{"name", which + " " + stem}, {"width", tw}, {"height", th}, {"depthBits", 0}};
+}
+
+Json Builder::ImprintRect() const {
+  return Json::array({bounds_[0], bounds_[1], 1 / (bounds_[2] - bounds_[0]), 1 / (bounds_[3] - bounds_[1])});
+}
+
+Json Builder::SnowFieldMaterial(const std::string& color) const {
+  return Json{{"shader", "SnowField"},      {"_Color", color},         {"_ThinColor", refillColor_},
+              {"_WetColor", "#3E4651"},      {"_TrackColor", "#8792A8"}, {"_ImprintTex", ImprintTexture("Imprint")},
+              {"_ImprintRect", ImprintRect()}};
+}
+
+// The guidance arrow hovers over the truck wherever it drives, trailing it a little.
+Json Builder::GuidanceArrowFollow() const {
+  return Comp("SmoothFollow", Json{{"followTarget", truck_}, {"followDampSpeed", 6}, {"maintainStartOffset", true}});
+}
+
+void Builder::BuildImprint() {
+  const float depthBelow = 10;
+  V2 c{(bounds_[0] + bounds_[2]) / 2, (bounds_[1] + bounds_[3]) / 2};
+  Json cam = Object("Imprint Depth Camera", c, 0, -depthBelow);
+  cam["rotation"] = Vec3J(-90, 0, 0);
+  const int mask = (1 << Layers::IndexOf("Player")) | (1 << Layers::IndexOf("NPCVehicle")) | (1 << Layers::IndexOf("Pet"));
+  cam["components"] = Json::array(
+      {Comp("Camera", Json{{"orthographic", true},
+                           {"orthographicSize", (bounds_[3] - bounds_[1]) / 2},
+                           {"nearClipPlane", 1},
+                           {"farClipPlane", depthBelow + 6},
+                           {"depth", -10},
+                           {"clearFlags", "Color"},
+                           {"backgroundColor", "#FFFFFF"},
+                           {"shadows", false},
+                           {"cullingMask", mask},
+                           {"targetTexture", ImprintTexture("Imprint Marks")}}),
+       Comp("RenderDepth", Json{{"depthRenderMat", Json{{"shader", "ImprintDepth"},
+                                                        {"_GroundDistance", depthBelow},
+                                                        {"_TrackHeight", 0.35f}}}})});
+  Add(cam);
+  Json agg = Object("Imprint", c, 0);
+  agg["components"] = Json::array(
+      {Comp("ImprintTextureAggregation",
+            Json{{"imprintTexture", ImprintTexture("Imprint")},
+                 {"imprintAggregationMat", Json{{"shader", "ImprintAggregate"},
+                                                {"_MarkTex", ImprintTexture("Imprint Marks")},
+                                                {"_RegrowRate", 0.004f}}}}),
+       Comp("ClearImprintTexture", Json{{"imprintTexture", ImprintTexture("Imprint")}})});
+  Add(agg);
+  // The ground shows the tracks too, where vehicles leave the roads.
+  for (Json& o : objects_)
+    if (o["id"].get<uint64_t>() == groundRenderer_) {
+      Json& mat = o["components"][0]["fields"]["material"];
+      mat["_ImprintTex"] = ImprintTexture("Imprint");
+      mat["_ImprintRect"] = ImprintRect();
+    }
 }
 
 void Builder::BuildAirport(Entry& root) {
@@ -1089,6 +1164,7 @@ void Builder::BuildTruckCameraHud(Entry& root) {
 
   Json arrow = Object("Guidance Arrow", truckAt_, 0, 3.5f);
   arrow["template"] = "kit_guidance_arrow";
+  arrow["components"] = Json::array({GuidanceArrowFollow()});
   arrow_ = Add(arrow);
 
   Json hud = Object("HUD", {0, 0}, 0);
@@ -1253,6 +1329,7 @@ Json Builder::Build() {
   BuildSnow(root);
   BuildAirport(root);  // after the snow: the runway manager names its fields
   BuildRegenAreas(root);
+  BuildImprint();
   BuildManagers(root);
   root.Done();
   Json scene = Json::object();

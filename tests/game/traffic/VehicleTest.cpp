@@ -20,7 +20,13 @@ TEST_F(TrafficTest, ACarWaitsAtItsRoadBlockIsReleasedOnceItOpensAndArrivesAndPay
   bool known = false;
   for (const Color& c : car.startRandomColors) known = known || c == car.currentColor;
   EXPECT_TRUE(known);
-  EXPECT_EQ(Obj("Paint").GetComponent<MeshRenderer>()->DrawMaterial().MainColor(), car.currentColor);
+  // The paint keeps the shared material (cars draw instanced) and takes its colour per instance.
+  const MeshRenderer& paint = *Obj("Paint").GetComponent<MeshRenderer>();
+  EXPECT_FALSE(paint.HasMaterialInstance());
+  Color drawn = paint.DrawMaterial().MainColor();
+  EXPECT_NEAR(drawn.r * paint.tint.r, car.currentColor.r, 1e-5f);
+  EXPECT_NEAR(drawn.g * paint.tint.g, car.currentColor.g, 1e-5f);
+  EXPECT_NEAR(drawn.b * paint.tint.b, car.currentColor.b, 1e-5f);
 
   // Approaching: pushed along its own axis, speeding up.
   Steps(20);

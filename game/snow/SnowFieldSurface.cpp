@@ -1,0 +1,158 @@
+#include "game/snow/SnowFieldSurface.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/snow/SnowTriggersManager.h"
+#include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "platform/render/MeshData.h"
+#include "platform/render/RenderCodecs.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+
+namespace pt {
+
+void SnowFieldSurface::Reflect(Fields<SnowFieldSurface>& f) {
+  f.Field("material", &SnowFieldSurface::material)
+      .Field("fullHeight", &SnowFieldSurface::fullHeight)
+      .Field("baseHeight", &SnowFieldSurface::baseHeight);
+}
+
+size_t SnowFieldSurface::CellCount() const {
+  return gameplay_ ? gameplay_->snowTriggers.size() : plain_ ? plain_->snowTriggers.size() : 0;
+}
+float SnowFieldSurface::AmountAt(size_t i) const {
+  return gameplay_ ? gameplay_->snowTriggers[i].snowAmount : plain_->snowTriggers[i].snowAmount;
+}
+
+int SnowFieldSurface::ShownTexel(size_t i) const {
+  if (i >= texelOf_.size() || texelOf_[i] < 0) return -1;
+  return pixels_[static_cast<size_t>(texelOf_[i]) * 4];
+}
+
+void SnowFieldSurface::OnStart() {
+  RenderSystem* sys = RenderSystem::Find();
+  if (!sys || sys->renderer().IsNull()) {
+    Enabled(false);  // headless: no mesh, no texture, no per-frame work
+    return;
+  }
+  gameplay_ = gameObject().GetComponent<SnowTriggersManagerPathfinding>();
+  plain_ = gameplay_ ? nullptr : gameObject().GetComponent<SnowTriggersManager>();
+  if (!gameplay_ && !plain_) return;
+  space_ = gameplay_ ? gameplay_->space : plain_->space;
+  maxAmount_ = gameplay_ ? gameplay_->maxSnowAmount : plain_->maxSnowAmount;
+  if (!(space_ > 0)) return;
+  // Each cell's column and row from its place under the field.
+  const size_t n = CellCount();
+  std::vector<std::pair<int, int>> at(n, {-1, -1});
+  for (size_t i = 0; i < n; ++i) {
+    Collider* col = gameplay_ ? gameplay_->snowTriggers[i].col.Get() : plain_->snowTriggers[i].col.Get();
+    if (!col || col->gameObject().Parent() != &gameObject()) continue;
+    Vec3 p = col->gameObject().transform().LocalPosition();
+    int c = static_cast<int>(std::lround(p.x / space_)), r = static_cast<int>(std::lround(p.z / space_));
+    if (c < 0 || r < 0 || c > 4000 || r > 4000) continue;
+    at[i] = {c, r};
+    cols_ = std::max(cols_, c + 1);
+    rows_ = std::max(rows_, r + 1);
+  }
+  if (cols_ == 0 || rows_ == 0) return;
+  const int tw = cols_ + 2, th = rows_ + 2;
+  pixels_.assign(static_cast<size_t>(tw) * th * 4, 0);
+  texelOf_.assign(n, -1);
+  for (size_t i = 0; i < n; ++i) {
+    if (at[i].first < 0) continue;
+    int idx = (at[i].second + 1) * tw + at[i].first + 1;
+    texelOf_[i] = idx;
+    pixels_[static_cast<size_t>(idx) * 4 + 1] = 255;
+    pixels_[static_cast<size_t>(idx) * 4 + 3] = 255;
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (texelOf_[i] >= 0)
+      pixels_[static_cast<size_t>(texelOf_[i]) * 4] =
+          static_cast<uint8_t>(std::lround(std::clamp(AmountAt(i) / maxAmount_, 0.0f, 1.0f) * 255));
+
+  pt::Renderer& r = sys->renderer();
+  texture_ = r.CreateTexture(tw, th, pixels_.data());
+  BuildMesh();
+  own_ = std::make_shared<Material>(material ? *material : Material(ShaderId::SnowField));
+  own_->SetTexture("_AmountTex", texture_);
+  own_->SetVector("_AmountTexel", Vec4(1.0f / static_cast<float>(tw), 1.0f / static_cast<float>(th), space_, 0));
+  own_->SetVector("_Heights", Vec4(fullHeight, baseHeight, 0, 0));
+  // Drawn before the ground and the roads it covers, so the depth test spares their shading.
+  own_->RenderQueue(std::min(own_->RenderQueue(), 1990));
+  GameObject& o = gameObject().GetScene().CreateObject("Snow Surface", &gameObject());
+  auto& mr = o.AddComponent<MeshRenderer>();
+  mr.castShadows = false;
+  mr.SharedMaterial(own_);
+  mr.CustomMesh(mesh_);
+  renderer_ = &mr;
+}
+
+void SnowFieldSurface::BuildMesh() {
+  // Four quads a cell (corners, edge midpoints and the centre are vertices), shared between
+  // neighbouring cells; only cells that exist are covered.
+  const int tw = cols_ + 2, th = rows_ + 2;
+  const int vx = 2 * cols_ + 1, vz = 2 * rows_ + 1;
+  std::vector<bool> present(static_cast<size_t>(cols_) * rows_, false);
+  for (int32_t t : texelOf_)
+    if (t >= 0) present[static_cast<size_t>((t / tw - 1) * cols_ + (t % tw - 1))] = true;
+  MeshData m;
+  std::vector<int32_t> vertexAt(static_cast<size_t>(vx) * vz, -1);
+  auto vertex = [&](int gx, int gz) {
+    int32_t& slot = vertexAt[static_cast<size_t>(gz) * vx + gx];
+    if (slot < 0) {
+      slot = static_cast<int32_t>(m.vertices.size());
+      Vertex v;
+      float cx = (static_cast<float>(gx) - 1) * 0.5f, cz = (static_cast<float>(gz) - 1) * 0.5f;  // in cells
+      v.position = {cx * space_, 0, cz * space_};
+      v.uv = {(cx + 1.5f) / static_cast<float>(tw), (cz + 1.5f) / static_cast<float>(th)};
+      m.vertices.push_back(v);
+    }
+    return static_cast<uint32_t>(slot);
+  };
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < cols_; ++c) {
+      if (!present[static_cast<size_t>(r) * cols_ + c]) continue;
+      for (int qz = 0; qz < 2; ++qz)
+        for (int qx = 0; qx < 2; ++qx) {
+          int gx = 2 * c + qx, gz = 2 * r + qz;
+          uint32_t a = vertex(gx, gz), b = vertex(gx, gz + 1), cc = vertex(gx + 1, gz + 1), d = vertex(gx + 1, gz);
+          m.indices.insert(m.indices.end(), {a, b, cc, a, cc, d});
+        }
+    }
+  // An unused vertex at the full height, so the bounds (and culling) cover the lifted surface.
+  Vertex top;
+  top.position = {0, baseHeight + fullHeight, 0};
+  m.vertices.push_back(top);
+  mesh_ = RenderSystem::Find()->renderer().CreateMesh(m);
+}
+
+void SnowFieldSurface::OnUpdate() {
+  if (!texture_) return;
+  bool dirty = false;
+  const size_t n = std::min(CellCount(), texelOf_.size());
+  const float k = 255.0f / maxAmount_;
+  for (size_t i = 0; i < n; ++i) {
+    int32_t t = texelOf_[i];
+    if (t < 0) continue;
+    float a = AmountAt(i) * k;
+    uint8_t q = static_cast<uint8_t>(a <= 0 ? 0 : a >= 255 ? 255 : static_cast<int>(a + 0.5f));
+    uint8_t& px = pixels_[static_cast<size_t>(t) * 4];
+    if (px != q) {
+      px = q;
+      dirty = true;
+    }
+  }
+  if (dirty)
+    if (RenderSystem* sys = RenderSystem::Find()) sys->renderer().UpdateTexture(texture_, pixels_.data());
+}
+
+void SnowFieldSurface::OnDestroy() {
+  RenderSystem* sys = RenderSystem::Find();
+  if (!sys) return;
+  if (!mesh_.IsNull()) sys->renderer().DestroyMesh(mesh_);
+  if (!texture_.IsNull()) sys->renderer().DestroyTexture(texture_);
+}
+
+}  // namespace pt
