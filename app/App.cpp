@@ -196,6 +196,8 @@ int Run(const Options& opt, const char* argv0) {
   // able to replace it, or every save of the run would be lost.
   if (!storage.SaveGames().Replaceable(SaveManager::kRecordId, error))
     return Fail(2, "progress record " + error);
+  // After the boot scene, whose services apply the game's own performance settings.
+  if (opt.quality >= 0) render->renderer().Settings().qualityLevel = opt.quality;
   if (opt.level > 0) {
     // The level played is the saved level from now on (night lights, progress panel, the
     // level after it), as if the player had reached it.

@@ -54,8 +54,10 @@ Options:
   --seed N           seed for the game's random numbers (default 1)
   --report FILE      write run figures as JSON at exit (frames, game and wall seconds,
                      per-frame cost median / p99 / max in ms, peak memory, draw calls
-                     and triangles of the last frame; per level played: game seconds,
-                     completed or not, coins earned, rescues, upgrades bought, frame costs)
+                     and triangles of the last frame and at most; per level played: game
+                     seconds, completed or not, coins earned, rescues, upgrades bought,
+                     frame costs, draw calls and triangles at most, the rendered frame's
+                     cost when the run draws)
   --windowed WxH     open a window of W x H pixels (default 720x1280, scaled to fit)
   --fullscreen       fill the screen (F11 toggles)
   --screenshot FILE  draw offscreen (no display needed) at the --windowed size with a fixed
@@ -64,6 +66,8 @@ Options:
   --mute             no sound
   --audio-out FILE   write the game's mixed sound (music, ambience, effects) to FILE as a
                      WAV (mono, 16-bit, 22050 Hz), also --headless, where nothing is heard
+  --quality Q        low (no shadows, at most 2 lamps a pixel), medium (512 shadow map, the
+                     game's default) or high (1024 shadow map)
   --testing-ui       show the testers' overlay (level switcher)
   --save-every S     test hook: every S seconds of game time add one coin to the progress
                      record and save it as a focus loss does; before each save print
@@ -206,6 +210,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (a == "--mute") {
       if (!noValue()) return false;
       o.mute = true;
+    } else if (a == "--quality") {
+      if (!need(v)) return false;
+      if (v == "low") o.quality = 0;
+      else if (v == "medium") o.quality = 1;
+      else if (v == "high") o.quality = 2;
+      else {
+        error = "--quality: expected low, medium or high, got \"" + std::string(v) + "\"";
+        return false;
+      }
     } else if (a == "--testing-ui") {
       if (!noValue()) return false;
       o.testingUi = true;

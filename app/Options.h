@@ -22,6 +22,7 @@ struct Options {
   bool fullscreen = false;
   std::string screenshotPath;  // --screenshot: draw offscreen, write the last frame as PNG
   bool mute = false;           // no sound
+  int quality = -1;            // --quality: 0 low, 1 medium, 2 high; -1: the game's own setting
   bool testingUi = false;      // show the testers' overlay
   // Test hook: every saveEvery seconds of game time the record gains a coin and is saved
   // through the focus-loss path (the crash-safety test drives it); 0: off.

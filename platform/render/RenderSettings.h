@@ -9,8 +9,8 @@ struct RenderSettings {
   float resolutionScale = 1.0f;
   // Frames per second the main loop caps at; 0 for no cap (the window paces by it).
   int targetFrameRate = 60;
-  // 0 low (no shadows), 1 medium (512 shadow map), 2 high (1024 shadow map); one shadow sample
-  // a pixel either way.
+  // 0 low (no shadows, at most 2 local lights a pixel), 1 medium (512 shadow map), 2 high (1024
+  // shadow map); one shadow sample a pixel either way.
   int qualityLevel = 2;
   // Seconds without input before the screen may sleep; -1 never (only stored on desktop).
   int sleepTimeout = -1;

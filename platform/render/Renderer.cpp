@@ -316,8 +316,10 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
   u.ambientGround = Rgb(lighting.ambientGround);
   u.fogColor = Rgb(lighting.fogColor);
   u.fogParams = Vec3(lighting.fogStart, lighting.fogEnd, lighting.fog ? 1.0f : 0.0f);
+  // The low setting pays for at most two lamps a pixel.
+  const int maxLights = settings_.qualityLevel > 0 ? kMaxLocalLights : std::min(kMaxLocalLights, 2);
   for (const LocalLight& l : lighting.localLights) {
-    if (!l.enabled || u.lightCount >= kMaxLocalLights) continue;
+    if (!l.enabled || u.lightCount >= maxLights) continue;
     int i = u.lightCount++;
     u.lightPos[i] = Vec4(l.position, std::max(l.range, 1e-3f));
     float half = std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;

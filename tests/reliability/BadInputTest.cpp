@@ -57,6 +57,7 @@ const std::vector<BadInput>& Cases() {
       {"music score that does not fill its loop", "bad_score", {}, {"music.json", "voices[0].notes", "7 beats", "loop 8"}},
       {"recording without a file", "good", {"--audio-out"}, {"--audio-out", "needs a value"}},
       {"recording into a missing folder", "good", {"--audio-out", "/nonexistent/a.wav"}, {"--audio-out", "/nonexistent/a.wav"}},
+      {"unknown quality", "good", {"--quality", "ultra"}, {"--quality", "\"ultra\""}},
   };
   return cases;
 }

@@ -1,0 +1,92 @@
+// The rendered frame of shipped levels 1, 3 and 8 at 720 x 1280 on the software GL: the whole
+// frame (simulation, the imprint, every camera, the HUD, the scale-up) with the phone settings
+// the game starts with (medium quality, 0.75 render scale), waited on until the GPU is done.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/GameModule.h"
+#include "game/flow/SaveManager.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/input/InputModule.h"
+#include "platform/nav/NavModule.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/GpuContext.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Engine.h"
+#include "platform/storage/StorageModule.h"
+#include "platform/ui/UiSystem.h"
+
+namespace pt {
+namespace {
+
+void BM_RenderedLevelFrame(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
+  GpuContext ctx;
+  GpuContextDesc d;
+  d.mode = GpuMode::Offscreen;
+  d.width = 720;
+  d.height = 1280;
+  if (!ctx.Create(d)) {
+    state.SkipWithError("no GL ES 3 context");
+    return;
+  }
+  const auto dir = std::filesystem::temp_directory_path() / ("pt_bench_level_" + std::to_string(::getpid()));
+  {
+    Engine engine;
+    InstallInput(engine);
+    InstallPhysics(engine);
+    InstallNav(engine);
+    InstallStorage(engine, {dir.string(), "bench"});
+    InstallAudio(engine, {false, true});
+    RenderInstallOptions o;
+    o.context = &ctx;
+    RenderSystem* rs = InstallRender(engine, o);
+    InstallUi(engine);
+    RegisterAllComponents();
+    rs->renderer().Settings().qualityLevel = 1;
+    rs->renderer().Settings().resolutionScale = 0.75f;
+    SaveManager::data = std::make_shared<SaveGameData>();
+    AssetDatabase db(std::string(PT_SOURCE_DIR) + "/assets");
+    std::vector<std::string> list;
+    std::string error;
+    if (!db.LoadBuildList(list, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    list[0] = "";  // no boot scene: its services are not part of a level's frame
+    engine.scenes().SetBuildList(list);
+    engine.scenes().SetLoader([&db](Scene& s, const std::string& entry, std::string& err) {
+      return entry.empty() || db.LoadScene(s, entry, err);
+    });
+    const int level = static_cast<int>(state.range(0));
+    SaveManager::data->currentLevel = level;
+    if (!engine.scenes().LoadSceneNow(level)) {
+      state.SkipWithError(engine.scenes().LastError().c_str());
+      return;
+    }
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 120; ++i) engine.Frame(1.0 / 60.0);  // past the start-up frames
+    int maxDraws = 0;
+    for (auto _ : state) {
+      engine.Frame(1.0 / 60.0);
+      rs->renderer().Backend().ReadPixels(0, 1, 1, px);  // waits for the frame to finish
+      maxDraws = std::max(maxDraws, rs->renderer().LastFrame().drawCalls);
+    }
+    state.counters["drawCallsMax"] = maxDraws;
+    state.counters["triangles"] = rs->renderer().LastFrame().triangles;
+    SaveManager::data.reset();
+  }
+  ctx.Destroy();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_RenderedLevelFrame)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+}  // namespace pt

@@ -1,0 +1,160 @@
+// A snow field's surface and the imprint, drawn on GL the way the levels wire them: a plow drives
+// one lane; its cells clear, the imprint darkens under its path and stays white elsewhere, and in
+// the frame the lane reads darker than the untouched snow. Skipped where no GL ES 3 context can
+// be made (SDL's offscreen driver).
+#include <gtest/gtest.h>
+
+#include "game/snow/ClearImprintTexture.h"
+#include "game/snow/ImprintTextureAggregation.h"
+#include "game/snow/RenderDepth.h"
+#include "game/snow/SnowFieldSurface.h"
+#include "game/snow/SnowModule.h"
+#include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "platform/data/AssetDatabase.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/RenderEnvironment.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scene/Layers.h"
+#include "support/GlFixture.h"
+
+namespace pt::test {
+namespace {
+
+// Collects the cells it drives into and frees them as it leaves, as the truck does.
+class LanePlow : public Component {
+ public:
+  void OnTriggerBegin(Collider& other) override {
+    if (auto* f = SnowTriggersManagerPathfinding::FieldOf(other)) f->CollectSnow(other);
+  }
+  void OnTriggerEnd(Collider& other) override {
+    if (auto* f = SnowTriggersManagerPathfinding::FieldOf(other)) f->FreeupCollider(other);
+  }
+};
+
+// A 16 x 8 field of 2.5 cells over (-20..20, -10..10); the imprint covers the same square.
+class SnowSurfaceGlTest : public GlEngineTest {
+ protected:
+  static constexpr int kSize = 128;
+  void SetUp() override {
+    if (!StartGl(kSize, kSize)) {
+      if (skipped) GTEST_SKIP() << "no GL ES 3 context here";
+      return;
+    }
+    InstallPhysics(*engine);
+    RegisterPhysicsComponents();
+    RegisterSnowComponents();
+    scenes().SetBuildList({"field"});
+    scenes().SetLoader([this](Scene& s, const std::string&, std::string& e) {
+      return db.LoadSceneText(s, R"({"objects": [
+        {"name": "Snow", "position": [-18.75, 0, -8.75],
+         "components": [{"type": "SnowTriggersManagerPathfinding",
+                         "fields": {"areaWidth": 16, "areaLength": 8, "regenerationSpeed": 0, "grid": {}}},
+                        {"type": "SnowFieldSurface",
+                         "fields": {"material": {"shader": "SnowField",
+                                                 "_ImprintTex": {"name": "T Imprint", "width": 80, "height": 40},
+                                                 "_ImprintRect": [-20, -10, 0.025, 0.05]}}}]},
+        {"name": "Depth", "position": [0, -10, 0], "rotation": [-90, 0, 0],
+         "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 10, "nearClipPlane": 1,
+                                                      "farClipPlane": 16, "clearFlags": "Color", "shadows": false,
+                                                      "backgroundColor": "#FFFFFF", "cullingMask": 64,
+                                                      "targetTexture": {"name": "T Marks", "width": 80, "height": 40}}},
+                        {"type": "RenderDepth", "fields": {"depthRenderMat": {"shader": "ImprintDepth",
+                                                                              "_GroundDistance": 10, "_TrackHeight": 0.35}}}]},
+        {"name": "Imprint",
+         "components": [{"type": "ImprintTextureAggregation",
+                         "fields": {"imprintTexture": {"name": "T Imprint", "width": 80, "height": 40},
+                                    "imprintAggregationMat": {"shader": "ImprintAggregate", "_RegrowRate": 0.004,
+                                                              "_MarkTex": {"name": "T Marks", "width": 80, "height": 40}}}},
+                        {"type": "ClearImprintTexture", "fields": {"imprintTexture": {"name": "T Imprint", "width": 80, "height": 40}}}]},
+        {"name": "Top", "tag": "MainCamera", "position": [0, 30, 0], "rotation": [90, 0, 0],
+         "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 10, "farClipPlane": 60}}]}
+      ]})", "field.json", e);
+    });
+    ASSERT_TRUE(scenes().LoadSceneNow(0)) << scenes().LastError();
+    Scene& s = scenes().ActiveScene();
+    s.CreateObject("Environment").AddComponent<RenderEnvironment>().fog = false;
+    auto& sun = s.CreateObject("Sun");
+    sun.transform().EulerAngles({60, 30, 0});
+    sun.AddComponent<Light>().shadows = false;
+    // The plow: a trigger sphere and a blade edge just above the ground on the truck's layer.
+    truck = &s.CreateObject("Plow");
+    truck->AddComponent<Rigidbody>().IsKinematic(true);
+    truck->AddComponent<SphereCollider>().Radius(1.4f);
+    truck->AddComponent<LanePlow>();
+    auto& edge = s.CreateObject("Edge", truck);
+    edge.Layer(Layers::IndexOf("Player"));
+    edge.transform().LocalPosition({0, 0.1f, 0});
+    edge.transform().LocalScale({0.6f, 0.1f, 3.0f});
+    edge.AddComponent<MeshRenderer>();
+    field = scenes().FindByName("Snow")->GetComponent<SnowTriggersManagerPathfinding>();
+    surface = scenes().FindByName("Snow")->GetComponent<SnowFieldSurface>();
+    imprint = scenes().FindByName("Imprint")->GetComponent<ImprintTextureAggregation>()->imprintTexture.get();
+    Frames(1);  // the surface builds its grid on its first frame
+  }
+
+  // Brightness of the imprint at world (x, z).
+  float ImprintAt(float x, float z) {
+    RgbaImage img;
+    EXPECT_TRUE(render->renderer().ReadTexture(imprint->Handle(), img));
+    int px = static_cast<int>((x + 20) / 40 * img.width), py = img.height - 1 - static_cast<int>((z + 10) / 20 * img.height);
+    return img.pixels[(static_cast<size_t>(py) * img.width + px) * 4] / 255.0f;
+  }
+  // Brightness of the frame at world (x, z), seen from straight above.
+  float FrameAt(float x, float z) {
+    RgbaImage img;
+    EXPECT_TRUE(render->renderer().ReadFrame(img));
+    int px = static_cast<int>((x + 10) / 20 * img.width), py = img.height - 1 - static_cast<int>((z + 10) / 20 * img.height);
+    const uint8_t* p = &img.pixels[(static_cast<size_t>(py) * img.width + px) * 4];
+    return (p[0] + p[1] + p[2]) / (3 * 255.0f);
+  }
+  int CellAt(float x, float z) {
+    for (size_t i = 0; i < field->snowTriggers.size(); ++i) {
+      Vec3 p = field->snowTriggers[i].col->transform().Position();
+      if (std::abs(p.x - x) < 1.25f && std::abs(p.z - z) < 1.25f) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  AssetDatabase db{"/nonexistent-assets"};
+  GameObject* truck = nullptr;
+  SnowTriggersManagerPathfinding* field = nullptr;
+  SnowFieldSurface* surface = nullptr;
+  RenderTexture* imprint = nullptr;
+};
+
+TEST_F(SnowSurfaceGlTest, APlowedLaneDarkensTheImprintUnderItsPathAndLeavesUntouchedSnowWhite) {
+  ASSERT_NE(surface->SurfaceRenderer(), nullptr);
+  EXPECT_EQ(surface->Columns(), 16);
+  EXPECT_EQ(surface->Rows(), 8);
+  // Along z = -1.25 (a row of cell centres), from x = -22 to 12.
+  for (int i = 0; i <= 120; ++i) {
+    truck->transform().Position({-22 + 34 * static_cast<float>(i) / 120, 0.05f, -1.25f});
+    Frames(1);
+  }
+  truck->transform().Position({40, 0, 40});  // off the area
+  Frames(2);
+  for (float x : {-16.25f, -6.25f, 3.75f}) {  // cell centres along the lane
+    EXPECT_LT(ImprintAt(x, -1.25f), 0.5f) << "track at x " << x;
+    int cell = CellAt(x, -1.25f);
+    ASSERT_GE(cell, 0);
+    EXPECT_EQ(field->snowTriggers[static_cast<size_t>(cell)].snowAmount, 0.0f);
+    EXPECT_EQ(surface->ShownTexel(static_cast<size_t>(cell)), 0) << "the surface shows the cleared cell";
+  }
+  for (auto [x, z] : {std::pair{-6.25f, 6.25f}, std::pair{3.75f, -8.75f}, std::pair{16.25f, -1.25f}}) {
+    EXPECT_GT(ImprintAt(x, z), 0.95f) << "untouched at " << x << ", " << z;
+    int cell = CellAt(x, z);
+    ASSERT_GE(cell, 0);
+    EXPECT_EQ(surface->ShownTexel(static_cast<size_t>(cell)), 255);
+  }
+  // Seen from above the lane is dark road, the snow beside it bright.
+  float lane = FrameAt(0, -1.25f), snow = FrameAt(0, 6.25f);
+  EXPECT_GT(snow, 0.6f);
+  EXPECT_LT(lane, snow - 0.25f);
+}
+
+}  // namespace
+}  // namespace pt::test
