@@ -1,6 +1,6 @@
 // Renders a snow field offscreen and writes a PNG: a truck plows one lane, turns, plows a
-// second; by the capture the first lane is refilling (low blocks, fading tracks) while the
-// second is freshly clear.
+// second; by the capture the first lane is refilling (thin grey snow, faded tracks) while the
+// second is freshly clear (dark wet road, soft banks, the plow's scrape).
 //   snow_preview OUT.png
 #include <cstdio>
 #include <memory>
@@ -9,7 +9,7 @@
 #include "game/snow/ClearImprintTexture.h"
 #include "game/snow/ImprintTextureAggregation.h"
 #include "game/snow/RenderDepth.h"
-#include "game/snow/SnowCellMounds.h"
+#include "game/snow/SnowFieldSurface.h"
 #include "game/snow/SnowModule.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "platform/data/AssetDatabase.h"
@@ -95,9 +95,6 @@ int Run(const std::string& out) {
     }
     Scene& s = engine.scenes().ActiveScene();
     GameObject& field = *engine.scenes().FindByName("Snow");
-    auto& mounds = field.AddComponent<SnowCellMounds>();
-    mounds.material = Standard(Color(0.68f, 0.74f, 0.84f, 1));
-    mounds.fullHeight = 0.5f;
 
     auto& env = s.CreateObject("Environment").AddComponent<RenderEnvironment>();
     env.fog = false;
@@ -127,6 +124,13 @@ int Run(const std::string& out) {
     agg.imprintAggregationMat->SetTexture("_MarkTex", marks);
     agg.imprintAggregationMat->SetFloat("_RegrowRate", 0.004f);  // the smallest step an 8-bit texture keeps is 1/255
     agg.gameObject().AddComponent<ClearImprintTexture>().imprintTexture = imprint;
+
+    // The field's surface: one grid lifted by the cells' amounts, reading the imprint over the
+    // 40 x 40 area as the levels wire it.
+    auto& surface = field.AddComponent<SnowFieldSurface>();
+    surface.material = std::make_shared<Material>(ShaderId::SnowField);
+    surface.material->SetTexture("_ImprintTex", imprint);
+    surface.material->SetVector("_ImprintRect", Vec4(-20, -20, 1.0f / 40, 1.0f / 40));
 
     auto& ground = s.CreateObject("Ground");
     ground.transform().LocalScale({40, 1, 40});
