@@ -884,10 +884,10 @@ void Builder::BuildRegenAreas(Entry& root) {
 // the aggregation keeps them and lets them fade back to white; the clearing starts it white.
 Json Builder::ImprintTexture(const std::string& which) const {
   float w = bounds_[2] - bounds_[0], d = bounds_[3] - bounds_[1];
-  // Two texels a unit: a tyre leaves a track about a texel wide, and the imprint's three
-  // passes a frame stay a small share of the frame.
-  int tw = std::clamp(static_cast<int>(std::lround(w * 2)), 16, 384);
-  int th = std::clamp(static_cast<int>(std::lround(d * 2)), 16, 384);
+  // One and a half texels a unit: a tyre leaves a track about a texel wide, and the imprint's
+  // passes a frame (depth, marks, fold, copy) stay a small share of the frame.
+  int tw = std::clamp(static_cast<int>(std::lround(w * 1.5f)), 16, 256);
+  int th = std::clamp(static_cast<int>(std::lround(d * 1.5f)), 16, 256);
   std::string stem = file_.substr(file_.find_last_of('/') + 1);
   stem = stem.substr(0, stem.find('.'));
   return Json{{"name", which + " " + stem}, {"width", tw}, {"height", th}, {"depthBits", 0}};
