@@ -40,10 +40,7 @@ class SnowSurfaceGlTest : public GlEngineTest {
  protected:
   static constexpr int kSize = 128;
   void SetUp() override {
-    if (!StartGl(kSize, kSize)) {
-      if (skipped) GTEST_SKIP() << "no GL ES 3 context here";
-      return;
-    }
+    if (!StartGl(kSize, kSize)) return;
     InstallPhysics(*engine);
     RegisterPhysicsComponents();
     RegisterSnowComponents();
