@@ -21,6 +21,7 @@
 #include "app/ScriptRunner.h"
 #include "app/WavWriter.h"
 #include "app/Window.h"
+#include "game/flow/LevelDebugCanvas.h"
 #include "game/flow/SaveManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -202,6 +203,10 @@ int Run(const Options& opt, const char* argv0) {
     // The level played is the saved level from now on (night lights, progress panel, the
     // level after it), as if the player had reached it.
     if (SaveManager::data) SaveManager::data->currentLevel = opt.level;
+    // A level after the tutorial is started the way the testers' level switcher starts one:
+    // the tutorial's unlocks are set and saved, so its tolls and respawns are open.
+    // Level 1 is the tutorial itself and keeps the record as it is.
+    if (opt.level >= 2) LevelDebugCanvas::FinishTutorialAndSave();
     engine.scenes().LoadScene(opt.level);
   }
 
@@ -251,10 +256,10 @@ int Run(const Options& opt, const char* argv0) {
     bool ok = engine.Frame(dt);
     if (window) window->Present(engine);
     auto t1 = WallClock::now();
-    report.frameCostMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    const double costMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+    report.frameCostMs.Add(costMs);
     const FrameStats& drawn = render->renderer().LastFrame();
-    levelFigures.AfterFrame(engine, report.frameCostMs.back(),
-                            {drawn.drawCalls, drawn.triangles, !render->renderer().IsNull()}, report);
+    levelFigures.AfterFrame(engine, costMs, {drawn.drawCalls, drawn.triangles, !render->renderer().IsNull()}, report);
     if (opt.stopAfterLevels > 0 && levelFigures.Completed(report) >= opt.stopAfterLevels) break;
     ++report.frames;
     if (!ok) return Fail(2, engine.scenes().LastError());

@@ -33,7 +33,7 @@ void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, const FrameRen
     upgradesAtStart_ = UpgradeCount();
     framesSinceCount_ = kCountEveryFrames;
   }
-  current_.frameCostMs.push_back(frameCostMs);
+  current_.frameCostMs.Add(frameCostMs);
   current_.drawCallsMax = std::max(current_.drawCallsMax, render.drawCalls);
   current_.trianglesMax = std::max(current_.trianglesMax, render.triangles);
   current_.rendered = current_.rendered || render.rendered;

@@ -16,14 +16,30 @@ double PeakMemoryMB() {
   return static_cast<double>(ru.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-namespace {
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  size_t idx = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) ;
-  idx = idx == 0 ? 0 : idx - 1;
-  return v[std::min(idx, v.size() - 1)];
+void FrameCosts::Add(double ms) {
+  if (bins_.empty()) bins_.assign(kBins, 0);
+  int bin = 0;
+  if (ms > kLowestMs) bin = std::min(kBins - 1, static_cast<int>(std::log(ms / kLowestMs) / std::log(kBinRatio)));
+  ++bins_[static_cast<size_t>(bin)];
+  min_ = count_ ? std::min(min_, ms) : ms;
+  max_ = count_ ? std::max(max_, ms) : ms;
+  ++count_;
 }
+
+double FrameCosts::Percentile(double p) const {
+  if (count_ == 0) return 0;
+  long long k = static_cast<long long>(std::ceil(p * static_cast<double>(count_)));
+  k = std::clamp<long long>(k, 1, count_);
+  long long seen = 0;
+  for (int i = 0; i < kBins; ++i) {
+    seen += bins_[static_cast<size_t>(i)];
+    if (seen >= k) return std::clamp(kLowestMs * std::pow(kBinRatio, i + 0.5), min_, max_);
+  }
+  return max_;
+}
+
+namespace {
+Json Costs(const FrameCosts& c) { return {{"median", c.Percentile(0.5)}, {"p99", c.Percentile(0.99)}, {"max", c.Max()}}; }
 }  // namespace
 
 bool RunReport::Write(const std::string& path, std::string& error) const {
@@ -31,9 +47,7 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
   j["frames"] = frames;
   j["gameSeconds"] = gameSeconds;
   j["wallSeconds"] = wallSeconds;
-  j["frameCostMs"] = {{"median", Percentile(frameCostMs, 0.5)},
-                      {"p99", Percentile(frameCostMs, 0.99)},
-                      {"max", frameCostMs.empty() ? 0.0 : *std::max_element(frameCostMs.begin(), frameCostMs.end())}};
+  j["frameCostMs"] = Costs(frameCostMs);
   j["peakMemoryMB"] = PeakMemoryMB();
   j["scene"] = scene;
   j["drawCalls"] = drawCalls;
@@ -53,9 +67,7 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
                     {"planesDeparted", l.planesDeparted}};
     e["upgradesBought"] = l.upgradesBought;
     e["vehiclesAtPeak"] = l.vehiclesAtPeak;
-    e["frameCostMs"] = {{"median", Percentile(l.frameCostMs, 0.5)},
-                        {"p99", Percentile(l.frameCostMs, 0.99)},
-                        {"max", l.frameCostMs.empty() ? 0.0 : *std::max_element(l.frameCostMs.begin(), l.frameCostMs.end())}};
+    e["frameCostMs"] = Costs(l.frameCostMs);
     e["peakMemoryMB"] = l.peakMemoryMB;
     e["drawCallsMax"] = l.drawCallsMax;
     e["trianglesMax"] = l.trianglesMax;

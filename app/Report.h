@@ -1,9 +1,32 @@
 #pragma once
 // Figures of one run, written as JSON at exit by --report.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pt {
+
+// The frame costs of a run or of one level in constant memory: a histogram of logarithmic bins
+// 1 % wide from 1 us to 100 s, so a median or p99 is read to within 1 % however long the run
+// (a list of every frame grew by about 1 MB per 1,000 game seconds).
+class FrameCosts {
+ public:
+  void Add(double ms);
+  long long Count() const { return count_; }
+  // The value below which a share p of the frames lie (the ceil(p * n)-th smallest), as its
+  // bin's centre, kept within the smallest and largest cost seen. 0 without frames.
+  double Percentile(double p) const;
+  double Max() const { return count_ ? max_ : 0.0; }
+
+  static constexpr double kLowestMs = 1e-3;
+  static constexpr double kBinRatio = 1.01;
+  static constexpr int kBins = 1852;  // up to 1e-3 * 1.01^1852 ms, just over 100 s
+
+ private:
+  std::vector<uint32_t> bins_;  // allocated by the first Add
+  long long count_ = 0;
+  double min_ = 0, max_ = 0;
+};
 
 // One level scene's stay, from its load to the next load (or the end of the run).
 struct LevelRun {
@@ -15,7 +38,7 @@ struct LevelRun {
       planesLanded = 0, planesDeparted = 0;
   int upgradesBought = 0;
   int vehiclesAtPeak = 0;       // most non-player vehicles in the level at once (sampled each second)
-  std::vector<double> frameCostMs;
+  FrameCosts frameCostMs;
   double peakMemoryMB = 0;      // of the process when the level ended
   // Rendering, over every frame of the level: most draw calls and triangles in one frame (headless
   // the null renderer counts them too, without the imprint's passes), and whether the frames were
@@ -28,7 +51,7 @@ struct RunReport {
   long long frames = 0;
   double gameSeconds = 0;
   double wallSeconds = 0;
-  std::vector<double> frameCostMs;  // wall cost of each frame's work
+  FrameCosts frameCostMs;  // wall cost of each frame's work
   std::string scene;
   int drawCalls = 0;  // of the last frame
   int triangles = 0;

@@ -32,7 +32,7 @@ namespace {
 constexpr int kVehicles = 20;
 
 // The game's assets, next to this file's folder.
-std::string AssetsDir() { return (std::filesystem::path(__FILE__).parent_path().parent_path() / "assets").string(); }
+std::string AssetsDir() { return std::string(PT_SOURCE_DIR) + "/assets"; }
 
 std::string V(float x, float y, float z) {
   return "[" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + "]";

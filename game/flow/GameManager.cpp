@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "game/flow/SaveManager.h"
 #include "game/services/PluginsManager.h"
 #include "game/util/SceneInstance.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
@@ -53,6 +55,33 @@ void GameManager::TruckUpgraded() { OnTruckUpgraded.Invoke(); }
 void GameManager::SnowDumped() { OnSnowDumped.Invoke(); }
 void GameManager::BoosterEnded() { OnBoosterEnd.Invoke(); }
 void GameManager::ObjectivesCompleted() { objectivesCompleted = true; OnObjectivesCompleted.Invoke(); }
+
+std::optional<Bounds> GameManager::LevelBounds() {
+  if (boundsRead_) return levelBounds_;
+  GameObject* walls = levelWallColliders.Get();
+  if (!walls || !walls->ActiveInHierarchy()) return std::nullopt;
+  boundsRead_ = true;
+  std::vector<BoxCollider*> boxes;
+  walls->GetComponentsInChildren<BoxCollider>(boxes);
+  Bounds all;
+  float thinnest = std::numeric_limits<float>::max();
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const BoxCollider& b = *boxes[i];
+    Bounds local = Bounds::FromCenterSize(b.Center(), b.Size());
+    Bounds w = local.Transformed(b.transform().LocalToWorld());
+    if (i == 0) all = w;
+    else all.Encapsulate(w);
+    thinnest = std::min(thinnest, std::min(w.Size().x, w.Size().z));
+  }
+  if (boxes.empty()) return levelBounds_;
+  // The walls stand around the ground: the box around them, less one wall's thickness a side.
+  all.min.x += thinnest;
+  all.min.z += thinnest;
+  all.max.x -= thinnest;
+  all.max.z -= thinnest;
+  if (all.min.x < all.max.x && all.min.z < all.max.z) levelBounds_ = all;
+  return levelBounds_;
+}
 
 void GameManager::OnCreate() { duplicate_ = !ClaimSceneInstance(instance, *this); }
 

@@ -5,9 +5,11 @@
 // level and the fade out into the next scene), the random snow colours after the tutorial, and
 // the rescue and money notifications.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/Bounds.h"
 #include "platform/core/Event.h"
 #include "platform/data/Reflect.h"
 #include "platform/render/MeshRenderer.h"
@@ -87,6 +89,11 @@ class GameManager : public Behaviour {
   // The money banner for any amount, 0 included (a sale shows what it paid).
   static void ShowMoneyBanner(int32_t moneyAmount);
 
+  // The ground inside the level's walls (levelWallColliders): x and z between the walls' inner
+  // faces, y from the walls' foot to their top. Read from the wall boxes the first time it is
+  // asked for while they stand; none without walls.
+  std::optional<Bounds> LevelBounds();
+
   // The level after `level` in the cycle 1, 2, ..., 8, 2, ...
   static int32_t LevelAfter(int32_t level) { return level > 7 ? 2 : level + 1; }
 
@@ -105,6 +112,8 @@ class GameManager : public Behaviour {
   void FadeImageTo(const Color& to, std::function<void()> done);
   Routine DelayedNextLevel();
   int32_t currentCoinAmount_ = 0;
+  bool boundsRead_ = false;
+  std::optional<Bounds> levelBounds_;
   int sceneLoadedId_ = 0;
   bool duplicate_ = false;  // found a live manager when created; waits to be destroyed
 };

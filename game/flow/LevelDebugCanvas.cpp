@@ -44,11 +44,16 @@ void LevelDebugCanvas::PreviousLevel() {
   ChangeLevel();
 }
 
-void LevelDebugCanvas::ChangeLevel() {
+void LevelDebugCanvas::FinishTutorialAndSave() {
+  if (!SaveManager::data) return;
   auto& d = *SaveManager::data;
   d.toll_3_Unlocked = d.allTollsUnlocked = d.sellUnlocked = d.shopUnlocked = d.toll_1_Unlocked = d.toll_2_Unlocked = true;
   SaveManager::SaveGameData();
-  int32_t level = d.currentLevel;
+}
+
+void LevelDebugCanvas::ChangeLevel() {
+  FinishTutorialAndSave();
+  int32_t level = SaveManager::data->currentLevel;
   auto load = [level] { Engine::Current().scenes().LoadScene(level); };
   GameObject* canvas = Engine::Current().scenes().FindByName("Screen Fade Canvas", true);
   Image* fade = canvas ? canvas->GetComponentInChildren<Image>(true) : nullptr;

@@ -21,6 +21,9 @@ class LevelDebugCanvas : public Component {
   // The level after / before `level` in the switcher's cycle: 8 -> 2 forward, 1 -> 8 back.
   static int32_t Next(int32_t level) { return level >= 8 ? 2 : level + 1; }
   static int32_t Previous(int32_t level) { return level <= 1 ? 8 : level - 1; }
+  // A level change's first two steps: all six unlock flags of the record set, and the record
+  // saved. The command line's --level N (N >= 2) starts a level the same way.
+  static void FinishTutorialAndSave();
   // Forgets that a switcher was kept (a new run or a test).
   static void ResetForTests() { created = false; }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <optional>
 
 #include "game/flow/GameManager.h"
@@ -94,6 +95,12 @@ GameObject* SpawnEffect(const std::vector<TemplateRef>& list, GameObject& vehicl
   return fx;
 }
 
+// Within a thousandth of a degree: an ease toward `to` has nothing visible left to do.
+bool Settled(const Quat& a, const Quat& to) {
+  const Quat d = a - to, e = a + to;
+  return std::min(glm::dot(d, d), glm::dot(e, e)) < 1e-10f;
+}
+
 void Show(const Ref<GameObject>& obj, bool on) {
   if (GameObject* o = obj.Get()) o->SetActive(on);
 }
@@ -125,6 +132,8 @@ PlayerCarController* NPCCarControllerPathfinding::Truck() {
   return playerCarController.Get();
 }
 
+bool NPCCarControllerPathfinding::AgentDriving() const { return AgentOn(navMeshAgent.Get()); }
+
 float NPCCarControllerPathfinding::AgentSpeed() const {
   const NavAgent* a = navMeshAgent.Get();
   return a ? a->speed : 0.0f;
@@ -134,11 +143,30 @@ void NPCCarControllerPathfinding::OnPhysicsStep() {
   Rigidbody* rb = myRB.Get();
   NavAgent* agent = navMeshAgent.Get();
   if (!rb || !agent) return;
+  if (LeftTheLevel()) return;
   float dt = Engine::Current().clock().FixedDeltaTime();
   Vec3 e = transform().EulerAngles();
-  rb->Rotation(FromEuler({e.x, e.y, 0}));
-  LookAhead(dt);
+  // Clearing a roll that is already 0 changes nothing and leaves a resting body asleep.
+  if (e.z != 0) rb->Rotation(FromEuler({e.x, e.y, 0}));
+  // A vehicle that has arrived to stand at its destination looks ahead no more: nothing can
+  // come into its way that it would react to, and its cast was most of its cost.
+  if (!(destinationReached && stopAtDestination)) LookAhead(dt);
   Move(dt);
+}
+
+bool NPCCarControllerPathfinding::LeftTheLevel() {
+  GameManager* gm = GameManager::instance.Get();
+  if (!gm || gm->levelCompleted) return false;  // the walls are down once the level is completed
+  std::optional<Bounds> inside = gm->LevelBounds();
+  if (!inside) return false;
+  const Vec3 p = transform().Position();
+  if (p.x >= inside->min.x && p.x <= inside->max.x && p.z >= inside->min.z && p.z <= inside->max.z &&
+      p.y >= inside->min.y - kLevelHeightMargin && p.y <= inside->min.y + kLevelHeightMargin)
+    return false;
+  log::Info("vehicle \"" + gameObject().Name() + "\" left the level at (" + std::to_string(p.x) + ", " +
+            std::to_string(p.y) + ", " + std::to_string(p.z) + "); removed");
+  Engine::Current().scenes().Destroy(gameObject());
+  return true;
 }
 
 void NPCCarControllerPathfinding::LookAhead(float dt) {
@@ -154,19 +182,22 @@ void NPCCarControllerPathfinding::LookAhead(float dt) {
     Collider& other = *hitInfo.collider;
     GameObject& obj = other.gameObject();
     bool stopTrigger = obj.CompareTag(kStopTriggerTag);
-    if (!waitingForRoadUnlock && !goingToExit && stopTrigger) {
-      waitingForRoadUnlock = true;
-      if (GameObject* old = waitingParticle.Get()) Engine::Current().scenes().Destroy(*old);
-      waitingParticle = SpawnEffect(waitingParticles, gameObject());
-    }
+    if (!waitingForRoadUnlock && !goingToExit && stopTrigger) StartWaiting();
     std::optional<float> target;
     if ((stopTrigger && !goingToExit) || obj.CompareTag("Player")) {
       target = 0.0f;
     } else if (obj.CompareTag(kVehicleTag)) {
       NPCCarControllerPathfinding* ahead = VehicleOf(other);
       NavAgent* aheadAgent = ahead ? ahead->navMeshAgent.Get() : nullptr;
-      if (AgentOn(&agent) && AgentOn(aheadAgent) && aheadAgent->RemainingDistance() < agent.RemainingDistance())
+      if (AgentOn(&agent) && AgentOn(aheadAgent)) {
+        if (aheadAgent->RemainingDistance() < agent.RemainingDistance()) target = 0.0f;
+      } else if (Approaching() && ahead && ahead->Approaching()) {
+        // The line behind a road block: a vehicle not yet released stops behind one that waits
+        // or is still on its way to the block, and waits with it. It is released like the first
+        // in line, in the first step its cast is clear, so the line drives off in its order.
         target = 0.0f;
+        if (ahead->waitingForRoadUnlock && !waitingForRoadUnlock) StartWaiting();
+      }
     } else {
       target = moveSpeed;
     }
@@ -175,6 +206,12 @@ void NPCCarControllerPathfinding::LookAhead(float dt) {
     agent.speed = LerpUnclamped(agent.speed, moveSpeed, dt * kSpeedEase);
     if (waitingForRoadUnlock) Release();
   }
+}
+
+void NPCCarControllerPathfinding::StartWaiting() {
+  waitingForRoadUnlock = true;
+  if (GameObject* old = waitingParticle.Get()) Engine::Current().scenes().Destroy(*old);
+  waitingParticle = SpawnEffect(waitingParticles, gameObject());
 }
 
 void NPCCarControllerPathfinding::Release() {
@@ -206,7 +243,9 @@ void NPCCarControllerPathfinding::Move(float dt) {
     agent.Enabled(false);
     Collider* dest = destinationCol.Get();
     if (dest && stopAtDestination) {
-      rb.MoveRotation(Slerp(rb.Rotation(), LookRotation(dest->transform().Forward()), dt * 2));
+      // Turned to the destination's heading, it stands: nothing more to move (the body sleeps).
+      const Quat heading = LookRotation(dest->transform().Forward());
+      if (!Settled(rb.Rotation(), heading)) rb.MoveRotation(Slerp(rb.Rotation(), heading, dt * 2));
     } else if (dest) {
       Vec3 d = dest->transform().Position();
       Vec3 f = dest->transform().Forward();
@@ -244,7 +283,9 @@ void NPCCarControllerPathfinding::Move(float dt) {
 void NPCCarControllerPathfinding::UpdateVisuals(float dt) {
   float k = dt * kSpeedEase;
   auto easeLocal = [k](const Ref<GameObject>& o, const Quat& to) {
-    if (GameObject* g = o.Get()) g->transform().LocalRotation(Slerp(g->transform().LocalRotation(), to, k));
+    if (GameObject* g = o.Get())
+      if (!Settled(g->transform().LocalRotation(), to))
+        g->transform().LocalRotation(Slerp(g->transform().LocalRotation(), to, k));
   };
   if (destinationReached && stopAtDestination) {
     easeLocal(body, kIdentity);
@@ -258,6 +299,7 @@ void NPCCarControllerPathfinding::UpdateVisuals(float dt) {
   easeLocal(wheelFL, steer);
   easeLocal(wheelFR, steer);
   float angle = AgentSpeed() * 60 * dt * glm::dot(moveDirection, moveDirection);
+  if (std::fabs(angle) < 1e-6f) return;  // standing: the wheels keep still
   auto spin = [](const Ref<GameObject>& o, float deg) {
     if (GameObject* g = o.Get()) g->transform().LocalRotation(g->transform().LocalRotation() * AngleAxis(deg, kRight));
   };

@@ -70,6 +70,13 @@ class NPCCarControllerPathfinding : public Behaviour {
   static constexpr const char* kStopTriggerTag = "NPCVehicleStopTrigger";
   static constexpr const char* kTollTriggerTag = "NPCVehicleTollTrigger";
 
+  // A vehicle standing farther than this above or below the level's ground has climbed
+  // something (a wall) and is removed, as is one outside the level's walls.
+  static constexpr float kLevelHeightMargin = 2.5f;
+
+  // Not yet released: approaching its road block or waiting at it (or in the line behind it).
+  bool Approaching() const { return !goingToExit && !destinationReached && !AgentDriving(); }
+
   static void Reflect(Fields<NPCCarControllerPathfinding>& f);
   void OnCreate() override;
   void OnPhysicsStep() override;
@@ -79,7 +86,11 @@ class NPCCarControllerPathfinding : public Behaviour {
 
  private:
   void LookAhead(float dt);
+  void StartWaiting();
   void Release();
+  // Outside the level's walls or above them: the vehicle is destroyed (true).
+  bool LeftTheLevel();
+  bool AgentDriving() const;
   void Move(float dt);
   void UpdateVisuals(float dt);
   void CheckPath();

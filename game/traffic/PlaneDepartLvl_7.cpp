@@ -1,5 +1,7 @@
 #include "game/traffic/PlaneDepartLvl_7.h"
 
+#include <algorithm>
+
 #include "game/flow/GameManager.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
@@ -33,6 +35,13 @@ Routine PlaneDepartLvl_7::Depart() {
   if (VirtualCamera* v = vCam.Get()) {
     v->follow = nullptr;  // no follow stage: the camera stays where it is
     v->lookAt = &gameObject();
+    // The brain shows the enabled virtual camera of the highest priority: the plane's must
+    // outrank the truck's follow camera now, or the departure is never seen.
+    int32_t top = v->priority;
+    for (VirtualCamera* other : Engine::Current().scenes().FindObjectsOfType<VirtualCamera>())
+      if (other != v && other->IsActiveAndEnabled()) top = std::max(top, other->priority + 1);
+    v->priority = top;
+    v->Enabled(true);
   }
   co_await WaitForSeconds{kDepartDelay};
   Animator* anim = gameObject().GetComponent<Animator>();

@@ -1,7 +1,8 @@
 #pragma once
 // On the plane of the terminal level: when the level is completed the main camera's brain is
-// switched back on, `vCam` stops following and turns in place to watch this plane, and 0.5 s
-// later the plane's "Depart" animation starts.
+// switched back on, `vCam` stops following, turns in place to watch this plane and becomes the
+// live camera (its priority raised above the others'), and 0.5 s later the plane's "Depart"
+// animation starts.
 #include "platform/data/Reflect.h"
 #include "platform/routine/Behaviour.h"
 #include "platform/scene/Ref.h"

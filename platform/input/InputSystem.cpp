@@ -22,8 +22,10 @@ void InputSystem::BeginFrame() {
   keysDown_.reset();
   keysUp_.reset();
   padDown_.reset();
-  if (script_)
+  if (script_) {
     for (const InputEvent& e : script_->EventsAt(frame_)) Apply(e);
+    script_->DropThrough(frame_);  // applied: a long scripted run keeps no history
+  }
   // Apply what arrived since the last frame; events pushed while applying wait a frame.
   std::vector<InputEvent> q;
   q.swap(queue_);

@@ -1,5 +1,6 @@
 #include "platform/nav/NavAgent.h"
 
+#include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourPathCorridor.h>
 
 #include <algorithm>
@@ -14,6 +15,12 @@ namespace pt {
 namespace {
 constexpr int kMaxCorners = 32;
 constexpr float kPartialReplan = 0.25f;
+// Corners are looked for along this many polygons of the corridor at most: string pulling walks
+// every polygon it is given, and a route across a snow field (a few polygons a cell) or a long
+// level runs through hundreds. Beyond them the remaining distance counts the straight line from
+// the last corner to the target (a lower bound, as for any end out of sight).
+constexpr int kCornerPolygons = 64;
+constexpr float kMinCornerDistance = 0.01f;  // as dtPathCorridor: corners this near are passed
 Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 }  // namespace
 
@@ -37,6 +44,9 @@ struct NavAgent::State {
   float currentSpeed = 0;
   float sinceReplan = 0;  // seconds since the last plan
   bool endVisible = false;
+  bool cornersFresh = false;  // the corners belong to the corridor as it stands
+  bool cornersCut = false;    // the corridor ran on past the polygons the corners were found in
+  float tail = 0;             // remaining distance beyond the first corner
   int cornerCount = 0;
   float corners[kMaxCorners * 3];
   unsigned char cornerFlags[kMaxCorners];
@@ -79,6 +89,7 @@ void NavAgent::OnDisable() {
   if (st_->system) st_->system->RemoveAgent(*this);
   st_->system = nullptr;
   st_->placed = st_->hasPath = st_->hasDestination = false;
+  st_->cornersFresh = false;
   st_->velocity = Vec3(0);
   st_->currentSpeed = 0;
   st_->remaining = 0;
@@ -94,6 +105,7 @@ bool NavAgent::Place(const Vec3& position) {
   const dtPolyRef ref = m->Nearest(position - Vec3(0, baseOffset, 0), onMesh);
   if (!ref || !s.corridorReady) return false;
   s.corridor.reset(ref, onMesh);
+  s.cornersFresh = false;
   s.placed = true;
   s.hasPath = false;
   s.lastWritten = position;
@@ -128,10 +140,29 @@ void NavAgent::RefreshCorners() {
   s.endVisible = true;
   s.remaining = 0;
   s.steering = pos;
+  s.cornersFresh = true;
   if (!m || !s.hasPath) return;
-  s.cornerCount = s.corridor.findCorners(s.corners, s.cornerFlags, s.cornerPolys, kMaxCorners, m->query,
-                                         &m->allPass);
+  // dtPathCorridor::findCorners on the corridor's first polygons only.
+  const int polys = std::min(s.corridor.getPathCount(), kCornerPolygons);
+  const bool cut = polys < s.corridor.getPathCount();
+  if (polys <= 0 || dtStatusFailed(m->query->findStraightPath(s.corridor.getPos(), s.corridor.getTarget(),
+                                                              s.corridor.getPath(), polys, s.corners,
+                                                              s.cornerFlags, s.cornerPolys, &s.cornerCount,
+                                                              kMaxCorners)))
+    s.cornerCount = 0;
+  int skip = 0;  // the start itself, and corners already reached
+  while (skip < s.cornerCount && !(s.cornerFlags[skip] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&
+         dtVdist2DSqr(&s.corners[skip * 3], s.corridor.getPos()) <= kMinCornerDistance * kMinCornerDistance)
+    ++skip;
+  if (skip > 0) {
+    s.cornerCount -= skip;
+    std::copy_n(s.corners + skip * 3, s.cornerCount * 3, s.corners);
+    std::copy_n(s.cornerFlags + skip, s.cornerCount, s.cornerFlags);
+    std::copy_n(s.cornerPolys + skip, s.cornerCount, s.cornerPolys);
+  }
+  s.cornersCut = cut;
   if (s.cornerCount == 0) return;
+  if (cut) s.cornerFlags[s.cornerCount - 1] &= ~DT_STRAIGHTPATH_END;  // the end lies further on
   Vec3 prev = pos;
   for (int i = 0; i < s.cornerCount; ++i) {
     const Vec3 c = V(&s.corners[i * 3]);
@@ -141,6 +172,7 @@ void NavAgent::RefreshCorners() {
   s.endVisible = (s.cornerFlags[s.cornerCount - 1] & DT_STRAIGHTPATH_END) != 0;
   if (!s.endVisible) s.remaining += Distance(prev, V(s.corridor.getTarget()));  // a lower bound
   s.steering = V(&s.corners[0]);
+  s.tail = s.remaining - Distance(pos, s.steering);
 }
 
 bool NavAgent::SetDestination(const Vec3& target) {
@@ -189,6 +221,7 @@ void NavAgent::ResetPath() {
   s.hasPath = s.hasDestination = false;
   s.remaining = 0;
   s.cornerCount = 0;
+  s.cornersFresh = false;
   if (s.placed) s.corridor.reset(s.corridor.getFirstPoly(), s.corridor.getPos());
 }
 
@@ -256,6 +289,7 @@ void NavAgent::Step(float dt) {
       const Vec3 p = here - offset;
       const float np[3] = {p.x, p.y, p.z};
       s.corridor.movePosition(np, m->query, &m->allPass);
+      s.cornersFresh = false;
     }
     s.lastWritten = here;
   }
@@ -279,7 +313,8 @@ void NavAgent::Step(float dt) {
     }
   }
 
-  RefreshCorners();
+  // The corners of the last step's end still hold unless the corridor changed since.
+  if (!s.cornersFresh) RefreshCorners();
   const Vec3 start = V(s.corridor.getPos());
   float desired = 0;
   const float gap = s.remaining - stoppingDistance;
@@ -304,19 +339,23 @@ void NavAgent::Step(float dt) {
   std::copy_n(s.corridor.getPath(), aheadCount, ahead);
   float step = s.currentSpeed * dt;
   Vec3 p = start;
+  int reached = 0;  // corners passed in this step
   for (int i = 0; i < s.cornerCount && step > 0; ++i) {
     const Vec3 c = V(&s.corners[i * 3]);
     const float d = Distance(p, c);
     const Vec3 next = step < d ? p + (c - p) * (step / d) : c;
+    if (step >= d) ++reached;
     step -= std::min(step, d);
     const float np[3] = {next.x, next.y, next.z};
     s.corridor.movePosition(np, m->query, moveFilter);
     p = next;
   }
+  const bool onTheLine = dtVdist2DSqr(s.corridor.getPos(), &p.x) < 1e-6f;
   // Driving exactly along a shared polygon edge can slip into the polygon beside the corridor;
   // the corridor would then lead back across that edge. Plan again from where the agent is.
-  if (s.hasDestination && std::find(ahead, ahead + aheadCount, s.corridor.getFirstPoly()) == ahead + aheadCount)
-    Replan();
+  const bool slipped =
+      s.hasDestination && std::find(ahead, ahead + aheadCount, s.corridor.getFirstPoly()) == ahead + aheadCount;
+  const bool replanned = slipped && Replan();  // a new plan measures its corners
   const Vec3 end = V(s.corridor.getPos());
   s.velocity = (end - start) / dt;
   if (updateRotation) {
@@ -329,6 +368,15 @@ void NavAgent::Step(float dt) {
   const Vec3 written = end + offset;
   transform().Position(written);
   s.lastWritten = written;
+  // Moved along the straight path toward its first corner: the path from here on is the rest
+  // of the same path (a taut string stays taut), so only the first stretch is measured again.
+  // String pulling again when a corner was passed, the move left the line, or the corners'
+  // polygons are running out.
+  if (replanned) return;
+  if (!slipped && reached == 0 && onTheLine && s.cornerCount > 0 && !(s.cornersCut && s.cornerCount < 2)) {
+    s.remaining = Distance(end, s.steering) + s.tail;
+    return;
+  }
   RefreshCorners();
 }
 

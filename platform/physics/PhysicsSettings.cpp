@@ -1,5 +1,7 @@
 #include "platform/physics/PhysicsSettings.h"
 
+#include <map>
+
 #include "platform/data/Reflect.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene/Layers.h"
@@ -26,10 +28,16 @@ void PhysicsSettings::OnEnable() {
   if (!w) return;
   w->Gravity(gravity);
   for (const LayerPair& p : ignoreLayerCollisions) w->IgnoreLayerCollision(p.a, p.b, true);
+  std::map<int, uint32_t> meets;  // layer -> the only layers it meets
+  for (const LayerPair& p : onlyLayerCollisions) meets[p.a] |= 1u << (p.b & 31);
+  for (const auto& [layer, mask] : meets)
+    for (int other = 0; other < 32; ++other) w->IgnoreLayerCollision(layer, other, !(mask >> other & 1u));
 }
 
 void PhysicsSettings::Reflect(Fields<PhysicsSettings>& f) {
-  f.Field("gravity", &PhysicsSettings::gravity).Field("ignoreLayerCollisions", &PhysicsSettings::ignoreLayerCollisions);
+  f.Field("gravity", &PhysicsSettings::gravity)
+      .Field("ignoreLayerCollisions", &PhysicsSettings::ignoreLayerCollisions)
+      .Field("onlyLayerCollisions", &PhysicsSettings::onlyLayerCollisions);
 }
 
 }  // namespace pt

@@ -1,7 +1,10 @@
 #pragma once
 // World settings from scene data, applied to the physics world when the component is enabled:
 //   {"type": "PhysicsSettings", "fields": {"gravity": [0, -9.81, 0],
-//     "ignoreLayerCollisions": [["NPCVehicle", "NPCVehicle"], ["Debris", "Player"]]}}
+//     "ignoreLayerCollisions": [["NPCVehicle", "NPCVehicle"], ["Debris", "Player"]],
+//     "onlyLayerCollisions": [["VehicleExit", "NPCVehicle"]]}}
+// A pair in onlyLayerCollisions lets its first layer meet the second and no layer it is not paired
+// with there (applied after the ignore list).
 // The settings stay with the world after the component goes.
 #include <vector>
 
@@ -27,6 +30,7 @@ class PhysicsSettings : public Component {
  public:
   Vec3 gravity{0, -9.81f, 0};
   std::vector<LayerPair> ignoreLayerCollisions;
+  std::vector<LayerPair> onlyLayerCollisions;
 
   void OnEnable() override;
   static void Reflect(Fields<PhysicsSettings>& f);

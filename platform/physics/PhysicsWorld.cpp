@@ -84,6 +84,8 @@ PhysicsWorld::Stats PhysicsWorld::GetStats() const {
   s.lastBegins = impl_->lastBegins;
   s.lastEnds = impl_->lastEnds;
   s.shapes = static_cast<int>(impl_->sphereShapes.size() + impl_->boxShapes.size() + impl_->capsuleShapes.size());
+  s.sphereCasts = impl_->sphereCasts;
+  for (const auto* b : impl_->bodies) s.awakeBodies += b->body && b->inBullet && b->body->isActive() ? 1 : 0;
   return s;
 }
 
@@ -181,6 +183,141 @@ std::optional<bool> SphereTouchesSimple(const btCollisionShape* s, const btTrans
   }
 }
 
+// Exact sweeps of a sphere along a segment (from + t * d, t in [0, 1]) against the shapes the
+// look-ahead casts meet (boxes, spheres, capsules), after Ericson, Real-Time Collision Detection,
+// 5.5.7: the earliest t at which the moving sphere touches the shape. Bullet's general sweep
+// (conservative advancement over GJK) was most of a vehicle's cost. Starts that already touch
+// are left out by the caller, as for Bullet's sweep.
+enum class Swept { Miss, Hit, Unsupported };
+
+// The first t in [0, 1] at which the segment enters the sphere (c, rr).
+bool SegmentSphere(const btVector3& a, const btVector3& d, const btVector3& c, btScalar rr, btScalar& t) {
+  const btVector3 m = a - c;
+  const btScalar b = m.dot(d), cc = m.length2() - rr * rr, dd = d.length2();
+  if (dd <= SIMD_EPSILON || (cc > 0 && b > 0)) return false;
+  const btScalar disc = b * b - dd * cc;
+  if (disc < 0) return false;
+  const btScalar t0 = (-b - btSqrt(disc)) / dd;
+  if (t0 > 1) return false;
+  t = std::max<btScalar>(t0, 0);
+  return true;
+}
+
+// The first t in [0, 1] at which the segment enters the capsule p-q of radius rr.
+bool SegmentCapsule(const btVector3& a, const btVector3& d, const btVector3& p, const btVector3& q, btScalar rr,
+                    btScalar& t) {
+  btScalar best = 2, u;
+  const btVector3 axis = q - p, m = a - p;
+  const btScalar dd = axis.length2(), md = m.dot(axis), nd = d.dot(axis), nn = d.length2();
+  const btScalar k = dd * nn - nd * nd;
+  if (dd > SIMD_EPSILON && k > SIMD_EPSILON * dd) {
+    const btScalar b = dd * m.dot(d) - nd * md, c = dd * (m.length2() - rr * rr) - md * md;
+    const btScalar disc = b * b - k * c;
+    if (c > 0 && disc >= 0) {  // starts outside the infinite cylinder and meets it
+      const btScalar t0 = (-b - btSqrt(disc)) / k;
+      const btScalar along = md + t0 * nd;
+      if (t0 >= 0 && t0 <= 1 && along >= 0 && along <= dd) best = t0;
+    }
+  }
+  if (SegmentSphere(a, d, p, rr, u)) best = std::min(best, u);
+  if (SegmentSphere(a, d, q, rr, u)) best = std::min(best, u);
+  if (best > 1) return false;
+  t = best;
+  return true;
+}
+
+btVector3 BoxCorner(const btVector3& h, int bits) {
+  return btVector3(bits & 1 ? h.x() : -h.x(), bits & 2 ? h.y() : -h.y(), bits & 4 ? h.z() : -h.z());
+}
+
+Swept SweepSphere(const btCollisionShape* shape, const btTransform& xf, const btVector3& from, const btVector3& d,
+                  btScalar r, btScalar& t) {
+  switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE:
+      return SegmentSphere(from, d, xf.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius() + r, t)
+                 ? Swept::Hit
+                 : Swept::Miss;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* c = static_cast<const btCapsuleShape*>(shape);
+      btVector3 half(0, 0, 0);
+      half[c->getUpAxis()] = c->getHalfHeight();
+      return SegmentCapsule(from, d, xf * -half, xf * half, c->getRadius() + r, t) ? Swept::Hit : Swept::Miss;
+    }
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      const btVector3 a = xf.invXform(from), ld = xf.getBasis().transpose() * d;
+      // The segment against the box grown by r on every side (a slab test)...
+      btScalar t0 = 0, t1 = 1;
+      for (int i = 0; i < 3; ++i) {
+        const btScalar lo = -h[i] - r, hi = h[i] + r;
+        if (btFabs(ld[i]) < SIMD_EPSILON) {
+          if (a[i] < lo || a[i] > hi) return Swept::Miss;
+          continue;
+        }
+        btScalar e = (lo - a[i]) / ld[i], f = (hi - a[i]) / ld[i];
+        if (e > f) std::swap(e, f);
+        t0 = std::max(t0, e);
+        t1 = std::min(t1, f);
+        if (t0 > t1) return Swept::Miss;
+      }
+      // ...then the rounded edges and corners where the grown box is square.
+      const btVector3 at = a + ld * t0;
+      int below = 0, above = 0;
+      for (int i = 0; i < 3; ++i) {
+        if (at[i] < -h[i]) below |= 1 << i;
+        if (at[i] > h[i]) above |= 1 << i;
+      }
+      const int region = below | above;
+      btScalar u;
+      if (region == 7) {  // a corner: the three edges that meet there
+        btScalar best = 2;
+        for (int axis : {1, 2, 4})
+          if (SegmentCapsule(a, ld, BoxCorner(h, above), BoxCorner(h, above ^ axis), r, u)) best = std::min(best, u);
+        if (best > 1) return Swept::Miss;
+        t = best;
+        return Swept::Hit;
+      }
+      if ((region & (region - 1)) == 0) {  // a face (or no region: it starts touching)
+        t = t0;
+        return Swept::Hit;
+      }
+      if (!SegmentCapsule(a, ld, BoxCorner(h, below ^ 7), BoxCorner(h, above), r, u)) return Swept::Miss;
+      t = u;
+      return Swept::Hit;
+    }
+    default:
+      return Swept::Unsupported;
+  }
+}
+
+// Closest point of a box, sphere or capsule (at xf) to p.
+btVector3 ClosestOnShape(const btCollisionShape* shape, const btTransform& xf, const btVector3& p) {
+  switch (shape->getShapeType()) {
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btVector3 d = p - xf.getOrigin();
+      const btScalar len = d.length();
+      const btScalar rad = static_cast<const btSphereShape*>(shape)->getRadius();
+      return len > SIMD_EPSILON ? xf.getOrigin() + d * (rad / len) : xf.getOrigin();
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* c = static_cast<const btCapsuleShape*>(shape);
+      btVector3 half(0, 0, 0);
+      half[c->getUpAxis()] = c->getHalfHeight();
+      const btVector3 a = xf * -half, b = xf * half, ab = b - a;
+      const btScalar len2 = ab.length2();
+      const btScalar s = len2 > SIMD_EPSILON ? btClamped((p - a).dot(ab) / len2, btScalar(0), btScalar(1)) : 0;
+      const btVector3 onAxis = a + ab * s, d = p - onAxis;
+      const btScalar len = d.length();
+      return len > SIMD_EPSILON ? onAxis + d * (c->getRadius() / len) : onAxis;
+    }
+    default: {
+      const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      const btVector3 l = xf.invXform(p);
+      return xf * btVector3(btClamped(l.x(), -h.x(), h.x()), btClamped(l.y(), -h.y(), h.y()), btClamped(l.z(), -h.z(), h.z()));
+    }
+  }
+}
+
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   const WorldImpl& w;
   uint32_t mask;
@@ -233,6 +370,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit& hit,
                               float maxDistance, LayerMask layerMask, QueryTriggers triggers) {
   if (!(radius > 0)) return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+  ++impl_->sphereCasts;
   hit = RaycastHit{};
   Vec3 dir = SafeNormalize(direction);
   maxDistance = std::min(maxDistance, kMaxCastDistance);
@@ -307,10 +445,41 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
         if (touching == shapes) startInside.push_back(o);
       }
     }
-    for (btCollisionObject* o : gather.found)
-      if (std::find(startInside.begin(), startInside.end(), o) == startInside.end())
+    const btVector3 d = to.getOrigin() - from.getOrigin();
+    for (btCollisionObject* o : gather.found) {
+      if (std::find(startInside.begin(), startInside.end(), o) != startInside.end()) continue;
+      // Each shape of the object (the children of a compound) swept exactly; anything else
+      // through Bullet's sweep.
+      const btCollisionShape* shape = o->getCollisionShape();
+      const auto* compound = shape->isCompound() ? static_cast<const btCompoundShape*>(shape) : nullptr;
+      const int shapes = compound ? compound->getNumChildShapes() : 1;
+      bool fallback = false;
+      for (int i = 0; i < shapes && !fallback; ++i) {
+        const btCollisionShape* sh = compound ? compound->getChildShape(i) : shape;
+        const btTransform xf = compound ? o->getWorldTransform() * compound->getChildTransform(i) : o->getWorldTransform();
+        ColliderState* cs = impl_->Resolve(o, compound ? i : 0);
+        if (!Accept(cs, layerMask.value, withTriggers)) continue;
+        if (std::find(start.found.begin(), start.found.end(), cs) != start.found.end()) continue;
+        btScalar t = 0;
+        const Swept r = SweepSphere(sh, xf, c, d, radius, t);
+        if (r == Swept::Unsupported) {
+          fallback = true;
+        } else if (r == Swept::Hit && t < cb.m_closestHitFraction) {
+          cb.m_closestHitFraction = t;
+          cb.best = cs;
+          const btVector3 centre = c + d * t;
+          const btVector3 onShape = ClosestOnShape(sh, xf, centre);
+          btVector3 n = centre - onShape;
+          n = n.length2() > SIMD_EPSILON ? n.normalized() : -d.normalized();
+          cb.point = onShape;
+          cb.normal = n;
+          cb.triangle = -1;
+        }
+      }
+      if (fallback)
         btCollisionWorld::objectQuerySingle(&sphere, from, to, o, o->getCollisionShape(), o->getWorldTransform(), cb,
                                             0.0f);
+    }
   } else {
     impl_->world->contactTest(&probe, start);
     impl_->world->convexSweepTest(&sphere, from, to, cb, 0.0f);

@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/data/Reflect.h"
 #include "platform/physics/internal/WorldImpl.h"
@@ -133,7 +134,21 @@ void Rigidbody::AngularVelocity(Vec3 w) {
 Vec3 Rigidbody::Position() const { return transform().Position(); }
 Quat Rigidbody::Rotation() const { return transform().Rotation(); }
 
+namespace {
+// The same rotation to within about 3e-6 radians, so a pitch and yaw read back and written
+// again counts as unchanged. Measured by the quaternions' difference, which is linear in the
+// angle (a dot product of float quaternions is off by more than a small angle's 1 - cos).
+bool SameRotation(const Quat& a, const Quat& b) {
+  const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z, dw = double(a.w) - b.w;
+  const double sx = double(a.x) + b.x, sy = double(a.y) + b.y, sz = double(a.z) + b.z, sw = double(a.w) + b.w;
+  const double minus = dx * dx + dy * dy + dz * dz + dw * dw, plus = sx * sx + sy * sy + sz * sz + sw * sw;
+  return std::min(minus, plus) < 2.25e-12;
+}
+}  // namespace
+
 void Rigidbody::Position(Vec3 p) {
+  // Setting the pose a body already has changes nothing: a resting body stays asleep.
+  if (p == transform().Position()) return;
   transform().Position(p);
   if (BodyState* s = Realized()) {
     btTransform wt = world_->BodyWorldTransform(*s, p, transform().Rotation());
@@ -147,6 +162,7 @@ void Rigidbody::Position(Vec3 p) {
 
 void Rigidbody::Rotation(Quat q) {
   q = glm::normalize(q);
+  if (SameRotation(q, transform().Rotation())) return;
   transform().Rotation(q);
   if (BodyState* s = Realized()) {
     btTransform wt = world_->BodyWorldTransform(*s, transform().Position(), q);

@@ -5,7 +5,7 @@ namespace {
 std::vector<std::string>& Table() {
   static std::vector<std::string> t = {"Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI",
                                        "Player", "NPCVehicle", "SnowTrigger", "Obstacle", "Pet", "Pickup",
-                                       "Trigger", "Debris"};
+                                       "Trigger", "Debris", "VehicleExit"};
   return t;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "app/App.h"
 #include "app/BuildInfo.h"
 #include "app/Options.h"
+#include "app/Report.h"
 #include "app/RunPlowtown.h"
 #include "platform/data/Json.h"
 
@@ -42,6 +44,28 @@ class AppTest : public ::testing::Test {
   std::string Data() const { return (dir / "data").string(); }
   std::filesystem::path dir;
 };
+
+// Frame costs are kept as a histogram, so a long run's figures cost no memory: the median, p99
+// and max of a million frames are read to within 1 % (the max exactly).
+TEST(FrameCostsTest, PercentilesOfAMillionFramesWithinOnePercent) {
+  FrameCosts c;
+  std::vector<double> all;
+  uint64_t x = 12345;
+  for (int i = 0; i < 1000000; ++i) {
+    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double u = static_cast<double>(x >> 11) / 9007199254740992.0;
+    const double ms = 0.03 + 0.2 * u * u * u + (i % 5000 == 0 ? 30.0 : 0.0);  // a load frame now and then
+    c.Add(ms);
+    all.push_back(ms);
+  }
+  std::sort(all.begin(), all.end());
+  auto exact = [&](double p) { return all[static_cast<size_t>(std::ceil(p * all.size())) - 1]; };
+  EXPECT_EQ(c.Count(), 1000000);
+  EXPECT_NEAR(c.Percentile(0.5), exact(0.5), 0.01 * exact(0.5));
+  EXPECT_NEAR(c.Percentile(0.99), exact(0.99), 0.01 * exact(0.99));
+  EXPECT_DOUBLE_EQ(c.Max(), all.back());
+  EXPECT_EQ(FrameCosts().Percentile(0.5), 0);
+}
 
 TEST_F(AppTest, HeadlessRunWritesTheReport) {
   std::string report = (dir / "r.json").string();

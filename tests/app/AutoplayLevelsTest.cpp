@@ -1,5 +1,6 @@
 // The automatic player on the game's own levels, from a fresh data directory: it plays the
-// tutorial and the next level to completion, and the tutorial opens in its order meanwhile.
+// tutorial and the next level to completion, and the tutorial opens in its order meanwhile; a
+// later level started directly on a fresh record can be completed too.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -47,6 +48,37 @@ TEST_F(AutoplayLevelsTest, PlaysTheTutorialAndTheSecondLevelToTheirExits) {
 TEST_F(AutoplayLevelsTest, TheTutorialOpensInItsOrder) {
   EXPECT_EQ(RunPlowtown({"--headless", "--autoplay", "--level", "1", "--data-dir", Data(), "--assets", assets,
                          "--script", std::string(PT_SOURCE_DIR) + "/tests/scripts/tutorial_order.txt"}),
+            0);
+}
+
+// --level N after the tutorial starts the way the testers' level switcher does: the tutorial's
+// unlocks are set and saved, so a level started on a fresh record has its respawns and tolls
+// and can be completed.
+TEST_F(AutoplayLevelsTest, Level3StartedOnAFreshRecordIsCompletedAndTheUnlocksAreSaved) {
+  const std::string report = (dir / "r.json").string();
+  ASSERT_EQ(RunPlowtown({"--headless", "--autoplay", "--level", "3", "--seconds", "1500", "--stop-after-levels", "1",
+                         "--data-dir", Data(), "--assets", assets, "--report", report}),
+            0);
+  std::ifstream in(report);
+  Json j = Json::parse(in);
+  ASSERT_GE(j["levels"].size(), 1u) << j.dump(1);
+  EXPECT_EQ(j["levels"][0]["scene"], "level_3");
+  EXPECT_TRUE(j["levels"][0]["completed"].get<bool>()) << j["levels"][0].dump();
+  // A new run on the same record: the unlocks were saved when the level started (the run
+  // stopped at the exit gate, before the advance to level 4 is saved).
+  std::ofstream(dir / "check.txt") << "wait 0.1\n"
+                                      "expect save.sellUnlocked == true\nexpect save.shopUnlocked == true\n"
+                                      "expect save.toll_1_Unlocked == true\nexpect save.toll_2_Unlocked == true\n"
+                                      "expect save.toll_3_Unlocked == true\nexpect save.allTollsUnlocked == true\n"
+                                      "expect save.currentLevel == 3\n";
+  EXPECT_EQ(RunPlowtown({"--headless", "--data-dir", Data(), "--assets", assets, "--script", (dir / "check.txt").string()}),
+            0);
+}
+
+TEST_F(AutoplayLevelsTest, StartingTheTutorialLevelKeepsAFreshRecordLocked) {
+  std::ofstream(dir / "check.txt") << "wait 0.5\nexpect save.sellUnlocked == false\nexpect save.allTollsUnlocked == false\n";
+  EXPECT_EQ(RunPlowtown({"--headless", "--level", "1", "--data-dir", Data(), "--assets", assets, "--script",
+                         (dir / "check.txt").string()}),
             0);
 }
 

@@ -272,6 +272,7 @@ class Builder {
   void BuildTraffic(Entry& root);
   void BuildWaypoints(Entry& root);
   void BuildGates(Entry& root);
+  void BuildVehicleExits();
   void BuildPets(Entry& root);
   void BuildPassengers(Entry& root);
   void BuildSnow(Entry& root);
@@ -319,6 +320,15 @@ class Builder {
     uint64_t id = 0, block = 0;
   };
   std::vector<Spawner> spawners_;
+  // Exit destinations: vehicles arriving there drive on along `yaw` and leave the world at the
+  // end of that road (BuildVehicleExits).
+  struct ExitRoad {
+    std::string destination;
+    V2 at;
+    float yaw = 0;
+  };
+  std::vector<ExitRoad> exitRoads_;
+  std::vector<V2> trafficPoints_;  // spawns, blocks, destinations and waypoints
   V2 truckAt_;
   float truckYaw_ = 0;
   int cells_ = 0;
@@ -610,6 +620,7 @@ void Builder::BuildTraffic(Entry& root) {
     std::string waypoint = e.Str("waypoint", "");
     e.Done();
     for (auto* f : {"spawn", "block", "destination"}) CheckInBounds(e, f, e.Point(f));
+    trafficPoints_.insert(trafficPoints_.end(), {spawn, block, dest});
     if (minDelay < 0 || maxDelay < minDelay) e.Fail("maxDelay", "needs 0 <= minDelay <= maxDelay");
     if (payment < 0) e.Fail("payment", "must not be negative");
     for (auto& v : vehicles)
@@ -634,6 +645,7 @@ void Builder::BuildTraffic(Entry& root) {
       d["layer"] = "Trigger";
       d["components"] = Json::array({Trigger(10, 3, 4)});
       destId = Add(d);
+      if (isExit) exitRoads_.push_back({"Destination " + name, dest, destYaw});
     }
 
     Json s = Object("Spawner " + name, spawn, yaw);
@@ -681,11 +693,13 @@ void Builder::BuildWaypoints(Entry& root) {
     e.Done();
     CheckInBounds(e, "at", at);
     CheckInBounds(e, "next", next);
+    trafficPoints_.insert(trafficPoints_.end(), {at, next});
     Json nd = Object("Next " + name, next, nextYaw);
     if (isExit) nd["tag"] = "NPCExitTrigger";
     nd["layer"] = "Trigger";
     nd["components"] = Json::array({Trigger(10, 3, 4)});
     uint64_t nextId = Add(nd);
+    if (isExit) exitRoads_.push_back({"Next " + name, next, nextYaw});
     Json marker = Object("Next Marker " + name, next, nextYaw);
     marker["template"] = "destination_marker";
     marker["active"] = false;
@@ -708,6 +722,63 @@ void Builder::BuildWaypoints(Entry& root) {
                                                                                              {"material", Material("#FFD23F")}})})}}});
     Add(w);
   }
+}
+
+// Beyond every exit destination, where its road ends (or just inside the walls, where the road
+// runs on to them), a volume that removes the vehicles driving on from their exit: a
+// DestroyTriggered on the layer "VehicleExit", which meets only the layer "NPCVehicle" (see the
+// physics settings), so the truck, pets and snow never touch it.
+void Builder::BuildVehicleExits() {
+  if (exitRoads_.empty()) return;
+  constexpr float kDepth = 4, kWidth = 12, kStep = 0.25f;
+  constexpr float kInsideWalls = 0.5f;      // the far face stays this far inside the bounds
+  constexpr float kPastDestination = 2.5f;  // the near face clears the destination trigger (4 deep)
+  Json parent = Object("Vehicle Exits", {0, 0}, 0);
+  parent["children"] = Json::array();
+  for (const ExitRoad& x : exitRoads_) {
+    const float a = x.yaw * kPi / 180;
+    const V2 f{std::sin(a), std::cos(a)};
+    // Along the exit's axis: the end of the road it lies on...
+    float end = 0;
+    auto onAnyRoad = [&](float t) {
+      V2 p{x.at.x + f.x * t, x.at.z + f.z * t};
+      return std::any_of(roads_.begin(), roads_.end(), [&](const Road& r) { return OnRoad(r, p); });
+    };
+    while (end < 1000 && onAnyRoad(end + kStep)) end += kStep;
+    // ...or the walls, if they come first.
+    for (int axis = 0; axis < 2; ++axis) {
+      const float d = axis == 0 ? f.x : f.z, c = axis == 0 ? x.at.x : x.at.z;
+      const float lo = axis == 0 ? bounds_[0] : bounds_[1], hi = axis == 0 ? bounds_[2] : bounds_[3];
+      if (d > 1e-4f) end = std::min(end, (hi - c) / d - kInsideWalls);
+      if (d < -1e-4f) end = std::min(end, (lo - c) / d - kInsideWalls);
+    }
+    if (end - kDepth < kPastDestination)
+      throw LevelError(file_ + ": exit \"" + x.destination + "\": its road ends " + Fmt(end) +
+                       " units beyond it; vehicles need at least " + Fmt(kDepth + kPastDestination) +
+                       " to drive on and leave");
+    const float centre = end - kDepth / 2;
+    const V2 at{x.at.x + f.x * centre, x.at.z + f.z * centre};
+    // It must not stand on another road that other traffic starts, stops or ends on: its
+    // vehicles would vanish there.
+    for (size_t r = 0; r < roads_.size(); ++r) {
+      const Road& road = roads_[r];
+      if (OnRoad(road, x.at)) continue;  // the exit's own road
+      bool overlaps = false;
+      for (float u : {-0.5f, 0.0f, 0.5f})
+        for (float w : {-0.5f, 0.0f, 0.5f})
+          overlaps = overlaps || OnRoad(road, Local(at, x.yaw, u * (kWidth - 0.5f), w * (kDepth - 0.5f)));
+      if (!overlaps) continue;
+      for (const V2& p : trafficPoints_)
+        if (OnRoad(road, p))
+          throw LevelError(file_ + ": exit \"" + x.destination + "\": the end of its road reaches onto roads[" +
+                           std::to_string(r) + "], where other traffic drives; let the exit road end elsewhere");
+    }
+    Json v = Object("Vehicle Exit " + x.destination, at, x.yaw);
+    v["layer"] = "VehicleExit";
+    v["components"] = Json::array({Trigger(kWidth, 3, kDepth), Comp("DestroyTriggered")});
+    parent["children"].push_back(v);
+  }
+  Add(parent);
 }
 
 void Builder::BuildGates(Entry& root) {
@@ -1303,7 +1374,8 @@ void Builder::BuildManagers(Entry& root) {
                                                                            Json::array({"NPCVehicle", "NPCVehicle"}),
                                                                            Json::array({"Trigger", "Trigger"}),
                                                                            Json::array({"Trigger", "Ground"}),
-                                                                           Json::array({"Debris", "Player"})})}}),
+                                                                           Json::array({"Debris", "Player"})})},
+                                   {"onlyLayerCollisions", Json::array({Json::array({"VehicleExit", "NPCVehicle"})})}}),
       Comp("NavMeshSettings", Json{{"agentRadius", 0.5}, {"cellSize", 0.25}, {"tileSize", 128}}),
   });
   Add(m);
@@ -1332,6 +1404,7 @@ Json Builder::Build() {
   BuildRegenAreas(root);
   BuildImprint();
   BuildManagers(root);
+  BuildVehicleExits();  // last: the other objects keep their ids
   root.Done();
   Json scene = Json::object();
   scene["comment"] = "Level \"" + title + "\", generated by tools/level_tool from assets/levels/" +

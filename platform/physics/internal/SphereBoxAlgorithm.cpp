@@ -77,6 +77,10 @@ void SphereBoxAlgorithm::Register(btCollisionDispatcher& dispatcher) {
   }();
   dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereFirst);
   dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxFirst);
+  // Overlap queries (contactTest) take the closest-point table: the same exact test, so a
+  // query and the step agree on a sharp box (Bullet's own rounds its edges by the margin).
+  dispatcher.registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereFirst);
+  dispatcher.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxFirst);
 }
 
 }  // namespace pt::physics_detail

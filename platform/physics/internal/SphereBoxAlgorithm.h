@@ -28,7 +28,8 @@ class SphereBoxAlgorithm : public btActivatingCollisionAlgorithm {
                                                    const btCollisionObjectWrapper* w0,
                                                    const btCollisionObjectWrapper* w1) override;
   };
-  // Registers the pair (sphere, box) and (box, sphere) with the dispatcher.
+  // Registers the pair (sphere, box) and (box, sphere) with the dispatcher, for the step and
+  // for overlap queries.
   static void Register(btCollisionDispatcher& dispatcher);
 
  private:

@@ -24,6 +24,17 @@ float DampingFor(float drag, float dt) {
 bool NearlyEqual(const Vec3& a, const Vec3& b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(1e-6f))); }
 bool NearlyEqual(const Quat& a, const Quat& b) { return std::fabs(glm::dot(a, b)) > 1.0f - 1e-7f; }
 
+// Poses closer than a micrometre and a few microradians: a kinematic body that "moves" by less
+// is left where it is (and may sleep); the difference never builds up, as the next target is
+// compared with the body's own pose.
+bool SamePose(const btTransform& a, const btTransform& b) {
+  if ((a.getOrigin() - b.getOrigin()).length2() > btScalar(1e-12)) return false;
+  // The bases' difference: linear in the angle, unlike a dot product of float quaternions.
+  for (int r = 0; r < 3; ++r)
+    if ((a.getBasis()[r] - b.getBasis()[r]).length2() > btScalar(1e-11)) return false;
+  return true;
+}
+
 }  // namespace
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -565,9 +576,11 @@ void WorldImpl::Rebuild(BodyState& b) {
   b.body = std::make_unique<btRigidBody>(info);
   btRigidBody& body = *b.body;
   if (kinematic) {
+    // A kinematic body that stands still for Bullet's deactivation time falls asleep (no box
+    // update, no pair tests against sleeping statics); SyncBeforeStep wakes it when it moves.
     body.setCollisionFlags((body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
                            btCollisionObject::CF_KINEMATIC_OBJECT);
-    body.forceActivationState(DISABLE_DEACTIVATION);
+    body.forceActivationState(ACTIVE_TAG);
   }
   btTransform wt = BodyWorldTransform(b, pos, rot);
   body.setWorldTransform(wt);
@@ -657,7 +670,11 @@ void WorldImpl::SyncBeforeStep(float dt) {
     if (rb.isKinematic_) {
       Vec3 pos = b->hasMovePos ? b->movePos : t.Position();
       Quat rot = b->hasMoveRot ? b->moveRot : t.Rotation();
-      body.setWorldTransform(BodyWorldTransform(*b, pos, rot));
+      const btTransform want = BodyWorldTransform(*b, pos, rot);
+      if (!SamePose(want, body.getWorldTransform())) {
+        body.setWorldTransform(want);
+        body.activate(true);
+      }
     } else {
       if (b->hasMovePos || b->hasMoveRot || t.Version() != b->writtenVersion) {
         Vec3 pos = b->hasMovePos ? b->movePos : t.Position();

@@ -132,6 +132,7 @@ struct WorldImpl final : TransformWatcher {
   size_t eventCursor = 0;
   bool delivering = false;
   int lastBegins = 0, lastEnds = 0;
+  long long sphereCasts = 0;
   const Scene* unloading = nullptr;
   // Bulk additions (a level's snow cells) leave the broadphase tree lopsided; it is rebuilt once
   // they have settled into its static set a few steps later.

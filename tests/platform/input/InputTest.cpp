@@ -124,6 +124,18 @@ TEST_F(InputTest, ScriptedDragMovesThePointerEvenly) {
   EXPECT_EQ(s->LastFrame(), 6);
 }
 
+TEST_F(InputTest, AScriptForgetsTheFramesItHasPlayed) {
+  auto s = std::make_shared<ScriptedInput>();
+  s->Drag(1, 2000, {0, 0}, {40, 80});  // an event every frame, as the automatic player gives
+  input.SetScript(s);
+  Frames(1000);
+  EXPECT_LE(s->PendingFrames(), 1000u) << "only the frames still ahead are kept";
+  Frames(1000);
+  EXPECT_EQ(s->PendingFrames(), 0u);
+  EXPECT_EQ(s->LastFrame(), 2000);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0)) << "the last frame's events were applied";
+}
+
 TEST(InputWithoutSystemTest, ReadsAsUntouched) {
   Engine e;
   EXPECT_FALSE(Input::GetMouseButton(0));

@@ -187,6 +187,42 @@ TEST_F(PhysicsTest, RotationSetDirectlyTurnsBodyAndTransform) {
   EXPECT_NEAR(truck.transform().EulerAngles().y, 90.0f, 1e-3f);
 }
 
+// Resting bodies sleep. A dynamic body whose pitch and yaw are read and written back every
+// step (as the truck clears its roll) is not woken by it; a kinematic body that stands still
+// sleeps too, wakes as soon as it is moved and still meets the triggers it moves into.
+TEST_F(PhysicsTest, RestingBodiesSleepAndWakeWhenMoved) {
+  GameObject& ground = Make("Ground", Vec3(0, -0.5f, 0), "Ground");
+  Box(ground, Vec3(40, 1, 40));
+  GameObject& crate = Make("Crate", Vec3(0, 0.6f, 0));
+  auto& rb = Body(crate, false);
+  Box(crate, Vec3(1));
+  GameObject& car = Make("Car", Vec3(8, 0.6f, 0), "NPCVehicle");
+  auto& kin = Body(car, true, false);
+  Box(car, Vec3(2, 1, 4));
+  GameObject& zone = Make("Zone", Vec3(8, 0.6f, 6));
+  Box(zone, Vec3(4, 2, 2), true);
+  zone.AddComponent<TriggerRecorder>(&log);
+  for (int i = 0; i < 200; ++i) {  // 4 s
+    const Vec3 e = ToEuler(rb.Rotation());
+    rb.Rotation(FromEuler({e.x, e.y, 0}));
+    Steps(1);
+  }
+  EXPECT_TRUE(rb.IsSleeping()) << "the dynamic body rests";
+  EXPECT_TRUE(kin.IsSleeping()) << "the kinematic body stands";
+  EXPECT_EQ(world->GetStats().awakeBodies, 0);
+  // Moved into the zone: awake at once, and the zone hears of it.
+  car.transform().Position({8, 0.6f, 5});
+  Steps(1);
+  EXPECT_FALSE(kin.IsSleeping());
+  EXPECT_EQ(log, std::vector<std::string>{"Zone:Begin:Car"});
+  EXPECT_TRUE(rb.IsSleeping());
+  // Writing back the same pose changes nothing.
+  rb.Position(crate.transform().Position());
+  rb.Rotation(crate.transform().Rotation());
+  Steps(1);
+  EXPECT_TRUE(rb.IsSleeping());
+}
+
 // Twelve crates dropped onto the ground, crate 3 blown away after one second, four seconds in all.
 struct Scenario {
   uint64_t hash = 0;                     // of every final pose, bit for bit

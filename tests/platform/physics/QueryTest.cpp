@@ -1,5 +1,9 @@
 // Ray casts, sphere casts and overlap queries; scene data for the physics components.
 #include "PhysicsFixture.h"
+
+#include <algorithm>
+
+#include "platform/core/Random.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Reflect.h"
 
@@ -49,6 +53,65 @@ TEST_F(CastTest, SphereCastRespectsMaskLengthAndTriggers) {
     EXPECT_NEAR(hit.distance, c.distance, 0.02f) << c.name;
     EXPECT_NEAR(hit.normal.z, -1.0f, 0.05f) << c.name;
   }
+}
+
+// The look-ahead sweeps are computed exactly for boxes, spheres and capsules: each hit distance
+// agrees with the first touch found by stepping an overlap query along the ray (Bullet's own
+// pair tests), and so does every miss, over turned boxes and capsules, on bodies and static.
+TEST_F(PhysicsTest, SphereCastsAgreeWithOverlapsSteppedAlongTheRay) {
+  Random rng(17);
+  std::vector<GameObject*> shapes;
+  for (int i = 0; i < 18; ++i) {
+    GameObject& o = Make("Shape" + std::to_string(i), Vec3(rng.Range(-12.0f, 12.0f), rng.Range(-1.0f, 2.0f), rng.Range(-12.0f, 12.0f)));
+    o.transform().Rotation(FromEuler({rng.Range(-40.0f, 40.0f), rng.Range(0.0f, 360.0f), rng.Range(-40.0f, 40.0f)}));
+    switch (i % 3) {
+      case 0: Box(o, Vec3(rng.Range(0.3f, 4.0f), rng.Range(0.3f, 3.0f), rng.Range(0.3f, 5.0f))); break;
+      case 1: Sphere(o, rng.Range(0.2f, 1.5f)); break;
+      default: {
+        auto& c = o.AddComponent<CapsuleCollider>();
+        c.Radius(rng.Range(0.2f, 1.0f));
+        c.Height(rng.Range(2.5f, 6.0f));
+        c.Direction(i % 2 == 0 ? 1 : 2);
+      }
+    }
+    if (i % 4 == 0) Body(o, true, false);
+    shapes.push_back(&o);
+  }
+  Steps(1);
+  int hits = 0, checked = 0;
+  for (int k = 0; k < 400; ++k) {
+    const Vec3 origin(rng.Range(-16.0f, 16.0f), rng.Range(-1.0f, 3.0f), rng.Range(-16.0f, 16.0f));
+    const Vec3 dir = SafeNormalize(Vec3(rng.Range(-1.0f, 1.0f), rng.Range(-0.3f, 0.3f), rng.Range(-1.0f, 1.0f)));
+    const float radius = rng.Range(0.3f, 3.0f), length = rng.Range(1.0f, 12.0f);
+    std::vector<Collider*> atStart;
+    world->OverlapSphere(origin, radius, atStart);
+    // The reference: the first of 2,000 steps along the ray where the sphere touches something
+    // it did not touch at the start.
+    float reference = -1;
+    Collider* first = nullptr;
+    for (int j = 1; j <= 2000 && reference < 0; ++j) {
+      const float d = length * static_cast<float>(j) / 2000.0f;
+      std::vector<Collider*> touching;
+      world->OverlapSphere(origin + dir * d, radius, touching);
+      for (Collider* c : touching)
+        if (std::find(atStart.begin(), atStart.end(), c) == atStart.end()) {
+          reference = d;
+          first = c;
+          break;
+        }
+    }
+    RaycastHit hit;
+    const bool got = world->SphereCast(origin, radius, dir, hit, length);
+    ++checked;
+    // Grazing touches within a step of the ends are left out of the comparison.
+    if (reference >= 0 && reference > length - 0.02f) continue;
+    ASSERT_EQ(got, reference >= 0) << "cast " << k << " reference " << reference << " got " << hit.distance;
+    if (!got) continue;
+    ++hits;
+    EXPECT_NEAR(hit.distance, reference, length / 2000.0f + 2e-3f) << "cast " << k << " " << first->gameObject().Name() << " r " << radius;
+    EXPECT_EQ(hit.collider, first) << "cast " << k;
+  }
+  EXPECT_GT(hits, 60) << "of " << checked;
 }
 
 TEST_F(CastTest, RaycastReportsPointNormalAndBody) {
@@ -171,6 +234,19 @@ TEST_F(PhysicsSceneTest, SettingsSetGravityAndTheLayerMatrix) {
   EXPECT_FALSE(Load(R"({"objects": [{"id": 2, "name": "Bad", "components": [{"type": "PhysicsSettings",
      "fields": {"ignoreLayerCollisions": [["NPCVehicle", "Nope"]]}}]}]})", err));
   EXPECT_NE(err.find("Nope"), std::string::npos) << err;
+}
+
+TEST_F(PhysicsSceneTest, AnOnlyLayerPairLetsItsLayerMeetThatLayerAlone) {
+  std::string err;
+  ASSERT_TRUE(Load(R"({"objects": [{"id": 1, "name": "Physics", "components": [{"type": "PhysicsSettings",
+     "fields": {"onlyLayerCollisions": [["VehicleExit", "NPCVehicle"]]}}]}]})", err)) << err;
+  const int exitLayer = Layers::IndexOf("VehicleExit");
+  ASSERT_GE(exitLayer, 0);
+  for (int other = 0; other < 32; ++other)
+    EXPECT_EQ(world->GetIgnoreLayerCollision(exitLayer, other), other != Layers::IndexOf("NPCVehicle"))
+        << Layers::NameOf(other);
+  EXPECT_FALSE(world->GetIgnoreLayerCollision(Layers::IndexOf("Player"), Layers::IndexOf("Default")))
+      << "other layers keep their pairs";
 }
 
 TEST_F(PhysicsSceneTest, BadFieldNamesTheComponentAndField) {

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelBuilderTest, WiresTheTrafficTheTutorialAndTheShop) {
   Json desc = SmallLevel();
   desc["traffic"].push_back(
-      Json::parse(R"({"name": "East", "spawn": [38, 0], "block": [18, 0], "destination": [-30, 0], "active": false})"));
+      Json::parse(R"({"name": "East", "spawn": [38, 0], "block": [18, 0], "destination": [-30, 0], "destinationYaw": -90, "active": false})"));
   desc["tutorial"] = Json::parse(R"({"tolls": ["East", "West"], "baseLock": {"at": [0, -10]}})");
   Json scene = Build(desc);
   const Json& objs = scene["objects"];
@@ -167,6 +167,36 @@ TEST(LevelBuilderTest, TheSoundscapeFollowsTheLook) {
     EXPECT_DOUBLE_EQ(a["musicVolume"].get<double>(), c.music) << c.look;
     EXPECT_DOUBLE_EQ(a["ambienceVolume"].get<double>(), c.wind) << c.look;
   }
+}
+
+// Beyond an exit destination, where its road ends or just inside the walls, a volume that
+// removes the vehicles driving on from it; it meets only vehicles.
+TEST(LevelBuilderTest, PutsAVehicleExitAtTheEndOfEveryExitRoad) {
+  Json desc = SmallLevel();  // the road (caps to x 45) runs on into the east wall at 40
+  desc["traffic"].push_back(Json::parse(
+      R"({"name": "Stop", "spawn": [-38, 2], "block": [-18, 2], "destination": [10, 0], "exit": false, "stopAtDestination": true})"));
+  Json scene = Build(desc);
+  const Json& objs = scene["objects"];
+  const Json* exits = FindNamed(objs, "Vehicle Exits");
+  ASSERT_TRUE(exits);
+  ASSERT_EQ((*exits)["children"].size(), 1u) << "only the exit destination gets one";
+  const Json& v = (*exits)["children"][0];
+  EXPECT_EQ(v["name"], "Vehicle Exit Destination West");
+  EXPECT_EQ(v["layer"], "VehicleExit");
+  EXPECT_NEAR(v["position"][0].get<float>(), 40 - 0.5f - 2, 1e-4f);  // its far face half a unit inside the wall
+  EXPECT_NEAR(v["position"][2].get<float>(), 0, 1e-4f);
+  EXPECT_FLOAT_EQ(v["rotation"][1].get<float>(), 90);
+  bool destroys = false;
+  for (auto& c : v["components"]) destroys = destroys || c["type"] == "DestroyTriggered";
+  EXPECT_TRUE(destroys);
+  const Json& physics = Fields(*FindNamed(objs, "Managers"), "PhysicsSettings");
+  EXPECT_EQ(physics["onlyLayerCollisions"], Json::parse(R"([["VehicleExit", "NPCVehicle"]])"));
+  // With the walls further out, at the road's own end.
+  desc["bounds"] = {-40, -40, 60, 40};
+  Json wide = Build(desc);
+  const Json* wideExits = FindNamed(wide["objects"], "Vehicle Exits");
+  ASSERT_TRUE(wideExits);
+  EXPECT_NEAR((*wideExits)["children"][0]["position"][0].get<float>(), 45 - 2, 0.3f);
 }
 
 TEST(LevelBuilderTest, TheSceneTextReadsBackAsTheSameScene) {
@@ -223,6 +253,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {"snow[1]", "rect", "overlaps", "Street Snow"}},
         BadCase{"DuplicateNames", [](Json& d) { d["snow"].push_back(d["snow"][0]); }, {"snow[1]", "used twice"}},
         BadCase{"BlockTooClose", [](Json& d) { d["traffic"][0]["block"] = {-26, 0}; }, {"traffic[0]", "block", "18 units"}},
+        BadCase{"ExitRoadTooShort", [](Json& d) { d["traffic"][0]["destination"] = {36, 0}; },
+                {"exit", "Destination West", "beyond it"}},
+        BadCase{"ExitRoadEndsOnAnotherRoute",
+                [](Json& d) {
+                  d["bounds"] = {-40, -40, 60, 40};
+                  d["roads"].push_back(Json::parse(R"({"from": [48, -30], "to": [48, 30]})"));
+                  d["traffic"].push_back(Json::parse(
+                      R"({"name": "North", "spawn": [48, -28], "block": [48, -8], "destination": [48, 25]})"));
+                },
+                {"exit", "Destination West", "roads[1]", "other traffic"}},
         BadCase{"BadColour", [](Json& d) { d["look"] = Json{{"sky", "blue"}}; }, {"look", "field \"sky\"", "colour"}},
         BadCase{"WindTooLoud", [](Json& d) { d["look"] = Json{{"wind", 1.5}}; }, {"look", "field \"wind\"", "volume"}},
         BadCase{"UnknownObjective", [](Json& d) { d["objectives"][0]["type"] = "RescueCat"; },
