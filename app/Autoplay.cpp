@@ -400,18 +400,30 @@ void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, floa
   // Off the mesh's end (the target itself is off the mesh): the last stretch goes straight.
   if (corner_ >= route_.corners.size()) aim = target;
 
-  // Stuck against something: back off in a random direction for a moment.
+  // Stuck against something (the routes ignore props on the roads, such as a fountain): go
+  // round it, to a point a little back and well to one side of the way ahead, the other side
+  // the next time.
   if (glm::length(Flat(pos - lastPos_)) > 0.5f) {
     lastPos_ = pos;
     stuckSince_ = now;
   } else if (stuckSince_ < 0) {
     stuckSince_ = now;
   }
-  if (now < reverseUntil_) return;
+  if (now < reverseUntil_) {
+    const Vec2 to = detour_ - Flat(pos);
+    if (glm::length(to) > kCornerReached) {
+      hands_.Stick(engine, glm::normalize(to));
+      return;
+    }
+    reverseUntil_ = 0;
+  }
   if (hands_.StickHeld() && now - stuckSince_ > 2.0) {
-    const float a = random_.Range(0.0f, 6.2831853f);
-    hands_.Stick(engine, Vec2(std::cos(a), std::sin(a)));
-    reverseUntil_ = now + 0.8;
+    Vec2 ahead = Flat(aim) - Flat(pos);
+    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : Vec2(0, 1);
+    const Vec2 side = Vec2(-ahead.y, ahead.x) * (detourLeft_ ? 1.0f : -1.0f);
+    detourLeft_ = !detourLeft_;
+    detour_ = Flat(pos) - ahead * kDetourBack + side * kDetourSide;
+    reverseUntil_ = now + kDetourSeconds;
     stuckSince_ = now;
     route_ = NavPath{};
     return;

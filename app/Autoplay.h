@@ -60,7 +60,11 @@ class Autoplay {
   size_t corner_ = 0;
   double stuckSince_ = -1;   // game time the truck stopped making progress
   Vec3 lastPos_{0};
-  double reverseUntil_ = 0;  // backs off an obstacle until then
+  double reverseUntil_ = 0;  // goes round an obstacle until then (or until the detour is reached)
+  Vec2 detour_{0};           // the point it goes round by
+  bool detourLeft_ = true;   // the side of the next detour
+  static constexpr float kDetourBack = 2, kDetourSide = 8;  // units behind and beside the truck
+  static constexpr double kDetourSeconds = 2.5;
   bool offerSeen_ = false;
   double nextDecision_ = 0;
   struct Drive {
