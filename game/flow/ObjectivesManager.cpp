@@ -1,6 +1,7 @@
 #include "game/flow/ObjectivesManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "game/flow/GameManager.h"
@@ -8,6 +9,11 @@
 #include "game/util/SceneInstance.h"
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UiAtlas.h"
+#include "platform/ui/UiSystem.h"
 
 namespace pt {
 
@@ -32,8 +38,7 @@ void ObjectivesManager::OnCreate() { duplicate_ = !ClaimSceneInstance(instance, 
 
 void ObjectivesManager::OnStart() {
   if (duplicate_) return;
-  if (!SaveManager::data->toll_1_Unlocked)
-    if (Text* t = objectivesText.Get()) t->gameObject().SetActive(false);
+  if (!SaveManager::data->toll_1_Unlocked) ShowPanel(false);
   CheckObjectives();
   GameManager* gm = GameManager::instance.Get();
   if (!gm) return;
@@ -94,7 +99,7 @@ bool ObjectivesManager::CheckObjectives(std::string* error) {
   if ((gm && gm->objectivesCompleted) || !SaveManager::data->toll_1_Unlocked) return true;
   Text* panel = objectivesText.Get();
   std::string text = "OBJECTIVES";
-  if (panel) panel->gameObject().SetActive(true);
+  ShowPanel(true);
   bool allMet = true;
   for (size_t i = 0; i < objectives.size(); ++i) {
     Objective& o = objectives[i];
@@ -105,6 +110,7 @@ bool ObjectivesManager::CheckObjectives(std::string* error) {
       log::Error("ObjectivesManager: " + msg);
       if (error) *error = msg;
       if (panel) panel->text = text;
+      FitPanel();
       return false;
     }
     if (q < o.requiredAmount) allMet = false; else o.completed = true;
@@ -114,6 +120,7 @@ bool ObjectivesManager::CheckObjectives(std::string* error) {
         s->Value(o.requiredAmount == 0 ? 1.0f : static_cast<float>(q) / static_cast<float>(o.requiredAmount));
   }
   if (panel) panel->text = text;
+  FitPanel();
   if (allMet) {
     if (GameObject* sign = exitRestrictSign.Get()) sign->SetActive(false);
     if (gm) gm->ObjectivesCompleted();
@@ -121,11 +128,48 @@ bool ObjectivesManager::CheckObjectives(std::string* error) {
   return true;
 }
 
+namespace {
+GameObject* PanelOf(const Ref<GameObject>& panel, const Ref<Text>& text) {
+  if (GameObject* p = panel.Get()) return p;
+  // The text's own frame: its parent, unless that is a canvas (the whole HUD).
+  Text* t = text.Get();
+  GameObject* parent = t ? t->gameObject().Parent() : nullptr;
+  return parent && !parent->GetComponent<Canvas>() && parent->GetComponent<RectTransform>() ? parent : nullptr;
+}
+}  // namespace
+
+void ObjectivesManager::ShowPanel(bool on) {
+  if (Text* t = objectivesText.Get()) t->gameObject().SetActive(on);
+  if (GameObject* p = PanelOf(objectivesPanel, objectivesText)) p->SetActive(on);
+}
+
+void ObjectivesManager::FitPanel() {
+  Text* label = objectivesText.Get();
+  GameObject* panelObj = PanelOf(objectivesPanel, objectivesText);
+  if (!label || !panelObj) return;
+  if (Slider* s = levelClearSlider.Get()) {
+    bool clearing = false;
+    for (const Objective& o : objectives) clearing |= o.requirementType == Objective::RequirementType::ClearLevel;
+    s->gameObject().SetActive(clearing);
+  }
+  UiSystem* ui = Engine::Current().GetSystem<UiSystem>();
+  auto* panelRt = panelObj->GetComponent<RectTransform>();
+  auto* textRt = label->gameObject().GetComponent<RectTransform>();
+  if (!ui || !panelRt || !textRt || panelRt->anchorMin.y != panelRt->anchorMax.y) return;
+  // The frame's margin around the text stays as the template has it; only the height follows.
+  const float margin = panelRt->Rect().Size().y - textRt->Rect().Size().y;
+  UiRect tall = textRt->Rect();
+  tall.min.y = tall.max.y - 100000.0f;
+  TextLayoutResult lay = LayoutText(*label, tall, ui->Atlas());
+  panelRt->sizeDelta.y = std::ceil(lay.extent.y + margin + 4.0f);
+}
+
 void ObjectivesManager::Reflect(Fields<ObjectivesManager>& f) {
   f.Field("objectives", &ObjectivesManager::objectives)
       .Field("objectivesText", &ObjectivesManager::objectivesText)
       .Field("levelClearSlider", &ObjectivesManager::levelClearSlider)
       .Field("exitRestrictSign", &ObjectivesManager::exitRestrictSign)
+      .Field("objectivesPanel", &ObjectivesManager::objectivesPanel)
       .Action("NextButton", &ObjectivesManager::NextButton);
 }
 

@@ -41,6 +41,9 @@ class ObjectivesManager : public Component {
   Ref<Text> objectivesText;
   Ref<Slider> levelClearSlider;  // optional
   Ref<GameObject> exitRestrictSign;
+  // The frame around the text (optional): hidden with the text, and sized to its lines so the
+  // list never spills out of it. Without it, the text's parent.
+  Ref<GameObject> objectivesPanel;
 
   // Skips the completed sequence and goes to the next level at once (a button action).
   void NextButton();
@@ -52,6 +55,12 @@ class ObjectivesManager : public Component {
   static bool MeasuredQuantity(Objective::RequirementType type, int32_t& q);
   // One objective's rich-text line for quantity q (after its completed flag is updated).
   std::string Line(const Objective& o, int32_t q) const;
+
+  // Shows or hides the text and its frame together.
+  void ShowPanel(bool on);
+  // Grows or shrinks the frame to the text's wrapped lines; the clearing bar only shows when a
+  // clearing objective is listed. Needs the UI system (for the font); nothing without it.
+  void FitPanel();
 
   static void Reflect(Fields<ObjectivesManager>& f);
   void OnCreate() override;

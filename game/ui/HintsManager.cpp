@@ -80,6 +80,12 @@ void HintsManager::RemoveHelpDestination(const GameObject& destinationPoint) {
 }
 
 void HintsManager::ShowNextHelpPos() {
+  // Once every objective is met the arrow belongs to the exit: a late withdrawal must not turn
+  // it back to an old request or hide it.
+  if (ObjectivesCompleted()) {
+    if (GameObject* e = exitPos.Get()) ShowPos(*e);
+    return;
+  }
   if (helpList.empty()) {
     StopAllRoutines();
     HideArrow();
@@ -125,6 +131,9 @@ Routine HintsManager::ActivateAfterDelay(Ref<GameObject> go, float delayAmount) 
 }
 
 void HintsManager::HandleObjectivesCompleted() {
+  // A running start hint would hide the arrow and a polling routine would turn it back to a
+  // vehicle or a pet: the exit is the only target from now on.
+  StopAllRoutines();
   if (GameObject* e = exitPos.Get()) ShowPos(*e);
   StartRoutine(ActivateAfterDelay(objectivesCompletedNotification, kObjectivesNotificationDelay));
 }

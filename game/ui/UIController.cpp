@@ -183,6 +183,10 @@ void UIController::OnPhysicsStep() {
     gauge->Value(Lerp(gauge->Value(), share, t));
     if (Image* fill = snowCapacityFillImage.Get()) fill->color = snowCapacityColors.Evaluate(gauge->Value());
   }
+  if (Text* label = loadLabel.Get()) {
+    const std::string& want = car && car->isFull ? fullLabelText : loadLabelText;
+    if (label->text != want) label->text = want;
+  }
   CheckIndicators();
 }
 
@@ -364,12 +368,59 @@ void UIController::ShowOffscreenIndicator(const Vec3& targetPos, RectTransform& 
   y /= canvasScaleFactor;
   if (x < 0 || y < 0 || x > canvasWidth || y > canvasHeight) {
     UIRect.gameObject().SetActive(true);
-    // The upper bounds win over the lower ones for a marker wider than the canvas.
-    UIRect.anchoredPosition = {std::min(std::max(x, UIWidth), canvasWidth - UIWidth),
-                               std::min(std::max(y, UIHeight), canvasHeight - UIHeight)};
+    UIRect.anchoredPosition = IndicatorPlace({x, y}, UIWidth, UIHeight);
   } else {
     UIRect.gameObject().SetActive(false);
   }
+}
+
+Vec2 UIController::IndicatorPlace(Vec2 p, float UIWidth, float UIHeight) const {
+  // The upper bounds win over the lower ones for a marker wider than the canvas.
+  p = {std::min(std::max(p.x, UIWidth), canvasWidth - UIWidth), std::min(std::max(p.y, UIHeight), canvasHeight - UIHeight)};
+  // The areas the marker's centre must stay out of: each widget grown by the marker's half size.
+  std::vector<UiRect> keep;
+  for (const Ref<RectTransform>& ref : indicatorKeepClear) {
+    const RectTransform* w = ref.Get();
+    if (!w || !w->gameObject().ActiveInHierarchy()) continue;
+    UiRect r = w->Rect();
+    keep.push_back({{r.min.x - UIWidth, r.min.y - UIHeight}, {r.max.x + UIWidth, r.max.y + UIHeight}});
+  }
+  auto blocker = [&](const Vec2& c) -> const UiRect* {
+    for (const UiRect& k : keep)
+      if (c.x > k.min.x && c.x < k.max.x && c.y > k.min.y && c.y < k.max.y) return &k;
+    return nullptr;
+  };
+  auto inCanvas = [&](const Vec2& c) {
+    return c.x >= UIWidth - 0.01f && c.x <= canvasWidth - UIWidth + 0.01f && c.y >= UIHeight - 0.01f &&
+           c.y <= canvasHeight - UIHeight + 0.01f;
+  };
+  if (!blocker(p)) return p;
+  // Push the point out of the widget it lies in, to each of its four sides, and again from there
+  // for neighbouring widgets; the free spot nearest the clamped point wins.
+  std::vector<Vec2> frontier{p};
+  Vec2 best = p;
+  float bestCost = -1;
+  for (int depth = 0; depth < 4 && !frontier.empty(); ++depth) {
+    std::vector<Vec2> next;
+    for (const Vec2& c : frontier) {
+      const UiRect* k = blocker(c);
+      if (!k) continue;
+      for (Vec2 side : {Vec2{k->min.x, c.y}, Vec2{k->max.x, c.y}, Vec2{c.x, k->min.y}, Vec2{c.x, k->max.y}}) {
+        if (!inCanvas(side)) continue;
+        if (blocker(side)) {
+          next.push_back(side);
+          continue;
+        }
+        float cost = glm::length(side - p);
+        if (bestCost < 0 || cost < bestCost) {
+          best = side;
+          bestCost = cost;
+        }
+      }
+    }
+    frontier = std::move(next);
+  }
+  return best;
 }
 
 void UIController::Reflect(Fields<UIController>& f) {
@@ -387,6 +438,10 @@ void UIController::Reflect(Fields<UIController>& f) {
       .Field("indicatorsHolder", &UIController::indicatorsHolder)
       .Field("sellBuilding", &UIController::sellBuilding)
       .Field("shopBuilding", &UIController::shopBuilding)
+      .Field("indicatorKeepClear", &UIController::indicatorKeepClear)
+      .Field("loadLabel", &UIController::loadLabel)
+      .Field("loadLabelText", &UIController::loadLabelText)
+      .Field("fullLabelText", &UIController::fullLabelText)
       .Field("RVButton", &UIController::RVButton)
       .Field("rescueRVMultiplier", &UIController::rescueRVMultiplier)
       .Field("snowDumpRVMultiplier", &UIController::snowDumpRVMultiplier)

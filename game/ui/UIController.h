@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Event.h"
@@ -43,6 +44,11 @@ class UIController : public Behaviour {
   Gradient snowCapacityColors;
   Ref<Button> vibrationToggle;  // child 1 is the vibration-off mark
   Ref<GameObject> RVButton;     // child 0 carries the amount label
+  // The gauge's caption (optional): loadLabelText, or fullLabelText while the load is full, so
+  // a full gauge says what to do.
+  Ref<Text> loadLabel;
+  std::string loadLabelText = "LOAD";
+  std::string fullLabelText = "Full! Sell your snow";
   int32_t rescueRVMultiplier = 2;
   int32_t snowDumpRVMultiplier = 2;
 
@@ -51,6 +57,9 @@ class UIController : public Behaviour {
   TemplateRef shopIndicator, sellIndicator, speedBoostIndicator, plowBoostIndicator, goldCrateIndicator;
   Ref<GameObject> indicatorsHolder;  // spans the canvas; markers anchor at its lower-left corner
   Ref<GameObject> sellBuilding, shopBuilding;
+  // HUD widgets the markers keep off: a marker that would cover one moves to its nearest free
+  // side (inside the canvas). Inactive widgets are ignored.
+  std::vector<Ref<RectTransform>> indicatorKeepClear;
 
   // Current pick-up targets, written by the pick-up manager when it spawns one.
   Ref<GameObject> speedBoost, plowBoost, goldCrate;
@@ -94,6 +103,8 @@ class UIController : public Behaviour {
   // while the target is off screen (strictly outside; the border counts as on screen); hides
   // it otherwise. A target behind the camera has its screen point negated first.
   void ShowOffscreenIndicator(const Vec3& targetPos, RectTransform& UIRect, float UIWidth, float UIHeight);
+  // A marker centre clamped into the canvas and moved off the keep-clear widgets.
+  Vec2 IndicatorPlace(Vec2 p, float UIWidth, float UIHeight) const;
 
   // Listeners.
   void OnCoinIncreased();

@@ -12,7 +12,9 @@ void Text::Reflect(Fields<Text>& f) {
       .Field("minSize", &Text::minSize)
       .Field("maxSize", &Text::maxSize)
       .Field("bold", &Text::bold)
-      .Field("lineSpacing", &Text::lineSpacing);
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("outlineColor", &Text::outlineColor)
+      .Field("outlineWidth", &Text::outlineWidth);
 }
 
 }  // namespace pt

@@ -19,6 +19,10 @@ class Text : public Graphic {
   float maxSize = 72;
   bool bold = true;
   float lineSpacing = 1.0f;
+  // An outline drawn under the glyphs (copies offset in eight directions, outlineWidth canvas
+  // units away), so a label reads over any background; alpha 0 draws none.
+  Color outlineColor{0, 0, 0, 0};
+  float outlineWidth = 4;
 
   static void Reflect(Fields<Text>& f);
 };

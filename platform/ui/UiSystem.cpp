@@ -85,6 +85,18 @@ void AddImage(UiDrawList& out, const Image& img, const UiRect& r, float s, const
 
 void AddText(UiDrawList& out, const Text& t, const UiRect& r, float s, const UiAtlas& atlas) {
   TextLayoutResult lay = LayoutText(t, r, atlas);
+  if (t.outlineColor.a > 0 && t.outlineWidth > 0) {
+    const float w = t.outlineWidth, d = t.outlineWidth * 0.7071f;
+    const Vec2 offsets[] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    for (const Vec2& o : offsets) {
+      for (auto& g : lay.glyphs) {
+        Color c = t.outlineColor;
+        c.a *= g.color.a;
+        out.AddQuad((g.min + o) * s, (g.max + o) * s, g.uv0, g.uv1, c);
+      }
+      for (auto& g : lay.strikes) out.AddQuad((g.min + o) * s, (g.max + o) * s, g.uv0, g.uv1, t.outlineColor);
+    }
+  }
   for (auto& g : lay.glyphs) out.AddQuad(g.min * s, g.max * s, g.uv0, g.uv1, g.color);
   for (auto& g : lay.strikes) out.AddQuad(g.min * s, g.max * s, g.uv0, g.uv1, g.color);
 }

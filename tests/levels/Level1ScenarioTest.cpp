@@ -80,6 +80,7 @@ TEST_F(Level1Scenario, TheTutorialPlaysThroughToLevelTwo) {
   EXPECT_TRUE(Record().allTollsUnlocked);
   ASSERT_TRUE(StepUntil([&] { return Gm().objectivesCompleted; }, 2));
   EXPECT_FALSE(Obj("ClosedSign").ActiveSelf()) << "the exit sign comes down";
+  ExpectArrowAtExit();
 
   // 5. Through the exit gate to level 2.
   PlaceTruck(Obj("Exit Gate").transform().Position());

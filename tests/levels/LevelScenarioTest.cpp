@@ -110,6 +110,7 @@ TEST_P(LevelScenario, ObjectivesMetAndTheExitLoadsTheNextLevel) {
     }
     return s;
   }();
+  ExpectArrowAtExit();
   PlaceTruck(Obj("Exit Gate").transform().Position());
   ASSERT_TRUE(StepUntil([&] { return Gm().levelCompleted; }, 3));
   const int next = GameManager::LevelAfter(level);

@@ -131,6 +131,19 @@ class LevelSceneTest : public EngineTest {
     Truck().JoystickPointerUp();
   }
 
+  // Once every objective is met the guidance arrow shows and points at the exit, and keeps
+  // doing so while the level runs on (vehicles still on their way, pets, start hints).
+  void ExpectArrowAtExit(float seconds = 6) {
+    HintsManager& h = *HintsManager::instance.Get();
+    for (int i = 0; i < static_cast<int>(seconds / kDt); i += 25) {
+      ASSERT_NE(h.arrow.Get(), nullptr);
+      EXPECT_TRUE(h.arrow->ActiveInHierarchy()) << "arrow hidden after " << i * kDt << " s";
+      EXPECT_EQ(h.arrowLookPos.Get(), h.exitPos.Get()) << "arrow turned away after " << i * kDt << " s";
+      if (::testing::Test::HasFailure()) return;
+      Steps(25);
+    }
+  }
+
   AssetDatabase db;
   std::filesystem::path dir;
 };

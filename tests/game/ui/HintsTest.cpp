@@ -93,6 +93,27 @@ TEST_F(HintsTest, StartHintHidesAfterItsTime) {
   EXPECT_FALSE(ArrowShown());
 }
 
+// Once the objectives are met nothing turns the arrow away from the exit or hides it: not a
+// start hint running out, not a vehicle's distance polling, not a late withdrawal.
+TEST_F(HintsTest, ExitKeepsTheArrowOnceObjectivesAreMet) {
+  withStartHint = true;
+  StartLevel(2);
+  O("Vehicle").transform().Position({40, 0, 0});  // far from the truck: polling shows the vehicle
+  H().RequestHelp(O("Vehicle"), O("DestB"), true);
+  H().RequestHelp(O("Tutorial"), O("DestA"), false);
+  Frames(2);
+  EXPECT_EQ(Target(), &O("Vehicle"));
+  Gm().ObjectivesCompleted();
+  EXPECT_EQ(Target(), &O("Exit"));
+  Frames(300);  // past the start hint's end and many polling passes
+  EXPECT_EQ(Target(), &O("Exit"));
+  EXPECT_TRUE(ArrowShown());
+  H().RemoveHelpDestination(O("DestA"));
+  H().RemoveHelpDestination(O("DestB"));
+  EXPECT_EQ(Target(), &O("Exit"));
+  EXPECT_TRUE(ArrowShown());
+}
+
 TEST_F(HintsTest, ObjectivesAndLevelCompletion) {
   StartLevel(2);
   H().RequestHelp(O("Tutorial"), O("DestA"), false);
