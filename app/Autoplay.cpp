@@ -129,6 +129,18 @@ void Autoplay::Decide(Engine& engine) {
     planTarget_ = Vec3(1e9f);
     stuckSince_ = -1;
   }
+  // The mediation debugger opens on a burst of presses, which a driving player can make; like a
+  // player it closes the screen (one tap) before anything else.
+  if (GameObject* dbg = scenes.FindByName("Mediation Debugger"); dbg && dbg->ActiveInHierarchy() && !dbg->DestroyPending()) {
+    goal_ = "close the debugger";
+    Stop();
+    if (engine.clock().Time() >= nextTap_)
+      if (GameObject* shade = dbg->FindChild("Shade")) {
+        hands_.Tap(*shade);
+        nextTap_ = engine.clock().Time() + kTapSpacing;
+      }
+    return;
+  }
   if (!truck_) truck_ = scenes.FindObjectOfType<PlayerCarController>();  // looked up once a scene
   PlayerCarController* truck = truck_.Get();
   GameManager* gm = GameManager::instance.Get();

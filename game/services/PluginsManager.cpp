@@ -185,8 +185,12 @@ void PluginsManager::MediationDebugCheck() {
   }
   if (InputHooks::PrimaryPressed()) {
     ++tapCount;
-    if (tapCount > 10)
+    if (tapCount > 10) {
+      // Counting starts over: the tap that closes the screen (and the ones after it) must not
+      // open it again; another eleven presses do.
+      tapCount = 0;
       if (ServicesSystem* s = ServicesSystem::Find()) s->Ads().ShowMediationDebugger();
+    }
   }
 }
 

@@ -3,7 +3,8 @@
 // the social, ad, analytics and attribution services and the publisher's kit, loads the saved
 // level, and after every scene load hides the kit's debugger, asks for a fresh rewarded video
 // and, on level 2, for the store's review prompt. Gameplay sends analytics only through
-// LogEvent. Eleven presses within one fixed 5-second window open the ad debugger.
+// LogEvent. Eleven presses within one fixed 5-second window open the ad debugger (once: the
+// count then starts over, so the tap that closes it does not open it again).
 #include <memory>
 #include <string>
 

@@ -2,6 +2,9 @@
 
 #include "platform/services/LocalLog.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace pt {
 namespace {
 const char* EnvName(AttributionEnvironment e) { return e == AttributionEnvironment::Production ? "production" : "sandbox"; }
@@ -38,12 +41,48 @@ void LocalStoreReview::RequestReviewFlow(std::function<void(ReviewError, std::sh
   });
 }
 
+LocalStoreReview::LocalStoreReview(CallbackQueue& q, OverlayPresenter& p, std::string quotaPath)
+    : queue_(q), presenter_(&p), quotaPath_(std::move(quotaPath)) {
+  if (quotaPath_.empty()) return;
+  std::ifstream in(quotaPath_);
+  std::string word;
+  if (in >> word) quotaState_ = word;
+}
+
+void LocalStoreReview::WriteQuota(const std::string& state) {
+  quotaState_ = state;
+  if (quotaPath_.empty()) return;
+  // Written beside and renamed over, so a crash leaves the old word or the new one.
+  const std::string tmp = quotaPath_ + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    out << state << "\n";
+    if (!out) {
+      LogLocalService("store review", "cannot write " + tmp + ", the quota holds for this run only", LogLevel::Warning);
+      return;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(tmp, quotaPath_, ec);
+  if (ec) LogLocalService("store review", "cannot write " + quotaPath_ + " (" + ec.message() + ")", LogLevel::Warning);
+}
+
 void LocalStoreReview::LaunchReviewFlow(std::shared_ptr<ReviewInfo> ticket, std::function<void()> done) {
   ++launches_;
+  if (QuotaUsed()) {
+    // The store decides not to show it again; the flow still ends normally.
+    LogLocalService("store review", "quota used (" + quotaState_ + "), no dialog");
+    queue_.Post([done = std::move(done)] {
+      if (done) done();
+    });
+    return;
+  }
   busy_ = true;
+  WriteQuota("shown");
   LogLocalService("store review", "\"rate us\" dialog shown");
   presenter_->ShowReviewDialog([this, done = std::move(done)](bool rated) {
     LogLocalService("store review", rated ? "rated" : "dismissed");
+    WriteQuota(rated ? "rated" : "declined");
     queue_.Post([this, done] {
       busy_ = false;
       if (done) done();

@@ -81,15 +81,21 @@ class LocalSocial final : public SocialService {
   int activations_ = 0;
 };
 
-// The review prompt is the presenter's "rate us" dialog; one flow at a time.
+// The review prompt is the presenter's "rate us" dialog; one flow at a time. Like a real
+// store it keeps a quota: the dialog shows at most once per install (whatever the answer,
+// "Not now" included); later launches complete without showing anything. The quota lives in
+// quotaPath (one word: "shown", "rated" or "declined"); an empty path keeps it in memory only.
 class LocalStoreReview final : public StoreReviewService {
  public:
-  LocalStoreReview(CallbackQueue& q, OverlayPresenter& p) : queue_(q), presenter_(&p) {}
+  LocalStoreReview(CallbackQueue& q, OverlayPresenter& p, std::string quotaPath = {});
   void RequestReviewFlow(std::function<void(ReviewError, std::shared_ptr<ReviewInfo>)> done) override;
   void LaunchReviewFlow(std::shared_ptr<ReviewInfo> ticket, std::function<void()> done) override;
   void SetPresenter(OverlayPresenter& p) { presenter_ = &p; }
   int Requests() const { return requests_; }
   int Launches() const { return launches_; }
+  // Dialogs shown over the install's life (0 or 1), and whether the quota is used up.
+  bool QuotaUsed() const { return !quotaState_.empty(); }
+  const std::string& QuotaState() const { return quotaState_; }
   // Test switch: the next request reports an error.
   bool failNextRequest = false;
 
@@ -100,6 +106,9 @@ class LocalStoreReview final : public StoreReviewService {
   int launches_ = 0;
   int nextId_ = 1;
   bool busy_ = false;
+  std::string quotaPath_;
+  std::string quotaState_;  // empty: the dialog may still show
+  void WriteQuota(const std::string& state);
 };
 
 }  // namespace pt

@@ -18,7 +18,7 @@ void HeadlessPresenter::ShowMediationDebugger(const std::vector<std::string>& li
 
 void HeadlessPresenter::ShowReviewDialog(std::function<void(bool)> done) {
   ++reviewsShown;
-  if (done) done(false);
+  if (done) done(reviewAnswer);
 }
 
 }  // namespace pt

@@ -35,6 +35,7 @@ class HeadlessPresenter final : public OverlayPresenter {
   void ShowReviewDialog(std::function<void(bool rated)> done) override;
 
   VideoOutcome nextOutcome = VideoOutcome::Rewarded;
+  bool reviewAnswer = false;  // the review dialog's answer: false is "Not now"
   // What was shown, for tests.
   int videosShown = 0;
   int debuggerShown = 0;

@@ -15,7 +15,7 @@ ServicesSystem::ServicesSystem(const ServicesConfig& config, AccountSettings acc
   publisher_ = std::make_unique<LocalPublisherKit>(*log_);
   attribution_ = std::make_unique<LocalAttribution>();
   social_ = std::make_unique<LocalSocial>(queue_);
-  review_ = std::make_unique<LocalStoreReview>(queue_, headless_);
+  review_ = std::make_unique<LocalStoreReview>(queue_, headless_, dataDir_ + "/StoreReview");
   haptics_ = std::make_unique<Haptics>(now);
 }
 

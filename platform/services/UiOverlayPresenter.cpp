@@ -121,19 +121,27 @@ void UiOverlayPresenter::ShowRewardedVideo(const std::string& adUnit, float seco
 
 void UiOverlayPresenter::ShowMediationDebugger(const std::vector<std::string>& lines) {
   if (!Engine::CurrentOrNull()) return;
+  if (GameObject* open = debugger_.Get(); open && !open->DestroyPending()) return;  // already showing
   GameObject& root = OverlayRoot("Mediation Debugger");
+  debugger_ = &root;
   Scene& s = root.GetScene();
   std::string text = "<color=#CEFF33>AD MEDIATION DEBUGGER</color>";
   for (auto& l : lines) text += "\n" + l;
+  text += "\n\n<color=#9BA685>Tap anywhere to close</color>";
   auto& body = Element(s, "Body", &root, Vec2(0), Vec2(1), Vec2(0, -40), Vec2(-80, -320));
   Text& t = Label(s, body, text, 44, TextAnchor::UpperLeft);
   t.autoSize = true;
   t.maxSize = 44;
+  t.raycastTarget = false;
   Button& close = MakeButton(s, root, "Close", "X", Vec2(1, 1), Vec2(-110, -110), Vec2(140, 140), Color{0.8f, 0.2f, 0.2f, 1});
   Ref<GameObject> r = &root;
-  close.OnClick.Add([r] {
+  auto dismiss = [r] {
     if (GameObject* o = r.Get()) Engine::Current().scenes().Destroy(*o);
-  });
+  };
+  close.OnClick.Add(dismiss);
+  // The shade behind the text takes every other press: one tap anywhere closes the screen.
+  if (GameObject* shade = root.FindChild("Shade"))
+    if (Button* b = shade->GetComponent<Button>()) b->OnClick.Add(dismiss);
 }
 
 void UiOverlayPresenter::ShowReviewDialog(std::function<void(bool rated)> done) {

@@ -1,7 +1,10 @@
 #pragma once
 // The windowed overlays of the local SDKs, drawn with the UI layer on a top canvas in the
 // persistent scene: the rewarded test video (a countdown, then the reward; the close button
-// ends it early without one), the mediation debugger's lines, and the "rate us" dialog.
+// ends it early without one), the mediation debugger's lines (one screen at a time; a tap
+// anywhere closes it), and the "rate us" dialog.
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Ref.h"
 #include "platform/services/OverlayPresenter.h"
 
 namespace pt {
@@ -11,6 +14,13 @@ class UiOverlayPresenter final : public OverlayPresenter {
   void ShowRewardedVideo(const std::string& adUnit, float seconds, std::function<void(VideoOutcome)> done) override;
   void ShowMediationDebugger(const std::vector<std::string>& lines) override;
   void ShowReviewDialog(std::function<void(bool rated)> done) override;
+  bool DebuggerOpen() const {
+    GameObject* o = debugger_.Get();
+    return o && !o->DestroyPending();
+  }
+
+ private:
+  Ref<GameObject> debugger_;
 };
 
 }  // namespace pt

@@ -5,6 +5,7 @@
 #include "game/truck/PlowFixture.h"
 #include "platform/input/InputModule.h"
 #include "platform/render/RenderModule.h"
+#include "platform/services/UiOverlayPresenter.h"
 #include "platform/ui/UiSystem.h"
 
 namespace pt::test {
@@ -57,6 +58,21 @@ TEST_F(AutoplayTest, LeavesThroughTheExitOnceTheObjectivesAreMet) {
   ASSERT_TRUE(PlayUntil([&] { return gm->levelCompleted; }, 30)) << player.Goal();
   player.Tick(*engine);
   EXPECT_EQ(player.Goal(), "leave the level");
+}
+
+// The debugger screen opened by a burst of presses is closed with one tap before the player
+// goes on driving; it never stays open.
+TEST_F(AutoplayTest, ClosesTheMediationDebugger) {
+  BuildPlowScene();
+  Steps(1);
+  UiOverlayPresenter overlays;
+  for (int round = 0; round < 2; ++round) {
+    overlays.ShowMediationDebugger({"Rewarded video: ready"});
+    ASSERT_TRUE(overlays.DebuggerOpen());
+    ASSERT_TRUE(PlayUntil([&] { return !overlays.DebuggerOpen(); }, 2)) << player.Goal();
+    PlayUntil([] { return false; }, 1);
+    EXPECT_NE(player.Goal(), "close the debugger");
+  }
 }
 
 }  // namespace

@@ -163,7 +163,9 @@ TEST_F(PluginsManagerTest, EleventhPressInOneFixedWindowOpensTheDebugger) {
   const Case cases[] = {
       {"ten presses do nothing", 10, 10, 0},
       {"the eleventh opens it", 10, 11, 1},
-      {"every further press opens it again", 10, 13, 3},
+      // The count starts over once it opens: the tap that closes it does not open it again.
+      {"further presses do not open it again", 10, 13, 1},
+      {"another eleven open it again", 10, 22, 2},
       // The window ends at about 5 s (frame ~300); presses across it start again from zero.
       {"a window ending between presses restarts the count", 295, 11, 0},
   };

@@ -265,6 +265,45 @@ TEST_F(ServicesTest, SocialAndReviewCompleteOnTheFrameLoop) {
   EXPECT_FALSE(ticket);
 }
 
+// The review dialog shows once per install, whatever the answer; later flows (this run or a
+// later launch on the same data directory) complete without it.
+TEST_F(ServicesTest, ReviewDialogAtMostOncePerInstall) {
+  for (bool rated : {false, true}) {
+    SCOPED_TRACE(rated ? "rated" : "not now");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string quota = (dir / "StoreReview").string();
+    int shown = 0;
+    for (int launch = 0; launch < 2; ++launch) {  // two runs of the game
+      CallbackQueue q;
+      HeadlessPresenter p;
+      p.reviewAnswer = rated;
+      LocalStoreReview review(q, p, quota);
+      EXPECT_EQ(review.QuotaUsed(), launch > 0);
+      for (int flow = 0; flow < 3; ++flow) {  // level 2 loaded again and again
+        std::shared_ptr<ReviewInfo> ticket;
+        review.RequestReviewFlow([&](ReviewError, std::shared_ptr<ReviewInfo> t) { ticket = t; });
+        q.Pump(flow);
+        ASSERT_TRUE(ticket);
+        bool ended = false;
+        review.LaunchReviewFlow(ticket, [&] { ended = true; });
+        q.Pump(flow + 0.5);
+        EXPECT_TRUE(ended) << "every flow ends, shown or not";
+      }
+      shown += p.reviewsShown;
+      EXPECT_EQ(review.QuotaState(), rated ? "rated" : "declined");
+    }
+    EXPECT_EQ(shown, 1);
+  }
+  // Without a file the quota holds for the run.
+  CallbackQueue q;
+  HeadlessPresenter p;
+  LocalStoreReview review(q, p);
+  for (int flow = 0; flow < 2; ++flow) review.LaunchReviewFlow(std::make_shared<ReviewInfo>(), nullptr);
+  q.Pump(1);
+  EXPECT_EQ(p.reviewsShown, 1);
+}
+
 // Every line of the local stand-ins says that the service is local and that nothing is sent,
 // and none shows an account setting.
 TEST_F(ServicesTest, LocalServicesSayTheyAreLocalAndNeverLogSecrets) {

@@ -64,5 +64,25 @@ TEST_F(UiOverlayPresenterTest, ReviewDialogAnswersOnceAndDebuggerCloses) {
   EXPECT_EQ(scenes().FindByName("Mediation Debugger"), nullptr);
 }
 
+// A second request while the debugger shows stacks nothing, and one tap anywhere closes it.
+TEST_F(UiOverlayPresenterTest, DebuggerOpensOnceAndOneTapAnywhereClosesIt) {
+  auto count = [&] {
+    int n = 0;
+    scenes().ForEachObject([&](GameObject& o) { n += o.Name() == "Mediation Debugger" && !o.DestroyPending(); });
+    return n;
+  };
+  for (const char* tapAt : {"Close", "Body"}) {
+    SCOPED_TRACE(tapAt);
+    for (int i = 0; i < 4; ++i) presenter.ShowMediationDebugger({"Rewarded video: ready"});
+    Frames(1);
+    EXPECT_EQ(count(), 1);
+    EXPECT_TRUE(presenter.DebuggerOpen());
+    Tap(tapAt);
+    Frames(1);
+    EXPECT_EQ(count(), 0);
+    EXPECT_FALSE(presenter.DebuggerOpen());
+  }
+}
+
 }  // namespace
 }  // namespace pt::test
