@@ -16,6 +16,7 @@
 #include "app/BuildInfo.h"
 #include "app/LevelFigures.h"
 #include "app/Options.h"
+#include "app/PauseMenu.h"
 #include "app/Registration.h"
 #include "app/Report.h"
 #include "app/ScriptRunner.h"
@@ -226,6 +227,9 @@ int Run(const Options& opt, const char* argv0) {
   }
   std::unique_ptr<Autoplay> autoplay = opt.autoplay ? std::make_unique<Autoplay>(opt.seed) : nullptr;
   if (script && autoplay) script->ShareHands(autoplay->Hands());
+  // Esc pauses in a window (RESUME / QUIT) instead of leaving at once.
+  PauseMenu pause;
+  if (window && !screenshot) window->onEscape = [&] { pause.Toggle(engine); };
 
   long long forcedSaves = 0;
   double nextForcedSave = opt.saveEvery;
@@ -242,6 +246,7 @@ int Run(const Options& opt, const char* argv0) {
     if (window) {
       if (!window->PumpEvents(engine)) break;
     }
+    if (pause.QuitRequested()) break;
     if (window && !screenshot) {
       auto now = WallClock::now();
       dt = std::chrono::duration<double>(now - last).count();

@@ -90,6 +90,14 @@ Services: the ad, analytics, attribution, social and store review services are l
 stand-ins and send nothing over the network. Analytics events are written, one JSON object
 a line, to analytics.jsonl in the data directory (see --data-dir).
 
+Keys (in a window):
+  drag / WASD / arrows  steer (drag in the lower part of the screen: the floating joystick);
+                        a gamepad's left stick steers too
+  click                 press a button
+  Esc                   pause (RESUME or QUIT; game time stands still meanwhile)
+  F1                    debug overlay (frame costs, scene inspector, testing panels)
+  F11                   full screen on / off
+
 Exit status: 0 on success, 2 on bad input (a flag, scene data, a script line or file, the
 services config, a data directory that cannot be written or that another copy of the game
 is using), 1 on an internal error or a failed --script expectation.

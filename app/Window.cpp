@@ -54,8 +54,19 @@ bool Window::PumpEvents(Engine& engine) {
   bool open = true;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) open = false;
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
+      if (onEscape)
+        onEscape();
+      else
+        open = false;
+    }
     if (e.type == SDL_WINDOWEVENT) {
+      // Every size change (F11 in and out, a drag, a maximise) is read again, so the frame is
+      // drawn at the window's new size at once.
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+        context_->WindowSizeChanged(e.window.data1, e.window.data2);
+      if (e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED)
+        context_->WindowSizeChanged();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
     }

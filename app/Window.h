@@ -4,6 +4,7 @@
 // screenshots without a display. Pumps window events into the engine (quit, focus, input)
 // and paces frames.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,10 @@ class Window {
   static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
   ~Window();
   GpuContext& Context() { return *context_; }
-  // Handles pending events (F1 the overlay, F11 full screen); false once the window is closed.
+  // Esc: called instead of closing the window when set (the pause menu).
+  std::function<void()> onEscape;
+  // Handles pending events (F1 the overlay, F11 full screen, Esc, size changes); false once the
+  // window is closed.
   bool PumpEvents(Engine& engine);
   // Draws the debug overlay (F1) and shows the frame.
   void Present(Engine& engine);

@@ -21,6 +21,7 @@ struct GpuContext::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext gl = nullptr;
   bool sdlVideo = false;
+  int drawableW = 0, drawableH = 0;  // from the last size change; 0: ask SDL
 };
 
 GpuContext::GpuContext() : impl_(std::make_unique<Impl>()) {}
@@ -115,6 +116,7 @@ GpuMode GpuContext::Mode() const { return impl_->mode; }
 
 int GpuContext::DrawableWidth() const {
   if (!impl_->window) return std::max(impl_->desc.width, 1);
+  if (impl_->drawableW > 0) return impl_->drawableW;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return std::max(w, 1);
@@ -122,9 +124,26 @@ int GpuContext::DrawableWidth() const {
 
 int GpuContext::DrawableHeight() const {
   if (!impl_->window) return std::max(impl_->desc.height, 1);
+  if (impl_->drawableH > 0) return impl_->drawableH;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(impl_->window, &w, &h);
   return std::max(h, 1);
+}
+
+void GpuContext::WindowSizeChanged(int width, int height) {
+  if (!impl_->window) return;
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(impl_->window, &ww, &wh);
+  SDL_GL_GetDrawableSize(impl_->window, &pw, &ph);
+  if (width <= 0 || height <= 0) {
+    impl_->drawableW = std::max(pw, 1);
+    impl_->drawableH = std::max(ph, 1);
+    return;
+  }
+  // The event's size in screen coordinates, times the display's pixel ratio.
+  const double rx = ww > 0 ? static_cast<double>(pw) / ww : 1.0, ry = wh > 0 ? static_cast<double>(ph) / wh : 1.0;
+  impl_->drawableW = std::max(1, static_cast<int>(width * rx + 0.5));
+  impl_->drawableH = std::max(1, static_cast<int>(height * ry + 0.5));
 }
 
 void GpuContext::Present() {
@@ -136,8 +155,9 @@ bool GpuContext::Fullscreen() const {
 }
 
 void GpuContext::Fullscreen(bool on) {
-  if (impl_->window && impl_->mode == GpuMode::Window)
-    SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!impl_->window || impl_->mode != GpuMode::Window) return;
+  SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  WindowSizeChanged();  // the size event that follows sets it again
 }
 
 std::string GpuContext::RendererName() const {

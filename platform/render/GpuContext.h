@@ -40,6 +40,10 @@ class GpuContext {
   // Size of the default framebuffer in pixels (null mode: the requested size).
   int DrawableWidth() const;
   int DrawableHeight() const;
+  // The window's size changed (its size event carries width x height in screen coordinates, or
+  // 0 x 0 to ask the window): the drawable size is read again and kept until the next change.
+  // Leaving full screen does not always update the size SDL reports before the event arrives.
+  void WindowSizeChanged(int width = 0, int height = 0);
   // Shows the frame (swaps buffers); nothing in null mode.
   void Present();
   bool Fullscreen() const;

@@ -9,57 +9,14 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiBuilder.h"
 
 namespace pt {
 
 namespace {
 
-// One UI element under parent: anchors, pivot, position and size in canvas units.
-GameObject& Element(Scene& s, const char* name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos,
-                    Vec2 size, Vec2 pivot = Vec2(0.5f)) {
-  auto& o = s.CreateObject(name, parent);
-  auto& rt = o.AddComponent<RectTransform>();
-  rt.anchorMin = anchorMin;
-  rt.anchorMax = anchorMax;
-  rt.anchoredPosition = pos;
-  rt.sizeDelta = size;
-  rt.pivot = pivot;
-  return o;
-}
-
-Text& Label(Scene& s, GameObject& parent, const std::string& text, float size, TextAnchor align = TextAnchor::MiddleCenter) {
-  auto& o = Element(s, "Label", &parent, Vec2(0), Vec2(1), Vec2(0), Vec2(-40, -20));
-  auto& t = o.AddComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.alignment = align;
-  return t;
-}
-
-Button& MakeButton(Scene& s, GameObject& parent, const char* name, const std::string& text, Vec2 anchor, Vec2 pos,
-                   Vec2 size, const Color& color) {
-  auto& o = Element(s, name, &parent, anchor, anchor, pos, size);
-  auto& img = o.AddComponent<Image>();
-  img.sprite = SpriteShape::RoundedRect;
-  img.color = color;
-  Label(s, o, text, 56);
-  return o.AddComponent<Button>();
-}
-
 // A full-screen, input-catching canvas above everything else, kept across level loads.
-GameObject& OverlayRoot(const char* name) {
-  SceneManager& scenes = Engine::Current().scenes();
-  Scene& s = scenes.PersistentScene();
-  auto& root = s.CreateObject(name);
-  auto& canvas = root.AddComponent<Canvas>();
-  canvas.sortOrder = 1000;
-  root.AddComponent<RectTransform>();
-  auto& shade = Element(s, "Shade", &root, Vec2(0), Vec2(1), Vec2(0), Vec2(0));
-  shade.AddComponent<Image>().color = Color{0.05f, 0.07f, 0.1f, 0.92f};
-  shade.AddComponent<Button>().normalColor = Color{1, 1, 1, 1};  // swallows presses behind the overlay
-  shade.GetComponent<Button>()->pressedColor = Color{1, 1, 1, 1};
-  return root;
-}
+GameObject& OverlayRoot(const char* name) { return UiScreenRoot(name, 1000, Color{0.05f, 0.07f, 0.1f, 0.92f}); }
 
 // Counts the test video down in game seconds and reports how it ended, once.
 class VideoCountdown : public Behaviour {
@@ -103,16 +60,16 @@ void UiOverlayPresenter::ShowRewardedVideo(const std::string& adUnit, float seco
   }
   GameObject& root = OverlayRoot("Test Video");
   Scene& s = root.GetScene();
-  auto& title = Element(s, "Title", &root, Vec2(0.5f), Vec2(0.5f), Vec2(0, 300), Vec2(900, 200));
-  Label(s, title, "TEST VIDEO\n<color=#9BA685>ad unit ..." + adUnit.substr(adUnit.size() > 4 ? adUnit.size() - 4 : 0) +
+  auto& title = UiElement(s, "Title", &root, Vec2(0.5f), Vec2(0.5f), Vec2(0, 300), Vec2(900, 200));
+  UiLabel(s, title, "TEST VIDEO\n<color=#9BA685>ad unit ..." + adUnit.substr(adUnit.size() > 4 ? adUnit.size() - 4 : 0) +
                       "</color>",
         64);
-  auto& count = Element(s, "Countdown", &root, Vec2(0.5f), Vec2(0.5f), Vec2(0, -50), Vec2(900, 250));
+  auto& count = UiElement(s, "Countdown", &root, Vec2(0.5f), Vec2(0.5f), Vec2(0, -50), Vec2(900, 250));
   auto& video = root.AddComponent<VideoCountdown>();
   video.seconds = seconds;
-  video.counter = &Label(s, count, "", 72);
+  video.counter = &UiLabel(s, count, "", 72);
   video.done = std::move(done);
-  Button& close = MakeButton(s, root, "Close", "X", Vec2(1, 1), Vec2(-110, -110), Vec2(140, 140), Color{0.8f, 0.2f, 0.2f, 1});
+  Button& close = UiButton(s, root, "Close", "X", Vec2(1, 1), Vec2(-110, -110), Vec2(140, 140), Color{0.8f, 0.2f, 0.2f, 1});
   Ref<VideoCountdown> v = &video;
   close.OnClick.Add([v] {
     if (VideoCountdown* c = v.Get()) c->Finish(c->Rewarded() ? VideoOutcome::Rewarded : VideoOutcome::ClosedEarly);
@@ -128,12 +85,12 @@ void UiOverlayPresenter::ShowMediationDebugger(const std::vector<std::string>& l
   std::string text = "<color=#CEFF33>AD MEDIATION DEBUGGER</color>";
   for (auto& l : lines) text += "\n" + l;
   text += "\n\n<color=#9BA685>Tap anywhere to close</color>";
-  auto& body = Element(s, "Body", &root, Vec2(0), Vec2(1), Vec2(0, -40), Vec2(-80, -320));
-  Text& t = Label(s, body, text, 44, TextAnchor::UpperLeft);
+  auto& body = UiElement(s, "Body", &root, Vec2(0), Vec2(1), Vec2(0, -40), Vec2(-80, -320));
+  Text& t = UiLabel(s, body, text, 44, TextAnchor::UpperLeft);
   t.autoSize = true;
   t.maxSize = 44;
   t.raycastTarget = false;
-  Button& close = MakeButton(s, root, "Close", "X", Vec2(1, 1), Vec2(-110, -110), Vec2(140, 140), Color{0.8f, 0.2f, 0.2f, 1});
+  Button& close = UiButton(s, root, "Close", "X", Vec2(1, 1), Vec2(-110, -110), Vec2(140, 140), Color{0.8f, 0.2f, 0.2f, 1});
   Ref<GameObject> r = &root;
   auto dismiss = [r] {
     if (GameObject* o = r.Get()) Engine::Current().scenes().Destroy(*o);
@@ -151,12 +108,12 @@ void UiOverlayPresenter::ShowReviewDialog(std::function<void(bool rated)> done) 
   }
   GameObject& root = OverlayRoot("Rate Us");
   Scene& s = root.GetScene();
-  auto& panel = Element(s, "Panel", &root, Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(900, 700));
+  auto& panel = UiElement(s, "Panel", &root, Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(900, 700));
   auto& bg = panel.AddComponent<Image>();
   bg.sprite = SpriteShape::RoundedRect;
   bg.color = Color{0.15f, 0.2f, 0.28f, 1};
-  auto& question = Element(s, "Question", &panel, Vec2(0, 0.5f), Vec2(1, 1), Vec2(0), Vec2(0));
-  Label(s, question, "Enjoying Plowtown?\nRate us!", 64);
+  auto& question = UiElement(s, "Question", &panel, Vec2(0, 0.5f), Vec2(1, 1), Vec2(0), Vec2(0));
+  UiLabel(s, question, "Enjoying Plowtown?\nRate us!", 64);
   auto shared = std::make_shared<std::function<void(bool)>>(std::move(done));
   Ref<GameObject> r = &root;
   auto answer = [r, shared](bool rated) {
@@ -167,9 +124,9 @@ void UiOverlayPresenter::ShowReviewDialog(std::function<void(bool rated)> done) 
       d(rated);
     }
   };
-  MakeButton(s, panel, "Rate", "RATE", Vec2(0.5f, 0), Vec2(-200, 130), Vec2(340, 140), Color{0.23f, 0.7f, 0.45f, 1})
+  UiButton(s, panel, "Rate", "RATE", Vec2(0.5f, 0), Vec2(-200, 130), Vec2(340, 140), Color{0.23f, 0.7f, 0.45f, 1})
       .OnClick.Add([answer] { answer(true); });
-  MakeButton(s, panel, "Later", "NOT NOW", Vec2(0.5f, 0), Vec2(200, 130), Vec2(340, 140), Color{0.4f, 0.45f, 0.5f, 1})
+  UiButton(s, panel, "Later", "NOT NOW", Vec2(0.5f, 0), Vec2(200, 130), Vec2(340, 140), Color{0.4f, 0.45f, 0.5f, 1})
       .OnClick.Add([answer] { answer(false); });
 }
 

@@ -219,6 +219,9 @@ TEST_F(AppTest, HelpAndVersion) {
   EXPECT_TRUE(!version.empty() && std::isdigit(static_cast<unsigned char>(version[0])) &&
               version.find_first_not_of("0123456789.") == std::string::npos && version.find('.') != std::string::npos)
       << version;
+  const std::string help = HelpText();
+  for (const char* key : {"Esc", "F1 ", "F11", "WASD", "pause"})
+    EXPECT_NE(help.find(key), std::string::npos) << "--help does not mention " << key;
   // The version and the commit the build was made from, or why there is none.
   const std::string line = VersionLine();
   const std::string head = std::string("plowtown ") + GameVersion() + " (git commit ";

@@ -1,0 +1,103 @@
+// The pause menu on a level being played: game time stands still while it shows (routines
+// wait), presses go to the panel only, RESUME or a
+// second toggle carry on at the old time scale, QUIT asks the app to leave, and settings rows
+// added later fit in the panel above the buttons.
+#include "app/PauseMenu.h"
+#include "game/truck/PlowFixture.h"
+#include "platform/input/InputModule.h"
+#include "platform/render/RenderModule.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
+
+namespace pt::test {
+namespace {
+
+class PauseMenuTest : public PlowTest {
+ protected:
+  PauseMenuTest() {
+    InstallInput(*engine);
+    InstallRender(*engine, RenderInstallOptions{nullptr, 720, 1280});
+    ui = &InstallUi(*engine);
+    ui->ScreenSize({720, 1280});
+  }
+  void Tap(GameObject& o) {
+    auto* rt = o.GetComponent<RectTransform>();
+    Vec2 p = rt->DrawRect().Center() * rt->GetCanvas()->ScaleFactor();
+    ui->PointerPress(p);
+    ui->PointerRelease(p);
+  }
+  GameObject& Named(const char* name) { return *scenes().FindByName(name, true); }
+  UiSystem* ui = nullptr;
+  PauseMenu menu;
+};
+
+TEST_F(PauseMenuTest, StopsGameTimeUntilResumed) {
+  BuildPlowScene();
+  Steps(1);
+  int paused = 0, resumed = 0;
+  menu.OnPaused.Add([&] { ++paused; });
+  menu.OnResumed.Add([&] { ++resumed; });
+  engine->clock().TimeScale(0.5f);  // a slowed game resumes slowed
+  const double time = engine->clock().Time();
+  double pausedAt = 0;
+
+  for (int way = 0; way < 2; ++way) {  // RESUME, then Esc again
+    menu.Open(*engine);
+    menu.Open(*engine);  // already open: nothing more
+    EXPECT_TRUE(menu.IsOpen());
+    EXPECT_EQ(paused, way + 1);
+    pausedAt = engine->clock().Time();
+    int routineRan = 0;
+    car->StartRoutine([](int& ran) -> Routine {
+      co_await WaitForSeconds{0.1f};
+      ++ran;
+    }(routineRan));
+    Steps(60);
+    EXPECT_EQ(engine->clock().Time(), pausedAt) << "game time went on while paused";
+    EXPECT_EQ(routineRan, 0) << "a routine ran on while paused";
+    EXPECT_EQ(engine->clock().TimeScale(), 0.0f);
+    // The panel takes the press: the joystick area behind it gets nothing.
+    EXPECT_EQ(ui->JoystickAt({360, 200}), nullptr);
+    if (way == 0)
+      Tap(Named("ResumeButton"));
+    else
+      menu.Toggle(*engine);
+    EXPECT_FALSE(menu.IsOpen());
+    EXPECT_EQ(resumed, way + 1);
+    EXPECT_FLOAT_EQ(engine->clock().TimeScale(), 0.5f);
+    Steps(20);
+    EXPECT_GT(engine->clock().Time(), pausedAt);
+    EXPECT_EQ(routineRan, 1) << "the routine goes on after the pause";
+  }
+  EXPECT_GT(engine->clock().Time(), time);
+  EXPECT_FALSE(menu.QuitRequested());
+  menu.Open(*engine);
+  Tap(Named("QuitButton"));
+  EXPECT_TRUE(menu.QuitRequested());
+}
+
+TEST_F(PauseMenuTest, SettingsRowsFitAboveTheButtons) {
+  menu.AddRow(*engine, "MusicVolume", 120);
+  menu.AddRow(*engine, "EffectsVolume", 120);
+  menu.Open(*engine);
+  Steps(1);
+  auto rect = [&](const char* n) { return Named(n).GetComponent<RectTransform>()->Rect(); };
+  const UiRect panel = rect("Panel"), music = rect("MusicVolume"), effects = rect("EffectsVolume"),
+               title = rect("Title"), resume = rect("ResumeButton"), quit = rect("QuitButton");
+  for (const UiRect* r : {&music, &effects, &title, &resume, &quit}) {
+    EXPECT_GE(r->min.y, panel.min.y);
+    EXPECT_LE(r->max.y, panel.max.y);
+    EXPECT_GE(r->min.x, panel.min.x);
+    EXPECT_LE(r->max.x, panel.max.x);
+  }
+  // Top to bottom, none overlapping: title, the rows in the order added, RESUME, QUIT.
+  EXPECT_LE(music.max.y, title.min.y);
+  EXPECT_LE(effects.max.y, music.min.y);
+  EXPECT_LE(resume.max.y, effects.min.y);
+  EXPECT_LE(quit.max.y, resume.min.y);
+  const Vec2 canvas = Named("Pause Menu").GetComponent<Canvas>()->Size();
+  EXPECT_LE(panel.Size().y, canvas.y);
+}
+
+}  // namespace
+}  // namespace pt::test
