@@ -4,6 +4,7 @@
 #include "game/flow/LevelDebugCanvas.h"
 #include "game/flow/ObjectivesManager.h"
 #include "game/ui/HintsManager.h"
+#include "game/ui/WorldLabel.h"
 #include "platform/data/Reflect.h"
 
 namespace pt {
@@ -15,6 +16,7 @@ void RegisterGameFlowComponents() {
   r.Add<ObjectivesManager>("ObjectivesManager");
   r.Add<LevelDebugCanvas>("LevelDebugCanvas");
   r.Add<HintsManager>("HintsManager");
+  r.Add<WorldLabel>("WorldLabel");
 }
 
 }  // namespace pt

@@ -76,7 +76,11 @@ void TutorialManager::UnlockShop(bool showNotification) {
   SetActive(shopLock, false);
   if (showNotification) {
     After(0, [this] { MoveHelpTo(sellPos, shopPos); });
-    After(kNotificationDelay, [this] { SetActive(shopUnlockNotification, true); });
+    // The next step's banner replaces the last one; two never stand on top of each other.
+    After(kNotificationDelay, [this] {
+      SetActive(sellUnlockNotification, false);
+      SetActive(shopUnlockNotification, true);
+    });
   }
   SaveManager::data->shopUnlocked = true;
   if (showNotification) OnUnlocked.Invoke();
@@ -85,7 +89,11 @@ void TutorialManager::UnlockShop(bool showNotification) {
 void TutorialManager::UnlockToll_1() {
   SetActive(baseAreaLock, false);
   After(0, [this] { MoveHelpTo(shopPos, tollPos1); });
-  After(kNotificationDelay, [this] { SetActive(TollUnlockNotification, true); });
+  After(kNotificationDelay, [this] {
+    SetActive(sellUnlockNotification, false);
+    SetActive(shopUnlockNotification, false);
+    SetActive(TollUnlockNotification, true);
+  });
   EnableSpawner(0);
   SaveManager::data->toll_1_Unlocked = true;
   if (!reapplying_) OnUnlocked.Invoke();

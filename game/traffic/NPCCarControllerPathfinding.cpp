@@ -206,6 +206,15 @@ void NPCCarControllerPathfinding::LookAhead(float dt) {
     agent.speed = LerpUnclamped(agent.speed, moveSpeed, dt * kSpeedEase);
     if (waitingForRoadUnlock) Release();
   }
+  // The cast looks straight ahead only; a truck beside the nose or just in front (the one that
+  // drove through the block) stops the vehicle outright rather than easing it into the truck.
+  if (goingToExit && !destinationReached)
+    if (PlayerCarController* truck = Truck()) {
+      Vec3 to = truck->transform().Position() - transform().Position();
+      to.y = 0;
+      if (glm::dot(to, to) < kGiveWayDistance * kGiveWayDistance && glm::dot(to, transform().Forward()) > 0)
+        agent.speed = 0;
+    }
 }
 
 void NPCCarControllerPathfinding::StartWaiting() {

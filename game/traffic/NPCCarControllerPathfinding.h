@@ -62,6 +62,9 @@ class NPCCarControllerPathfinding : public Behaviour {
   static constexpr float kPathCheckInterval = 0.5f;  // seconds of game time between path tests
   static constexpr float kTrailBehind = 3;           // units behind the truck while snowed in
   static constexpr float kSpeedEase = 5;             // speed lerp factor per second
+  // A vehicle on its way stands still at once while the truck is this close in front of it (in
+  // any direction of its front half), so a freed car never shoves the truck that freed it.
+  static constexpr float kGiveWayDistance = 6.5f;
   // The look-ahead cast starts this far from the vehicle in world axes.
   static inline const Vec3 kCastOffset{0, 1, -0.5f};
   // Where the waiting and released effects sit, in the vehicle's own frame.

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tools/level_tool/LookContrast.h"
+
 namespace pt::levels {
 namespace {
 
@@ -263,6 +265,7 @@ class Builder {
   }
 
   void ReadLook(Entry& root);
+  void CheckContrast(Entry& root);
   void BuildEnvironment();
   void BuildGroundAndWalls();
   void BuildRoads(Entry& root);
@@ -299,11 +302,12 @@ class Builder {
 
   // Look.
   std::string sky_ = "#8CB8E6", fogColor_ = "#C9DCEF", ambientSky_ = "#707C90", ambientGround_ = "#404858";
-  std::string sunColor_ = "#FFF4E0", groundTop_ = "#D9E3EE", groundBottom_ = "#8C98A8", snowColor_ = "#FFFFFF";
-  std::string refillColor_ = "#AFC0D6";
+  std::string sunColor_ = "#FFF4E0", groundTop_ = "#97AFC6", groundBottom_ = "#6C7E8F", snowColor_ = "#FFFFFF";
+  std::string refillColor_ = "#C4D3E4";
   float sunIntensity_ = 0.9f, fogStart_ = 70, fogEnd_ = 220;
   Json sunRotation_ = Vec3J(55, 30, 0);
-  Json snowSurfaceColors_ = Json::array({"#FFFFFF", "#EAF2FF", "#F3EEFF", "#E8FBFF"});
+  // The random grounds after the tutorial: mid tones the white snow stands out of.
+  Json snowSurfaceColors_ = Json::array({"#97AFC6", "#A7A0BC", "#9CB39A", "#A9A39A"});
   bool night_ = false;
   float musicVolume_ = -1, windVolume_ = -1;  // negative: the look's default (quieter at night)
 
@@ -381,6 +385,22 @@ namespace {
 // A volume as the scene file shows it: three decimals, or the default when unset.
 double Volume(float set, double fallback) { return set >= 0 ? std::round(static_cast<double>(set) * 1000) / 1000 : fallback; }
 }  // namespace
+
+// Snow, ground and road must read apart in the level's colours and in every random ground the
+// game may pick after the tutorial. Runs once the snow areas (and their colours) are read.
+void Builder::CheckContrast(Entry& root) {
+  LookColors look;
+  look.ground = groundTop_;
+  look.refill = refillColor_;
+  for (const Json& c : snowSurfaceColors_) look.randomGrounds.push_back(c.get<std::string>());
+  look.snow.push_back({"look", "snow", snowColor_});
+  if (const Json* list = root.List("snow"))
+    for (size_t i = 0; i < list->size(); ++i)
+      if (const Json& area = (*list)[i]; area.contains("color") && area["color"].is_string())
+        look.snow.push_back({"snow[" + std::to_string(i) + "]", "color", area["color"].get<std::string>()});
+  LookProblem p = CheckLookContrast(look);
+  if (!p.entry.empty()) throw LevelError(file_ + ": " + p.entry + ", field \"" + p.field + "\": " + p.what);
+}
 
 void Builder::BuildEnvironment() {
   Json env = Object("Environment", {0, 0}, 0);
@@ -1101,6 +1121,10 @@ void Builder::BuildAirport(Entry& root) {
   Add(m);
 }
 
+// Notice banners: centre this far above the canvas centre, shown this many seconds.
+constexpr float kNoticeY = 270;
+constexpr float kNoticeSeconds = 6;
+
 void Builder::BuildNotices() {
   auto banner = [&](const std::string& name, const std::string& text, const std::string& color, float y, float seconds) {
     Json b{{"id", NextId()},
@@ -1110,7 +1134,7 @@ void Builder::BuildNotices() {
                                                                   {"anchorMax", {0.5, 0.5}},
                                                                   {"pivot", {0.5, 0.5}},
                                                                   {"anchoredPosition", {0, y}},
-                                                                  {"sizeDelta", {820, 150}}}),
+                                                                  {"sizeDelta", {740, 150}}}),
                                        Comp("Image", Json{{"sprite", "RoundedRect"}, {"color", color}, {"raycastTarget", false}}),
                                        Comp("DeactivateOverTime", Json{{"timeLeft", seconds}})})},
            {"children", Json::array({Json{{"name", "Text"},
@@ -1119,6 +1143,9 @@ void Builder::BuildNotices() {
                                                                                                  {"sizeDelta", {-30, 0}}}),
                                                                       Comp("Text", Json{{"text", text},
                                                                                         {"fontSize", 54},
+                                                                                        {"autoSize", true},
+                                                                                        {"minSize", 30},
+                                                                                        {"maxSize", 54},
                                                                                         {"alignment", "MiddleCenter"},
                                                                                         {"color", "#FFFFFF"},
                                                                                         {"raycastTarget", false}})})}}})}};
@@ -1129,11 +1156,14 @@ void Builder::BuildNotices() {
   canvas["components"] = Json::array({Comp("Canvas", Json{{"referenceResolution", {1080, 1920}}, {"matchWidthOrHeight", 0.5}, {"sortOrder", 20}}),
                                       Comp("RectTransform")});
   Json kids = Json::array();
-  kids.push_back(banner("Sell Unlocked", "SELL ZONE OPEN! Drop your snow there", "#3A7BD5EE", 520, 3.5f));
-  kids.push_back(banner("Shop Unlocked", "SHOP OPEN! Buy an upgrade", "#3FAE5AEE", 520, 3.5f));
-  kids.push_back(banner("Toll Unlocked", "A ROAD IS OPEN! Clear the way for the cars", "#F29E38EE", 520, 3.5f));
-  kids.push_back(banner("Objectives Met", "ALL DONE! Drive to the exit", "#3FAE5AEE", 360, 3.5f));
-  kids.push_back(banner("Level Complete", "LEVEL COMPLETE!", "#F2A93BEE", 360, 3));
+  // Above the truck and below the top bar in portrait and landscape alike; long enough to read
+  // twice. A step's banner gives way to the next step's (the tutorial hides it).
+  const float y = kNoticeY, seconds = kNoticeSeconds;
+  kids.push_back(banner("Sell Unlocked", "SELL ZONE OPEN! Drop your snow there", "#3A7BD5EE", y, seconds));
+  kids.push_back(banner("Shop Unlocked", "SHOP OPEN! Buy an upgrade", "#3FAE5AEE", y, seconds));
+  kids.push_back(banner("Toll Unlocked", "A ROAD IS OPEN! Drive through the cones to free the car", "#F29E38EE", y, seconds));
+  kids.push_back(banner("Objectives Met", "ALL DONE! Drive to the exit", "#3FAE5AEE", y, seconds));
+  kids.push_back(banner("Level Complete", "LEVEL COMPLETE!", "#F2A93BEE", y, 3));
   sellNotice_ = kids[0]["id"].get<uint64_t>();
   shopNotice_ = kids[1]["id"].get<uint64_t>();
   tollNotice_ = kids[2]["id"].get<uint64_t>();
@@ -1400,6 +1430,7 @@ Json Builder::Build() {
   BuildGates(root);
   BuildPets(root);
   BuildSnow(root);
+  CheckContrast(root);
   BuildAirport(root);  // after the snow: the runway manager names its fields
   BuildRegenAreas(root);
   BuildImprint();

@@ -183,6 +183,30 @@ TEST_F(TrafficTest, ADrivingCarIgnoresRoadBlocksButAlwaysStopsForTheTruck) {
   ASSERT_TRUE(StepUntil([&] { return Car().destinationReached; }, 1500));
 }
 
+// The truck that drove through the block stands just in front of the freed car, beside its
+// nose where the look-ahead cast misses it: the car waits instead of pushing it, then goes on
+// once the truck has left.
+TEST_F(TrafficTest, AFreedCarNeverPushesTheTruck) {
+  ASSERT_TRUE(Load(Road({0, 0, -20}, -12, 20))) << scenes().LastError();
+  Steps(1);
+  ASSERT_TRUE(StepUntil([&] { return Car().waitingForRoadUnlock; }, 300));
+  Steps(100);
+  const Vec3 car = Obj("Car").transform().Position();
+  for (Vec3 offset : {Vec3{2.2f, 0, 3.5f}, Vec3{0, 0, 4.5f}, Vec3{-2.5f, 0, 2.0f}}) {
+    SCOPED_TRACE(offset.x);
+    const Vec3 at{car.x + offset.x, 0.5f, car.z + offset.z};
+    MoveTruck(at);
+    Steps(5);
+    const Vec3 truckAt = TruckObj().transform().Position();
+    Col("RoadBlock").Enabled(false);
+    Steps(150);
+    EXPECT_TRUE(Car().goingToExit);
+    EXPECT_LT(glm::distance(TruckObj().transform().Position(), truckAt), 0.05f) << "the freed car pushed the truck";
+  }
+  MoveTruck({20, 0.5f, 25});
+  ASSERT_TRUE(StepUntil([&] { return Car().destinationReached; }, 1500)) << "it goes on once the truck is clear";
+}
+
 struct AheadCase {
   const char* name;
   bool aheadDriving;     // the vehicle in front has its agent on

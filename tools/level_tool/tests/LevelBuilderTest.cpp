@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tools/level_tool/LevelBuilder.h"
+#include "tools/level_tool/LookContrast.h"
 
 namespace pt::levels {
 namespace {
@@ -265,6 +266,17 @@ INSTANTIATE_TEST_SUITE_P(
                 {"exit", "Destination West", "roads[1]", "other traffic"}},
         BadCase{"BadColour", [](Json& d) { d["look"] = Json{{"sky", "blue"}}; }, {"look", "field \"sky\"", "colour"}},
         BadCase{"WindTooLoud", [](Json& d) { d["look"] = Json{{"wind", 1.5}}; }, {"look", "field \"wind\"", "volume"}},
+        // Snow must stand out of the ground and the road, in the level's colours and the random grounds.
+        BadCase{"SnowLikeTheGround", [](Json& d) { d["look"] = Json{{"ground", "#F2F5FA"}}; },
+                {"look", "field \"snow\"", "#F2F5FA", "the ground", "contrast"}},
+        BadCase{"GroundLikeTheRoad", [](Json& d) { d["look"] = Json{{"ground", "#505560"}}; },
+                {"look", "field \"ground\"", "the road", "contrast"}},
+        BadCase{"PaleRandomGround", [](Json& d) { d["look"] = Json{{"snowSurfaceColors", {"#97AFC6", "#EAF2FF"}}}; },
+                {"look", "field \"snow\"", "random ground", "#EAF2FF"}},
+        BadCase{"AreaSnowLikeTheRoad", [](Json& d) { d["snow"][0]["color"] = "#606470"; },
+                {"snow[0]", "field \"color\"", "the road"}},
+        BadCase{"RefillLikeTheGround", [](Json& d) { d["look"] = Json{{"snowRefill", "#9CB2C8"}}; },
+                {"look", "field \"snowRefill\"", "the ground"}},
         BadCase{"UnknownObjective", [](Json& d) { d["objectives"][0]["type"] = "RescueCat"; },
                 {"objectives[0]", "field \"type\"", "RescueCat", "RescuePet"}},
         BadCase{"ZeroAmount", [](Json& d) { d["objectives"][0]["amount"] = 0; }, {"objectives[0]", "amount"}},
@@ -281,6 +293,17 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"runways", "departureSnow", "Runway Snow"}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The contrast check knows the road by the colour of its material.
+TEST(LookContrastTest, RoadColourIsTheRoadMaterials) {
+  std::ifstream in(std::string(PT_SOURCE_DIR) + "/assets/materials/Road.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(Json::parse(text.str())["_Color"].get<std::string>(), levels::kRoadColor);
+  EXPECT_NEAR(levels::ContrastRatio("#FFFFFF", "#000000"), 21.0f, 1e-3f);
+  EXPECT_NEAR(levels::ContrastRatio("#777777", "#777777"), 1.0f, 1e-6f);
+  EXPECT_NEAR(levels::ContrastRatio("#FFFFFF", "#767676"), 4.54f, 0.01f);
+}
 
 // --check: 0 when the scene is what the description builds, 1 when it drifted, 2 on bad input.
 class CheckModeTest : public ::testing::Test {
