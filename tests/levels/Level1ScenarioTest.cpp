@@ -2,6 +2,7 @@
 // buy the first upgrade, then open the three toll roads one after the other by clearing their
 // snow and driving through their road blocks, until the three cars are home and the exit gate
 // takes the truck to level 2.
+#include "game/ui/WorldLabel.h"
 #include "levels/LevelSceneFixture.h"
 
 namespace pt::test {
@@ -25,8 +26,15 @@ class Level1Scenario : public LevelSceneTest {
     ASSERT_TRUE(StepUntil([&] { return (car = Spawned(road)) && car->waitingForRoadUnlock; }, 20))
         << "no car waits at the road block of " << road;
     ClearField(road + " Snow");
-    PlaceTruck(Obj("Block " + road).transform().Position());
-    EXPECT_FALSE(Obj("Block " + road).GetComponent<Collider>()->Enabled()) << "the truck switches the block off";
+    // The armed block carries its label; once the truck has switched it off the label goes.
+    GameObject& block = Obj("Block " + road);
+    Text* label = block.GetComponent<WorldLabel>()->label.Get();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "Drive through to free the car");
+    PlaceTruck(block.transform().Position());
+    EXPECT_FALSE(block.GetComponent<Collider>()->Enabled()) << "the truck switches the block off";
+    Steps(1);
+    EXPECT_FALSE(label->gameObject().ActiveInHierarchy()) << "the label stays after the block is off";
     PlaceTruck(Obj("Sell Zone").transform().Position() + Vec3(0, 0, 12));  // back in the yard
     ASSERT_TRUE(StepUntil([&] { return Gm().rescuedCars > rescuedBefore; }, 60))
         << "the car of " << road << " never got home; at "
@@ -40,6 +48,7 @@ TEST_F(Level1Scenario, TheTutorialPlaysThroughToLevelTwo) {
   EXPECT_TRUE(Obj("Shop Lock").ActiveSelf());
   EXPECT_TRUE(Obj("Base Lock").ActiveSelf());
   EXPECT_FALSE(Obj("ObjectivesText").ActiveSelf()) << "objectives hidden until toll 1";
+  EXPECT_FALSE(Obj("ObjectivesPanel").ActiveSelf()) << "the empty frame hides with its text";
 
   // 1. A full load in the base yard opens the sell zone.
   PlowField("Base Snow", true);
@@ -69,6 +78,7 @@ TEST_F(Level1Scenario, TheTutorialPlaysThroughToLevelTwo) {
   Steps(2);
   EXPECT_FALSE(Obj("Base Lock").ActiveSelf());
   EXPECT_TRUE(Obj("ObjectivesText").ActiveSelf()) << "objectives shown from toll 1 on";
+  EXPECT_TRUE(Obj("ObjectivesPanel").ActiveSelf());
   StepUntil([&] { return !Truck().isShopping; }, 5);
 
   // 4. The toll roads, in order; each arrival opens the next one.
