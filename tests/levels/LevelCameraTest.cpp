@@ -1,0 +1,54 @@
+// The sale and shop cameras of every level: parked in the sell or the shop zone, the camera the
+// truck switches to stands in the open (not inside a building), sees the truck with nothing in
+// between, and the blend from the follow camera to it passes through no building. The colliders
+// are smaller than what is drawn (roof overhang, signs), so the checks keep a margin.
+#include "levels/LevelSceneFixture.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Camera.h"
+#include "platform/render/VirtualCamera.h"
+
+namespace pt::test {
+namespace {
+
+class LevelCameras : public LevelSceneTest, public ::testing::WithParamInterface<int> {
+ protected:
+  static constexpr float kMargin = 1.2f;  // beyond a building's collider
+};
+
+TEST_P(LevelCameras, SaleAndShopCamerasSeeTheTruckAndMissTheBuildings) {
+  auto& r = Record();
+  r.sellUnlocked = r.shopUnlocked = r.toll_1_Unlocked = r.toll_2_Unlocked = r.toll_3_Unlocked = true;
+  r.allTollsUnlocked = true;
+  StartLevel(GetParam());
+  PhysicsWorld& world = PhysicsWorld::Current();
+  const LayerMask solid = LayerMask::Of({"Default", "Obstacle"});
+  for (auto [zone, cam] : {std::pair{"Sell Zone", "SellCam"}, std::pair{"Shop Zone", "ShopCam"}}) {
+    SCOPED_TRACE(zone);
+    const Vec3 at = Obj(zone).transform().Position();
+    // Where the follow camera stands as the truck rolls in.
+    PlaceTruck(at + Vec3(0, 0, 1), 60);
+    const Vec3 from = Camera::Main()->transform().Position();
+    const Vec3 truck = TruckObj().transform().Position() + Vec3(0, 1, 0);
+    GameObject* camObj = TruckObj().FindChild(cam);
+    ASSERT_NE(camObj, nullptr) << cam;
+    const Vec3 to = TruckObj().transform().Position() + camObj->GetComponent<VirtualCamera>()->followOffset;
+    std::vector<Collider*> hits;
+    for (int i = 0; i <= 40; ++i) {
+      const Vec3 p = glm::mix(from, to, static_cast<float>(i) / 40.0f);
+      hits.clear();
+      EXPECT_EQ(world.OverlapSphere(p, kMargin, hits, solid), 0)
+          << "the blend passes through " << (hits.empty() ? "" : hits[0]->gameObject().Name()) << " at step " << i;
+    }
+    RaycastHit hit;
+    const Vec3 d = truck - to;
+    if (world.SphereCast(to, kMargin, d, hit, glm::length(d) - kMargin, solid))
+      ADD_FAILURE() << "the camera's view of the truck is blocked by " << hit.collider->gameObject().Name();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelCameras, ::testing::Range(1, 9),
+                         [](const auto& p) { return "Level" + std::to_string(p.param); });
+
+}  // namespace
+}  // namespace pt::test
