@@ -17,6 +17,7 @@
 #include "app/LevelFigures.h"
 #include "app/Options.h"
 #include "app/PauseMenu.h"
+#include "app/VolumeRows.h"
 #include "app/Registration.h"
 #include "app/Report.h"
 #include "app/ScriptRunner.h"
@@ -229,7 +230,10 @@ int Run(const Options& opt, const char* argv0) {
   if (script && autoplay) script->ShareHands(autoplay->Hands());
   // Esc pauses in a window (RESUME / QUIT) instead of leaving at once.
   PauseMenu pause;
-  if (window && !screenshot) window->onEscape = [&] { pause.Toggle(engine); };
+  if (window && !screenshot) {
+    AddVolumeRows(pause, engine);
+    window->onEscape = [&] { pause.Toggle(engine); };
+  }
 
   long long forcedSaves = 0;
   double nextForcedSave = opt.saveEvery;

@@ -1,8 +1,11 @@
 // The pause menu on a level being played: game time stands still while it shows (routines
 // wait), presses go to the panel only, RESUME or a
 // second toggle carry on at the old time scale, QUIT asks the app to leave, and settings rows
-// added later fit in the panel above the buttons.
+// added later fit in the panel above the buttons; the sound rows step the volumes.
 #include "app/PauseMenu.h"
+#include "app/VolumeRows.h"
+#include "game/sound/GameSounds.h"
+#include "platform/audio/AudioSystem.h"
 #include "game/truck/PlowFixture.h"
 #include "platform/input/InputModule.h"
 #include "platform/render/RenderModule.h"
@@ -97,6 +100,30 @@ TEST_F(PauseMenuTest, SettingsRowsFitAboveTheButtons) {
   EXPECT_LE(quit.max.y, resume.min.y);
   const Vec2 canvas = Named("Pause Menu").GetComponent<Canvas>()->Size();
   EXPECT_LE(panel.Size().y, canvas.y);
+}
+
+TEST_F(PauseMenuTest, VolumeRowsStepTheMusicAndEffectsVolumes) {
+  AudioSystem& audio = InstallAudio(*engine, {false, false});
+  scenes().PersistentScene().CreateObject("Sounds").AddComponent<GameSounds>();
+  AddVolumeRows(menu, *engine);
+  menu.Open(*engine);
+  Steps(1);
+  auto label = [&](const char* row) {
+    return scenes().FindByName(row, true)->GetComponentInChildren<Text>()->text;
+  };
+  EXPECT_EQ(label("Music"), "MUSIC 100%");
+  EXPECT_EQ(label("Effects"), "EFFECTS 100%");
+  for (int i = 0; i < 3; ++i) Tap(Named("MusicDown"));
+  Tap(Named("EffectsDown"));
+  Tap(Named("MusicUp"));
+  EXPECT_NEAR(audio.MusicVolume(), 0.8f, 1e-4f);
+  EXPECT_NEAR(audio.EffectsVolume(), 0.9f, 1e-4f);
+  EXPECT_EQ(label("Music"), "MUSIC 80%");
+  EXPECT_EQ(label("Effects"), "EFFECTS 90%");
+  for (int i = 0; i < 3; ++i) Tap(Named("EffectsUp"));  // never past full
+  EXPECT_FLOAT_EQ(audio.EffectsVolume(), 1.0f);
+  EXPECT_EQ(label("Effects"), "EFFECTS 100%");
+  EXPECT_TRUE(menu.IsOpen()) << "the rows' buttons leave the panel open";
 }
 
 }  // namespace
