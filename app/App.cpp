@@ -14,6 +14,7 @@
 
 #include "app/Autoplay.h"
 #include "app/BuildInfo.h"
+#include "app/FrameTrace.h"
 #include "app/LevelFigures.h"
 #include "app/Options.h"
 #include "app/PauseMenu.h"
@@ -235,6 +236,8 @@ int Run(const Options& opt, const char* argv0) {
     window->onEscape = [&] { pause.Toggle(engine); };
   }
 
+  FrameTrace trace;
+  if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, opt.traceFrom, opt.traceTo, error)) return Fail(2, error);
   long long forcedSaves = 0;
   double nextForcedSave = opt.saveEvery;
   RunReport report;
@@ -269,6 +272,7 @@ int Run(const Options& opt, const char* argv0) {
     report.frameCostMs.Add(costMs);
     const FrameStats& drawn = render->renderer().LastFrame();
     levelFigures.AfterFrame(engine, costMs, {drawn.drawCalls, drawn.triangles, !render->renderer().IsNull()}, report);
+    trace.AfterFrame(engine, report.frames);
     if (opt.stopAfterLevels > 0 && levelFigures.Completed(report) >= opt.stopAfterLevels) break;
     ++report.frames;
     if (!ok) return Fail(2, engine.scenes().LastError());

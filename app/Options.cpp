@@ -83,6 +83,12 @@ Options:
                      within S, call PATH.Action [VALUE], screenshot FILE.png; see
                      docs/scripts.md) and exit 0 when every expectation holds, 1 at the first
                      that fails, 2 on a malformed line; given again, the files run in order
+  --trace FILE       write a line per frame to FILE: frame, scene, game time and a digest of
+                     every active object's position, rotation and velocity (two runs of
+                     one seed agree exactly while the digests do)
+  --trace-objects A:B
+                     with --trace, list every object's values (hexadecimal floats) after
+                     each frame from A to B, to find the object where two runs part
   --help             show this text and exit
   --version          show the version and the git commit it was built from, and exit
 
@@ -263,6 +269,24 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
       }
       o.screenshotPath = v;
+    } else if (a == "--trace") {
+      if (!need(v)) return false;
+      if (v.empty()) {
+        error = "--trace: expected a file name";
+        return false;
+      }
+      o.tracePath = v;
+    } else if (a == "--trace-objects") {
+      if (!need(v)) return false;
+      auto colon = v.find(':');
+      long long from = 0, to = 0;
+      if (colon == std::string_view::npos || !ParseInt(v.substr(0, colon), from) ||
+          !ParseInt(v.substr(colon + 1), to) || from < 0 || to < from) {
+        error = "--trace-objects: expected frames A:B with 0 <= A <= B, got \"" + std::string(v) + "\"";
+        return false;
+      }
+      o.traceFrom = from;
+      o.traceTo = to;
     } else {
       error = "unknown option \"" + std::string(argv[i]) + "\" (see --help)";
       return false;
@@ -270,6 +294,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   }
   if (o.headless && !o.screenshotPath.empty()) {
     error = "--screenshot needs the renderer: it cannot be used with --headless";
+    return false;
+  }
+  if (o.tracePath.empty() && o.traceFrom <= o.traceTo) {
+    error = "--trace-objects needs --trace FILE";
     return false;
   }
   return true;

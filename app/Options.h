@@ -30,6 +30,8 @@ struct Options {
   bool autoplay = false;       // the automatic player drives
   int stopAfterLevels = 0;     // stop once this many levels are completed; 0: no limit
   std::vector<std::string> scriptPaths;  // --script (repeatable, run in order): scripted play and checks; the exit status tells
+  std::string tracePath;       // --trace: a digest of the simulation after every frame
+  long long traceFrom = 1, traceTo = 0;  // --trace-objects A:B: frames listed object by object
   bool help = false;
   bool version = false;
 };

@@ -1,0 +1,71 @@
+#include "app/FrameTrace.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/Transform.h"
+
+namespace pt {
+namespace {
+
+// FNV-1a over the bits of each value: equal digests mean bit-equal states.
+struct Digest {
+  uint64_t h = 1469598103934665603ull;
+  void Add(const void* p, size_t n) {
+    auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  void Add(float f) { Add(&f, sizeof f); }
+};
+
+}  // namespace
+
+FrameTrace::~FrameTrace() {
+  if (file_) std::fclose(file_);
+}
+
+bool FrameTrace::Open(const std::string& path, long long from, long long to, std::string& error) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) {
+    error = "--trace: cannot write " + path + " (" + std::strerror(errno) + ")";
+    return false;
+  }
+  detailFrom_ = from;
+  detailTo_ = to;
+  return true;
+}
+
+void FrameTrace::AfterFrame(Engine& engine, long long frame) {
+  if (!file_) return;
+  const bool detail = frame >= detailFrom_ && frame <= detailTo_;
+  Digest all;
+  size_t objects = 0;
+  for (Scene* scene : engine.scenes().Scenes()) {
+    for (GameObject* o : scene->AllObjects()) {
+      if (!o->ActiveInHierarchy()) continue;
+      ++objects;
+      Vec3 p = o->transform().Position();
+      Quat q = o->transform().Rotation();
+      Vec3 v{0, 0, 0};
+      if (auto* rb = o->GetComponent<Rigidbody>()) v = rb->Velocity();
+      const float values[10] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z};
+      for (float f : values) all.Add(f);
+      if (detail) {
+        std::fprintf(file_, "  %s", o->Name().c_str());
+        for (float f : values) std::fprintf(file_, " %a", static_cast<double>(f));
+        std::fputc('\n', file_);
+      }
+    }
+  }
+  double t = engine.clock().Time();
+  std::fprintf(file_, "%lld %s t=%a objects=%zu digest=%016llx\n", frame,
+               engine.scenes().ActiveSceneName().c_str(), t, objects,
+               static_cast<unsigned long long>(all.h));
+}
+
+}  // namespace pt
