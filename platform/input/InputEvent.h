@@ -28,6 +28,10 @@ struct InputEvent {
     GamepadStick,   // value: left stick x (right +), y (up +), each in [-1, 1]
     GamepadButtonDown,
     GamepadButtonUp,
+    FingerDown,     // finger, position
+    FingerMove,     // finger, position
+    FingerUp,       // finger, position
+    TouchCancel,    // every finger down is gone without a lift (the app left the foreground)
   };
   Type type = Type::PointerMove;
   int button = 0;           // pointer: 0 primary (left button, first touch), 1 secondary, 2 middle
@@ -35,6 +39,15 @@ struct InputEvent {
   Key key = Key::None;
   GamepadButton pad = GamepadButton::South;
   Vec2 value{0};
+  long long finger = 0;     // touch: the finger's id, stable from its down to its up
+};
+
+// A finger's part in a frame, in the order the events came.
+struct TouchEvent {
+  enum class Phase : uint8_t { Down, Move, Up, Cancel };
+  Phase phase = Phase::Down;
+  long long finger = 0;
+  Vec2 position{0};  // screen pixels, origin at the bottom-left corner
 };
 
 }  // namespace pt

@@ -43,6 +43,14 @@ class InputSystem final : public System {
   bool PointerHeld(int button = 0) const { return Valid(button) && held_[button]; }
   bool PointerUp(int button = 0) const { return Valid(button) && up_[button]; }
   Vec2 PointerPosition() const { return pointer_; }
+  // True while the primary pointer is played by a finger (the first finger down, until it
+  // lifts), so a consumer of TouchEvents can skip the pointer.
+  bool PointerFromTouch() const { return pointerTouch_; }
+  // Every finger's downs, moves, lifts and cancels of this frame, in order. The first finger
+  // down also plays the primary pointer.
+  const std::vector<TouchEvent>& TouchEvents() const { return touches_; }
+  // Fingers down now.
+  size_t FingersDown() const { return fingers_.size(); }
   bool KeyDown(Key k) const { return keysDown_[Index(k)]; }
   bool KeyHeld(Key k) const { return keys_[Index(k)]; }
   bool KeyUp(Key k) const { return keysUp_[Index(k)]; }
@@ -62,6 +70,7 @@ class InputSystem final : public System {
   static bool Valid(int b) { return b >= 0 && b < 3; }
   static size_t Index(Key k) { return static_cast<size_t>(k); }
   void Apply(const InputEvent& e);
+  void ApplyFinger(const InputEvent& e);
 
   std::vector<InputEvent> queue_;
   std::shared_ptr<ScriptedInput> script_;
@@ -72,7 +81,10 @@ class InputSystem final : public System {
   std::bitset<static_cast<size_t>(GamepadButton::Count)> pad_, padDown_;
   Vec2 stick_{0};
   std::vector<void*> gamepads_;  // SDL_GameController*
-  long long primaryFinger_ = -1;  // touch id playing the primary pointer
+  std::vector<TouchEvent> touches_;
+  std::vector<long long> fingers_;  // down now
+  long long primaryFinger_ = -1;    // the finger playing the primary pointer
+  bool pointerTouch_ = false;
 };
 
 }  // namespace pt

@@ -90,18 +90,15 @@ bool InputSystem::HandleSdlEvent(const void* ev, int w, int h, float scale) {
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-    case SDL_FINGERMOTION: {
-      // The first finger down plays the primary pointer until it lifts.
-      long long id = static_cast<long long>(e.tfinger.fingerId);
-      if (e.type == SDL_FINGERDOWN && primaryFinger_ < 0) primaryFinger_ = id;
-      if (id != primaryFinger_) return true;
+    case SDL_FINGERMOTION:
+      // Every finger is its own touch; the input system lets the first one down play the
+      // primary pointer too.
+      out.finger = static_cast<long long>(e.tfinger.fingerId);
       out.position = Vec2(e.tfinger.x * static_cast<float>(w), (1 - e.tfinger.y) * static_cast<float>(h));
-      out.type = e.type == SDL_FINGERDOWN ? InputEvent::Type::PointerDown
-                 : e.type == SDL_FINGERUP ? InputEvent::Type::PointerUp
-                                          : InputEvent::Type::PointerMove;
-      if (e.type == SDL_FINGERUP) primaryFinger_ = -1;
+      out.type = e.type == SDL_FINGERDOWN ? InputEvent::Type::FingerDown
+                 : e.type == SDL_FINGERUP ? InputEvent::Type::FingerUp
+                                          : InputEvent::Type::FingerMove;
       break;
-    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) return true;

@@ -188,6 +188,39 @@ void UiSystem::PointerRelease(const Vec2& screen) {
   dragging_ = nullptr;
 }
 
+void UiSystem::Touch(const TouchEvent& e) {
+  using P = TouchEvent::Phase;
+  auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const FingerHold& h) { return h.finger == e.finger; });
+  auto toCanvas = [&](Joystick& j) {
+    Canvas* c = j.gameObject().GetComponentInParent<Canvas>();
+    return c ? c->ScreenToCanvas(e.position) : e.position;
+  };
+  if (e.phase == P::Down) {
+    if (it != fingers_.end()) return;
+    FingerHold hold{e.finger, nullptr, nullptr};
+    if (Button* b = ButtonAt(e.position)) {
+      b->Pressed(b->interactable);
+      hold.button = b;
+    } else if (Joystick* j = JoystickAt(e.position); j && !j->PointerHeld()) {
+      j->PointerDown(toCanvas(*j));
+      hold.joystick = j;
+    }
+    fingers_.push_back(hold);  // a finger on nothing is remembered too, so it never steers later
+    return;
+  }
+  if (it == fingers_.end()) return;
+  if (e.phase == P::Move) {
+    if (Joystick* j = it->joystick.Get()) j->Drag(toCanvas(*j));
+    return;
+  }
+  if (Button* b = it->button.Get()) {
+    b->Pressed(false);
+    if (e.phase == P::Up && ButtonAt(e.position) == b) b->Click();
+  }
+  if (Joystick* j = it->joystick.Get()) j->PointerUp();
+  fingers_.erase(it);
+}
+
 void UiSystem::KeyAxes(const Vec2& axes) {
   for (Canvas* c : canvases_)
     Walk(c->gameObject(), [&](GameObject& o) {
@@ -216,10 +249,15 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
 void UiSystem::OnFrameBegin(Engine&) {
   InputSystem* in = InputSystem::Find();
   if (!in) return;
+  // Fingers come as touches; the primary pointer they also play is for the game's own reads.
+  for (const TouchEvent& t : in->TouchEvents()) Touch(t);
+  const bool touch = in->PointerFromTouch() || !in->TouchEvents().empty();
   Vec2 p = in->PointerPosition();
-  if (in->PointerDown()) PointerPress(p);
-  if (in->PointerHeld() && !in->PointerDown()) PointerMove(p);
-  if (in->PointerUp()) PointerRelease(p);
+  if (!touch) {
+    if (in->PointerDown()) PointerPress(p);
+    if (in->PointerHeld() && !in->PointerDown()) PointerMove(p);
+    if (in->PointerUp()) PointerRelease(p);
+  }
   KeyAxes(in->MoveAxes());
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/input/InputEvent.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/UiDrawList.h"
@@ -30,6 +31,10 @@ class UiSystem : public System {
   bool PointerPress(const Vec2& screen);
   void PointerMove(const Vec2& screen);
   void PointerRelease(const Vec2& screen);
+  // Finger input, each finger on its own: the first finger down on a joystick steers it until
+  // it lifts; any other finger presses and taps buttons meanwhile. A cancelled finger lets go
+  // of what it held without a click.
+  void Touch(const TouchEvent& e);
   // Keyboard / stick axes for the joysticks (x right, y up), this frame.
   void KeyAxes(const Vec2& axes);
 
@@ -54,6 +59,12 @@ class UiSystem : public System {
   std::vector<Canvas*> canvases_;
   Ref<Button> pressed_;
   Ref<Joystick> dragging_;
+  struct FingerHold {
+    long long finger;
+    Ref<Button> button;      // pressed by this finger, or
+    Ref<Joystick> joystick;  // steered by it
+  };
+  std::vector<FingerHold> fingers_;
   std::unique_ptr<UiAtlas> atlas_;
 };
 

@@ -1,5 +1,5 @@
-// SDL events become input: window coordinates flip to a bottom-left origin, touches play the
-// primary pointer, key repeats are not presses, the stick's y points up.
+// SDL events become input: window coordinates flip to a bottom-left origin, the first finger
+// plays the primary pointer, key repeats are not presses, the stick's y points up.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -53,6 +53,10 @@ TEST_F(SdlInputTest, MouseAndTouchBecomeThePointerInDrawablePixels) {
   Frames(1);
   EXPECT_TRUE(Input::GetMouseButtonDown(0));
   EXPECT_EQ(Input::MousePosition(), Vec2(180, 960));
+  // Both fingers are touches of their own.
+  ASSERT_EQ(input.TouchEvents().size(), 2u);
+  EXPECT_EQ(input.TouchEvents()[1].finger, 8);
+  EXPECT_EQ(input.TouchEvents()[1].position, Vec2(648, 960));
   f.type = SDL_FINGERUP;
   Feed(f);
   Frames(1);

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "platform/data/AssetDatabase.h"
+#include "platform/input/InputModule.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/RenderModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -299,6 +301,109 @@ TEST_F(UiTest, DemoCanvasFromAFileLoadsAndDraws) {
   UiDrawList list;
   ui->BuildDrawList(list);
   EXPECT_GT(list.QuadCount(), 40u);
+}
+
+// Fingers through the input system, as a phone gives them: each finger on its own.
+class TouchTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    input = &InstallInput(*engine);  // first: the UI reads the frame's input
+    RegisterUiComponents();
+    if (!ComponentRegistry::Get().Find("Wallet")) ComponentRegistry::Get().Add<Wallet>("Wallet");
+    InstallUi(*engine).ScreenSize({540, 960});
+    AssetDatabase db("");
+    std::string err;
+    ASSERT_TRUE(db.LoadSceneText(scene(), kHud, "hud.json", err)) << err;
+    Frames(1);
+    wallet = scenes().FindByName("Shop")->GetComponent<Wallet>();
+    stick = scenes().FindByName("JoystickArea")->GetComponent<Joystick>();
+    buy = scenes().FindByName("Buy")->GetComponent<Button>();
+    stick->OnPointerDown.Add([this] { events.push_back("down"); });
+    stick->OnPointerUp.Add([this] { events.push_back("up"); });
+  }
+  static Vec2 Px(Vec2 canvas) { return canvas * 0.5f; }
+  Wallet* wallet = nullptr;
+  Joystick* stick = nullptr;
+  Button* buy = nullptr;
+  void Finger(InputEvent::Type type, long long id, Vec2 canvas) {
+    InputEvent e;
+    e.type = type;
+    e.finger = id;
+    e.position = Px(canvas);
+    input->Push(e);
+  }
+  void Down(long long id, Vec2 c) { Finger(InputEvent::Type::FingerDown, id, c); }
+  void Move(long long id, Vec2 c) { Finger(InputEvent::Type::FingerMove, id, c); }
+  void Up(long long id, Vec2 c) { Finger(InputEvent::Type::FingerUp, id, c); }
+  InputSystem* input = nullptr;
+  std::vector<std::string> events;
+};
+
+TEST_F(TouchTest, OneFingerDrivesTheFloatingJoystick) {
+  Down(1, {600, 400});
+  Frames(1);
+  EXPECT_TRUE(stick->PointerHeld());
+  EXPECT_TRUE(input->PointerHeld());  // the first finger also plays the primary pointer
+  Move(1, {650, 400});
+  Frames(1);
+  EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-4);
+  Move(1, {600, 200});
+  Frames(1);
+  EXPECT_EQ(stick->Direction(), Vec2(0, -1));
+  Up(1, {600, 200});
+  Frames(1);
+  EXPECT_EQ(stick->Direction(), Vec2(0));
+  EXPECT_FALSE(input->PointerHeld());
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+}
+
+TEST_F(TouchTest, ASecondFingerTapsAButtonWhileTheFirstSteers) {
+  Down(1, {600, 400});
+  Move(1, {600, 500});
+  Frames(1);
+  ASSERT_EQ(stick->Direction(), Vec2(0, 1));
+  // The buy button lies inside the joystick's area: a second finger taps it, and a third one
+  // in the area does not take over the stick.
+  Down(2, {150, 150});
+  Down(3, {800, 300});
+  Frames(1);
+  EXPECT_TRUE(buy->Pressed());
+  Up(2, {150, 150});
+  Move(3, {900, 300});
+  Frames(1);
+  EXPECT_EQ(wallet->money, 250);
+  EXPECT_EQ(stick->Direction(), Vec2(0, 1));  // still the first finger's
+  // Lifting the steering finger lets go of the stick, whatever the others do.
+  Up(1, {600, 500});
+  Frames(1);
+  EXPECT_FALSE(stick->Held());
+  Move(3, {600, 300});
+  Up(3, {600, 300});
+  Frames(1);
+  EXPECT_EQ(stick->Direction(), Vec2(0));
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
+  // The mouse still works once the fingers are gone.
+  input->Push({InputEvent::Type::PointerDown, 0, Px({150, 150})});
+  input->Push({InputEvent::Type::PointerUp, 0, Px({150, 150})});
+  Frames(1);
+  EXPECT_EQ(wallet->money, 500);
+}
+
+TEST_F(TouchTest, CancelledFingersLetGoWithoutAClick) {
+  Down(1, {600, 400});
+  Down(2, {150, 150});
+  Frames(1);
+  ASSERT_TRUE(stick->PointerHeld());
+  ASSERT_TRUE(buy->Pressed());
+  input->Push({InputEvent::Type::TouchCancel});
+  Up(2, {150, 150});  // a lift after the cancel belongs to no finger
+  Frames(1);
+  EXPECT_FALSE(stick->Held());
+  EXPECT_FALSE(buy->Pressed());
+  EXPECT_EQ(wallet->money, 0);
+  EXPECT_FALSE(input->PointerHeld());
+  EXPECT_EQ(input->FingersDown(), 0u);
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "up"}));
 }
 
 }  // namespace
