@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
 #include "platform/render/DebugOverlay.h"
 #include "platform/render/GpuContext.h"
@@ -69,7 +70,9 @@ bool Window::PumpEvents(Engine& engine) {
         context_->WindowSizeChanged();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine.SetFocus(false);
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine.SetFocus(true);
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) engine.SetFocus(false);
     }
+    if (e.type == SDL_APP_LOWMEMORY) log::Warning("the system is low on memory");
     if (e.type == SDL_APP_WILLENTERBACKGROUND) engine.SetFocus(false);
     if (e.type == SDL_APP_DIDENTERFOREGROUND) engine.SetFocus(true);
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !offscreen_)

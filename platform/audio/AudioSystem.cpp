@@ -174,6 +174,12 @@ AudioSystem::VoiceId AudioSystem::PlayClipAtPoint(const std::string& clipName, c
   return Play(FindClip(clipName), volume / (1.0f + d / 20.0f), 1.0f, false);
 }
 
+void AudioSystem::OnFocus(Engine&, bool focused) {
+  // No game time passes out of focus, so nothing more is mixed: the device pauses at once.
+  focused_ = focused;
+  if (device_) SDL_PauseAudioDevice(device_, focused ? 0 : 1);
+}
+
 void AudioSystem::Mix(size_t n) {
   buffer_.assign(n, 0.0f);
   const float edge = std::max(1.0f, kEdgeSeconds * rate_);

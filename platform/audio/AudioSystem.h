@@ -58,6 +58,8 @@ class AudioSystem final : public System {
   static AudioSystem* Find();
 
   void OnLateUpdate(Engine& engine) override;
+  // Out of focus the output is silent and the device paused; back in focus both resume.
+  void OnFocus(Engine& engine, bool focused) override;
 
   void AddClip(std::shared_ptr<AudioClip> clip);
   // A clip made on first use (large clips such as the music, which most runs never play).

@@ -16,6 +16,10 @@ InputSystem* InputSystem::Find() {
 
 void InputSystem::OnFrameBegin(Engine&) { BeginFrame(); }
 
+void InputSystem::OnFocus(Engine&, bool focused) {
+  if (!focused) Push({InputEvent::Type::TouchCancel});
+}
+
 void InputSystem::BeginFrame() {
   ++frame_;
   down_.fill(false);

@@ -63,6 +63,8 @@ class InputSystem final : public System {
   float deadZone = 0.15f;
 
   void OnFrameBegin(Engine& engine) override;
+  // Losing focus cancels every finger down: the next frame hands out their cancels.
+  void OnFocus(Engine& engine, bool focused) override;
   // Applies queued events now (OnFrameBegin does this); for tools that step input alone.
   void BeginFrame();
 

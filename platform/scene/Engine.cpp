@@ -33,6 +33,12 @@ Engine& Engine::Current() {
 Engine* Engine::CurrentOrNull() { return g_current; }
 
 bool Engine::Frame(double frameSeconds) {
+  if (!focused_ || resumed_) {
+    // Away or just back: the wall time since the last frame is not game time.
+    frameSeconds = 0;
+    accumulator_ = 0;
+    resumed_ = false;
+  }
   clock_.BeginFrame(frameSeconds);
   for (auto& s : systems_) s->OnFrameBegin(*this);
 
@@ -66,7 +72,9 @@ bool Engine::Frame(double frameSeconds) {
 void Engine::SetFocus(bool focused) {
   if (focused == focused_) return;
   focused_ = focused;
+  if (focused) resumed_ = true;
   scenes_.RunFocus(focused);
+  for (auto& s : systems_) s->OnFocus(*this, focused);
 }
 
 }  // namespace pt

@@ -29,6 +29,7 @@ class System {
   virtual void OnEndOfFrame(Engine&) {}
   virtual void OnSceneUnloading(Engine&, Scene&) {}
   virtual void OnSceneBuilt(Engine&, Scene&) {}   // objects exist; none of their hooks ran yet
+  virtual void OnFocus(Engine&, bool) {}          // after the components heard of it
 };
 
 class Engine {
@@ -67,7 +68,10 @@ class Engine {
   // Fixed steps taken in the last frame.
   int StepsLastFrame() const { return stepsLastFrame_; }
 
-  // Focus gained or lost (the app went to or came back from the background).
+  // Focus gained or lost (the app went to or came back from the background, was minimised or
+  // lost the keyboard focus). Losing it is a save point of the components; while the engine is
+  // out of focus, frames run with no game time (no steps, no updates of timers), and the first
+  // frame back counts as zero seconds too, so the time away never arrives as a burst of steps.
   void SetFocus(bool focused);
   bool Focused() const { return focused_; }
 
@@ -82,6 +86,7 @@ class Engine {
   int maxSteps_ = 8;
   int stepsLastFrame_ = 0;
   bool focused_ = true;
+  bool resumed_ = false;  // the next frame is the first one back in focus
   Engine* previous_ = nullptr;
 };
 

@@ -96,6 +96,23 @@ TEST_F(AudioTest, MuteSilencesOutputButKeepsPlayback) {
   EXPECT_GT(audio->LastPeak(), 0.0f);
 }
 
+TEST_F(AudioTest, OutOfFocusTheOutputIsSilentAndResumesWhereItWas) {
+  auto& hum = Source("EngineHum", true);
+  hum.Play();
+  Frames(2);
+  ASSERT_GT(audio->LastPeak(), 0.0f);
+  const uint64_t mixed = audio->SamplesMixed();
+  engine->SetFocus(false);
+  EXPECT_FALSE(audio->Focused());
+  Frames(30);
+  EXPECT_EQ(audio->SamplesMixed(), mixed) << "no game time passes, so nothing is mixed";
+  engine->SetFocus(true);
+  EXPECT_TRUE(audio->Focused());
+  Frames(2);
+  EXPECT_TRUE(hum.IsPlaying());
+  EXPECT_GT(audio->LastPeak(), 0.0f);
+}
+
 TEST_F(AudioTest, SourceStopsWhenDisabledOrDestroyedAndMissingClipsAreIgnored) {
   auto& hum = Source("EngineHum", true);
   hum.Play();

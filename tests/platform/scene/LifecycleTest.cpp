@@ -247,5 +247,28 @@ TEST_F(LifecycleTest, FixedStepsFollowTheAccumulator) {
   EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "o:Update"), 60);
 }
 
+TEST_F(LifecycleTest, AwayFromFocusNoGameTimePassesAndTheReturnBringsNoBurstOfSteps) {
+  engine->clock().FixedDeltaTime(0.02f);
+  auto& o = scene().CreateObject("o");
+  auto& r = o.AddComponent<Recorder>();
+  r.log = &log;
+  r.name = "o";
+  Frames(30);
+  const double before = engine->clock().Time();
+  const auto steps = [&] { return std::count(log.lines.begin(), log.lines.end(), "o:Step"); };
+  const auto stepsBefore = steps();
+  engine->SetFocus(false);  // the app went to the background
+  Frames(120);              // the window loop keeps running
+  EXPECT_EQ(engine->clock().Time(), before);
+  EXPECT_EQ(steps(), stepsBefore);
+  engine->SetFocus(true);
+  Frames(1, 30.0);  // the first frame back measures the whole time away
+  EXPECT_EQ(engine->clock().Time(), before);
+  EXPECT_EQ(engine->StepsLastFrame(), 0);
+  Frames(60);  // then time runs on as before
+  EXPECT_NEAR(engine->clock().Time(), before + 1.0, 1e-6);
+  EXPECT_EQ(steps(), stepsBefore + 50);
+}
+
 }  // namespace
 }  // namespace pt

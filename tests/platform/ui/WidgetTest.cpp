@@ -395,7 +395,7 @@ TEST_F(TouchTest, CancelledFingersLetGoWithoutAClick) {
   Frames(1);
   ASSERT_TRUE(stick->PointerHeld());
   ASSERT_TRUE(buy->Pressed());
-  input->Push({InputEvent::Type::TouchCancel});
+  engine->SetFocus(false);  // the app left the foreground: its fingers are cancelled
   Up(2, {150, 150});  // a lift after the cancel belongs to no finger
   Frames(1);
   EXPECT_FALSE(stick->Held());
