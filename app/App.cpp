@@ -37,6 +37,7 @@
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
+#include "platform/sdl/SdlAssetReader.h"
 #include "platform/services/ServicesModule.h"
 #include "platform/services/UiOverlayPresenter.h"
 #include "platform/storage/AtomicFile.h"
@@ -116,6 +117,20 @@ void ForcedSave(Engine& engine, long long n) {
   }
 }
 
+// The data directory when --data-dir gives none: SDL's preference path (app storage on a
+// phone). On the desktop the progress of earlier versions lives in $XDG_DATA_HOME/plowtown
+// (else ~/.local/share/plowtown); SDL names the same folder there, and where it would not,
+// that folder stays the default.
+std::string DefaultDataDirectory() {
+  std::string pref = SdlPreferencePath();
+#ifdef __ANDROID__
+  if (!pref.empty()) return pref;
+#endif
+  std::string desktop = ResolveDataDirectory("");
+  if (!pref.empty() && pref != desktop) log::Info("data directory " + desktop + " (SDL would use " + pref + ")");
+  return desktop;
+}
+
 int Run(const Options& opt, const char* argv0) {
   UiOverlayPresenter overlays;  // outlives the engine, whose services point at it
   Engine engine;
@@ -130,14 +145,21 @@ int Run(const Options& opt, const char* argv0) {
   InstallNav(engine);
   const std::string assetsDir = FindAssets(opt, argv0);
   std::string error;
-  StorageSystem& storage = InstallStorage(engine, {opt.dataDir, GameVersion()});
+  // Scenes, templates and config are read through SDL's file abstraction.
+  SdlAssetReader assetReader;
+  AssetReader::Install(&assetReader);
+  struct Uninstall {
+    ~Uninstall() { AssetReader::Install(nullptr); }
+  } uninstall;
+  const std::string dataDir = opt.dataDir.empty() ? DefaultDataDirectory() : opt.dataDir;
+  StorageSystem& storage = InstallStorage(engine, {dataDir, GameVersion()});
   if (!CheckDataDirectory(storage.DataDirectory(), error)) return Fail(2, error);
   // One game per data directory: a second copy would race the first one's saves.
   DataDirectoryLock lock;
   if (!lock.Acquire(storage.DataDirectory(), error)) return Fail(2, error);
   RemoveStaleTemporaries(storage.DataDirectory());
   ServicesConfig services;
-  services.dataDir = opt.dataDir;
+  services.dataDir = dataDir;
   services.accountSettingsPath = assetsDir + "/config/services.json";
   if (KindOf(services.accountSettingsPath) == PathKind::Missing) {
     // Test and tool asset folders carry no account settings; the local services run without.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/AssetReader.h"
 #include "platform/data/Reflect.h"
 #include "platform/scene/Layers.h"
 #include "platform/scene/Scene.h"
@@ -12,6 +13,7 @@ namespace pt {
 
 namespace {
 constexpr int kMaxDepth = 32;
+constexpr size_t kMaxAssetBytes = 64u << 20;  // far beyond any scene or template
 
 bool RunFixups(LoadContext& ctx, std::string& error) {
   for (auto& f : ctx.fixups)
@@ -99,14 +101,9 @@ bool AssetDatabase::ParseJson(const std::string& text, const std::string& file, 
 }
 
 bool AssetDatabase::ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": file not found";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseJson(ss.str(), path, out, error);
+  std::string text;
+  if (!AssetReader::Current().Read(path, kMaxAssetBytes, text, error)) return false;
+  return ParseJson(text, path, out, error);
 }
 
 bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenes, std::string& error) const {
@@ -128,8 +125,7 @@ bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenes, std::string&
       error = path + ": scenes item " + std::to_string(i) + ": expected a scene name";
       return false;
     }
-    std::ifstream probe(ScenePath(s.get<std::string>()));
-    if (!probe) {
+    if (!AssetReader::Current().Exists(ScenePath(s.get<std::string>()))) {
       error = path + ": scenes item " + std::to_string(i) + ": scene \"" + s.get<std::string>() +
               "\" has no file " + ScenePath(s.get<std::string>());
       return false;
