@@ -10,6 +10,14 @@
 namespace pt {
 namespace {
 AssetReader* g_installed = nullptr;
+
+const char* ModeText(mode_t m) {
+  if (S_ISDIR(m)) return "a directory";
+  if (S_ISFIFO(m)) return "a FIFO";
+  if (S_ISSOCK(m)) return "a socket";
+  if (S_ISCHR(m) || S_ISBLK(m)) return "a device";
+  return "something else";
+}
 }  // namespace
 
 AssetReader& AssetReader::Current() {
@@ -23,13 +31,13 @@ bool FileAssetReader::Read(const std::string& path, size_t maxBytes, std::string
   // Non-blocking, so a FIFO in an asset's place is refused rather than waited on.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    error = path + (errno == ENOENT ? ": file not found" : ": cannot be read (" + std::string(std::strerror(errno)) + ")");
+    error = path + (errno == ENOENT ? ": file not found" : ": cannot open: " + std::string(std::strerror(errno)));
     return false;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    error = path + ": not a regular file";
+    error = path + ": is " + ModeText(st.st_mode) + ", not a regular file";
     return false;
   }
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {

@@ -11,7 +11,11 @@ bool SdlAssetReader::Read(const std::string& path, size_t maxBytes, std::string&
 #endif
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) {
+#ifdef __ANDROID__
     error = path + ": file not found";
+#else
+    error = path + ": cannot open: " + SDL_GetError();  // it exists: permissions, most likely
+#endif
     return false;
   }
   Sint64 size = SDL_RWsize(rw);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/AssetReader.h"
 #include "platform/data/Json.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -27,9 +28,9 @@ bool HexChar(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); 
 bool LoadAccountSettings(const std::string& path, AccountSettings& out, std::string& error) {
   // A regular file only (a link to one is fine: asset folders are often linked); the read
   // never blocks and is capped.
-  std::vector<uint8_t> bytes;
+  std::string bytes;
   std::string why;
-  if (!ReadWholeFile(path, kMaxAccountSettingsBytes, bytes, why, true)) {
+  if (!AssetReader::Current().Read(path, kMaxAccountSettingsBytes, bytes, why)) {
     error = why + " (the account settings)";
     return false;
   }

@@ -43,8 +43,8 @@ TEST_F(SdlAssetReaderTest, ReadsWhatPlainFilesReadAndRefusesTheSame) {
   struct Case {
     std::string path, message;
   } cases[] = {{(dir / "none.json").string(), ": file not found"},
-               {(dir / "fifo").string(), ": not a regular file"},  // refused, never waited on
-               {dir.string(), ": not a regular file"},
+               {(dir / "fifo").string(), ": is a FIFO, not a regular file"},  // refused, never waited on
+               {dir.string(), ": is a directory, not a regular file"},
                {(dir / "big").string(), ": larger than 50 bytes"}};
   for (const Case& c : cases) {
     for (AssetReader* r : {static_cast<AssetReader*>(&sdl), static_cast<AssetReader*>(&files)}) {
