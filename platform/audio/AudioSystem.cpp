@@ -175,8 +175,10 @@ AudioSystem::VoiceId AudioSystem::PlayClipAtPoint(const std::string& clipName, c
 }
 
 void AudioSystem::OnFocus(Engine&, bool focused) {
-  // No game time passes out of focus, so nothing more is mixed: the device pauses at once.
+  // No game time passes out of focus, so nothing more is mixed: the device pauses and the
+  // output is silent at once; back in focus the master gain ramps up from silence.
   focused_ = focused;
+  if (!focused) master_ = peak_ = 0;
   if (device_) SDL_PauseAudioDevice(device_, focused ? 0 : 1);
 }
 
