@@ -89,6 +89,7 @@ Options:
   --trace-objects A:B
                      with --trace, list every object's values (hexadecimal floats) after
                      each frame from A to B, to find the object where two runs part
+                     (without --trace it does nothing)
   --help             show this text and exit
   --version          show the version and the git commit it was built from, and exit
 
@@ -294,10 +295,6 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
   }
   if (o.headless && !o.screenshotPath.empty()) {
     error = "--screenshot needs the renderer: it cannot be used with --headless";
-    return false;
-  }
-  if (o.tracePath.empty() && o.traceFrom <= o.traceTo) {
-    error = "--trace-objects needs --trace FILE";
     return false;
   }
   return true;

@@ -261,7 +261,8 @@ TEST(AppHelpTest, HelpListsEveryOptionTheParserTakesAndEachListedOneParses) {
   // Every option the help lists is taken, with a value of the kind its placeholder names
   // ("  --level N   start at ...").
   const std::map<std::string, std::string> samples = {{"N", "2"}, {"S", "1.5"}, {"DIR", "/tmp/pt-help"},
-                                                      {"FILE", "out.txt"}, {"WxH", "640x480"}, {"Q", "low"}};
+                                                      {"FILE", "out.txt"}, {"WxH", "640x480"}, {"Q", "low"},
+                                                      {"A:B", "10:20"}};
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {
     if (line.rfind("  --", 0) != 0) continue;
