@@ -53,7 +53,9 @@ TEST_F(SdlAssetReaderTest, ReadsWhatPlainFilesReadAndRefusesTheSame) {
       EXPECT_FALSE(r->Read(c.path, 50, out, error)) << c.path;
       EXPECT_EQ(error, c.path + c.message);
     }
-    if (c.message != ": larger than 50 bytes") EXPECT_FALSE(sdl.Exists(c.path)) << c.path;
+    if (c.message != ": larger than 50 bytes") {
+      EXPECT_FALSE(sdl.Exists(c.path)) << c.path;
+    }
   }
 }
 
