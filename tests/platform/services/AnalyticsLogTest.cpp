@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/TempDirTest.h"
 #include "platform/data/Json.h"
 #include "platform/services/DeviceId.h"
 #include "platform/services/JsonLinesAnalytics.h"
@@ -22,23 +23,9 @@ namespace pt {
 namespace {
 namespace fs = std::filesystem;
 
-class AnalyticsLogTest : public ::testing::Test {
+class AnalyticsLogTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pt_alog_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    sink = log::AddSink([this](LogLevel l, std::string_view m) {
-      if (l == LogLevel::Warning) warnings.emplace_back(m);
-    });
-    log::SetStderr(false);
-  }
-  void TearDown() override {
-    log::RemoveSink(sink);
-    log::SetStderr(true);
-    fs::remove_all(dir);
-  }
+  AnalyticsLogTest() : TempDirTest("pt_alog_") {}
   std::string Text(const fs::path& p) const {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
@@ -57,9 +44,6 @@ class AnalyticsLogTest : public ::testing::Test {
     return out;
   }
   fs::path Log() const { return dir / "analytics.jsonl"; }
-  fs::path dir;
-  int sink = 0;
-  std::vector<std::string> warnings;
 };
 
 TEST_F(AnalyticsLogTest, ATornLastLineIsCutSoTheRunStartsOnAFreshLine) {

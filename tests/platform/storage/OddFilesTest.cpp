@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "support/TempDirTest.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PreferenceStore.h"
@@ -22,23 +23,9 @@ namespace fs = std::filesystem;
 
 enum class Odd { Directory, Fifo, Symlink, Empty, Huge };
 
-class OddFilesTest : public ::testing::Test {
+class OddFilesTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pt_odd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    sink = log::AddSink([this](LogLevel l, std::string_view m) {
-      if (l == LogLevel::Warning) warnings.emplace_back(m);
-    });
-    log::SetStderr(false);
-  }
-  void TearDown() override {
-    log::RemoveSink(sink);
-    log::SetStderr(true);
-    fs::remove_all(dir);
-  }
+  OddFilesTest() : TempDirTest("pt_odd_") {}
   void Make(const fs::path& p, Odd odd) {
     fs::remove_all(p);
     switch (odd) {
@@ -65,9 +52,6 @@ class OddFilesTest : public ::testing::Test {
     r.SetInt("coinCount", coins);
     return r;
   }
-  fs::path dir;
-  int sink = 0;
-  std::vector<std::string> warnings;
 };
 
 constexpr Odd kAll[] = {Odd::Directory, Odd::Fifo, Odd::Symlink, Odd::Empty, Odd::Huge};

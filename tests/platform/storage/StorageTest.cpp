@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "support/TempDirTest.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PreferenceStore.h"
@@ -21,22 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh directory per test and a capture of the warnings logged while it runs.
-class StorageTest : public ::testing::Test {
+class StorageTest : public test::TempDirTest {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("pt_storage_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    sink = log::AddSink([this](LogLevel l, std::string_view m) {
-      if (l == LogLevel::Warning) warnings.emplace_back(m);
-    });
-    log::SetStderr(false);
-  }
-  void TearDown() override {
-    log::RemoveSink(sink);
-    log::SetStderr(true);
-    fs::remove_all(dir);
-  }
+  StorageTest() : TempDirTest("pt_storage_", false) {}
   static SaveRecord Sample(int coins) {
     SaveRecord r;
     r.SetInt("coinCount", coins);
@@ -54,9 +42,6 @@ class StorageTest : public ::testing::Test {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   }
-  fs::path dir;
-  int sink = 0;
-  std::vector<std::string> warnings;
 };
 
 TEST_F(StorageTest, RecordRoundTripsInDeclarationOrder) {
