@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/OffscreenGl.h"
 #include "game/GameModule.h"
 #include "game/flow/SaveManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -26,17 +27,8 @@ namespace pt {
 namespace {
 
 void BM_RenderedLevelFrame(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
   GpuContext ctx;
-  GpuContextDesc d;
-  d.mode = GpuMode::Offscreen;
-  d.width = 720;
-  d.height = 1280;
-  if (!ctx.Create(d)) {
-    state.SkipWithError("no GL ES 3 context");
-    return;
-  }
+  if (!StartOffscreenGl(ctx, 720, 1280, state)) return;
   const auto dir = std::filesystem::temp_directory_path() / ("pt_bench_level_" + std::to_string(::getpid()));
   {
     Engine engine;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "bench/OffscreenGl.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GpuContext.h"
 #include "platform/render/Light.h"
@@ -53,17 +54,8 @@ void BM_RenderFrameNullBackend(benchmark::State& state) {
 BENCHMARK(BM_RenderFrameNullBackend)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderFrameGlOffscreen(benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
   GpuContext ctx;
-  GpuContextDesc d;
-  d.mode = GpuMode::Offscreen;
-  d.width = 360;
-  d.height = 640;
-  if (!ctx.Create(d)) {
-    state.SkipWithError("no GL ES 3 context");
-    return;
-  }
+  if (!StartOffscreenGl(ctx, 360, 640, state)) return;
   {
     Engine engine;
     RenderInstallOptions o;
