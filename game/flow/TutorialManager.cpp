@@ -5,6 +5,7 @@
 #include "game/traffic/NPCVehicleInstantiator.h"
 #include "game/truck/PlayerCarController.h"
 #include "game/ui/HintsManager.h"
+#include "game/ui/StepLine.h"
 #include "game/util/SceneInstance.h"
 #include "platform/scene/Engine.h"
 
@@ -42,6 +43,15 @@ void TutorialManager::OnDestroy() {
 void TutorialManager::OnStart() {
   if (duplicate_) return;
   playerCar = Engine::Current().scenes().FindObjectOfType<PlayerCarController>();
+  if (GameManager* gm = GameManager::instance.Get()) {
+    Ref<TutorialManager> self = this;
+    gm->OnSnowDumped.Add([self] {
+      if (TutorialManager* t = self.Get()) {
+        t->soldSinceSellOpened_ = true;
+        t->EndStep(t->sellUnlockNotification);
+      }
+    });
+  }
   if (!SaveManager::data) return;
   const SaveGameData& save = *SaveManager::data;
   reapplying_ = true;
@@ -60,13 +70,21 @@ void TutorialManager::OnUpdate() {
   if (!save.shopUnlocked)
     if (GameManager* gm = GameManager::instance.Get(); gm && gm->CurrentCoinAmount() >= kShopUnlockCoins)
       UnlockShop(true);
+  if (unblockedAtTollOpen_ >= 0 && save.carsUnblocked > unblockedAtTollOpen_) {
+    unblockedAtTollOpen_ = -1;
+    EndStep(TollUnlockNotification);
+  }
 }
 
 void TutorialManager::UnlockSell(bool showNotification) {
   SetActive(sellLock, false);
   if (showNotification) {
     After(kNotificationDelay, [this] { MoveHelpTo(nullptr, sellPos); });
-    After(kNotificationDelay, [this] { SetActive(sellUnlockNotification, true); });
+    soldSinceSellOpened_ = false;
+    After(kNotificationDelay, [this] {
+      SetActive(sellUnlockNotification, true);
+      if (!soldSinceSellOpened_) BeginStep(sellUnlockNotification);
+    });
   }
   SaveManager::data->sellUnlocked = true;
   if (showNotification) OnUnlocked.Invoke();
@@ -80,6 +98,7 @@ void TutorialManager::UnlockShop(bool showNotification) {
     After(kNotificationDelay, [this] {
       SetActive(sellUnlockNotification, false);
       SetActive(shopUnlockNotification, true);
+      if (!SaveManager::data->toll_1_Unlocked) BeginStep(shopUnlockNotification);
     });
   }
   SaveManager::data->shopUnlocked = true;
@@ -88,11 +107,14 @@ void TutorialManager::UnlockShop(bool showNotification) {
 
 void TutorialManager::UnlockToll_1() {
   SetActive(baseAreaLock, false);
+  EndStep(shopUnlockNotification);  // the purchase that opens toll 1 is the shop step's end
+  unblockedAtTollOpen_ = SaveManager::data->carsUnblocked;
   After(0, [this] { MoveHelpTo(shopPos, tollPos1); });
   After(kNotificationDelay, [this] {
     SetActive(sellUnlockNotification, false);
     SetActive(shopUnlockNotification, false);
     SetActive(TollUnlockNotification, true);
+    if (unblockedAtTollOpen_ >= 0) BeginStep(TollUnlockNotification);
   });
   EnableSpawner(0);
   SaveManager::data->toll_1_Unlocked = true;
@@ -126,6 +148,16 @@ void TutorialManager::MoveHelpTo(const Ref<GameObject>& previous, const Ref<Game
   if (!hints) return;
   if (GameObject* p = previous.Get()) hints->RemoveHelpDestination(*p);
   if (GameObject* n = next.Get()) hints->RequestHelp(gameObject(), *n, false);
+}
+
+void TutorialManager::BeginStep(const Ref<GameObject>& banner) {
+  if (StepLine* line = StepLine::instance.Get())
+    if (GameObject* b = banner.Get()) line->Begin(*b);
+}
+
+void TutorialManager::EndStep(const Ref<GameObject>& banner) {
+  if (StepLine* line = StepLine::instance.Get())
+    if (const GameObject* b = banner.Get()) line->Done(*b);
 }
 
 void TutorialManager::EnableSpawner(size_t index) {

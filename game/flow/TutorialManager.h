@@ -61,8 +61,14 @@ class TutorialManager : public Behaviour {
   // Drops `previous` from the arrow's destinations and points it at `next`.
   void MoveHelpTo(const Ref<GameObject>& previous, const Ref<GameObject>& next);
   void EnableSpawner(size_t index);
+  // The step line (HUD) carries the newest step banner's text until that step is done: the sell
+  // step at the next sale, the shop step at the first purchase, the toll step once a car is freed.
+  void BeginStep(const Ref<GameObject>& banner);
+  void EndStep(const Ref<GameObject>& banner);
 
   Ref<PlayerCarController> playerCar;
+  bool soldSinceSellOpened_ = false;
+  int32_t unblockedAtTollOpen_ = -1;  // cars freed when toll 1 opened; -1: no toll step waits
   bool reapplying_ = false;  // the first frame re-applies saved unlocks: no OnUnlocked
   bool duplicate_ = false;  // found a live tutorial when created; waits to be destroyed
 };

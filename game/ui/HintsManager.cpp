@@ -1,6 +1,7 @@
 #include "game/ui/HintsManager.h"
 
 #include "game/flow/GameManager.h"
+#include "game/ui/StepLine.h"
 #include "game/util/SceneInstance.h"
 #include "platform/scene/Engine.h"
 
@@ -135,10 +136,21 @@ void HintsManager::HandleObjectivesCompleted() {
   // vehicle or a pet: the exit is the only target from now on.
   StopAllRoutines();
   if (GameObject* e = exitPos.Get()) ShowPos(*e);
-  StartRoutine(ActivateAfterDelay(objectivesCompletedNotification, kObjectivesNotificationDelay));
+  StartRoutine(ShowObjectivesCompleted());
+}
+
+// The objectives-met banner is the level's last step: its text stays up until the exit is reached.
+Routine HintsManager::ShowObjectivesCompleted() {
+  co_await WaitForSeconds{kObjectivesNotificationDelay};
+  if (GameObject* o = objectivesCompletedNotification.Get()) {
+    o->SetActive(true);
+    if (StepLine* line = StepLine::instance.Get()) line->Begin(*o);
+  }
 }
 
 void HintsManager::HandleLevelCompleted() {
+  if (StepLine* line = StepLine::instance.Get())
+    if (GameObject* o = objectivesCompletedNotification.Get()) line->Done(*o);
   StartRoutine(ActivateAfterDelay(levelCompletedNotification, 0));
   HideArrow();
 }

@@ -66,6 +66,7 @@ class HintsManager : public Behaviour {
   bool LevelCompleted() const;
   Routine ShowStartHintPos();
   Routine ActivateAfterDelay(Ref<GameObject> go, float delayAmount);
+  Routine ShowObjectivesCompleted();
   Routine CheckMovableUnit();
   bool duplicate_ = false;
 };

@@ -1,6 +1,7 @@
 #include "game/ui/HudModule.h"
 
 #include "game/ui/LevelProgressUI.h"
+#include "game/ui/StepLine.h"
 #include "game/ui/UIController.h"
 #include "platform/data/Reflect.h"
 
@@ -10,6 +11,7 @@ void RegisterHudComponents() {
   auto& r = ComponentRegistry::Get();
   if (!r.Find("UIController")) r.Add<UIController>("UIController");
   if (!r.Find("LevelProgressUI")) r.Add<LevelProgressUI>("LevelProgressUI");
+  if (!r.Find("StepLine")) r.Add<StepLine>("StepLine");
 }
 
 }  // namespace pt

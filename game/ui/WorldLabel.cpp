@@ -25,6 +25,7 @@ void WorldLabel::OnStart() {
   truck_ = Engine::Current().scenes().FindObjectOfType<PlayerCarController>();
   UIController* hud = Engine::Current().scenes().FindObjectOfType<UIController>();
   if (!hud) return;
+  hud_ = hud;
   GameObject* holder = hud->indicatorsHolder.Get();
   GameObject& parent = holder ? *holder : hud->gameObject();
   // Anchored at the holder's lower-left corner like the markers, so a position is canvas units.
@@ -71,7 +72,14 @@ void WorldLabel::OnUpdate() {
   if (!t) return;
   Vec2 at{0};
   const bool show = ShouldShow(at);
-  if (show) t->gameObject().GetComponent<RectTransform>()->anchoredPosition = at;
+  if (show) {
+    RectTransform& rt = *t->gameObject().GetComponent<RectTransform>();
+    // Kept inside the canvas and off the HUD's widgets the way the edge markers are; the label
+    // stands on `at`, so its centre is half its height higher.
+    const Vec2 half = rt.sizeDelta * 0.5f;
+    if (const UIController* hud = hud_.Get()) at = hud->IndicatorPlace(at + Vec2(0, half.y), half.x, half.y) - Vec2(0, half.y);
+    rt.anchoredPosition = at;
+  }
   if (t->gameObject().ActiveSelf() != show) t->gameObject().SetActive(show);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A short HUD label that stands over a scene object (the road block's "Drive through to free
 // the car"): each frame the object's point `height` units up is projected to the HUD canvas and
-// the label drawn there, centred above it. It shows only while that point is on screen, within
+// the label drawn there, centred above it, kept inside the canvas and off the HUD's widgets like
+// the edge markers. It shows only while that point is on screen, within
 // `maxDistance` of the truck, the truck is not in the shop and, with `whileColliderEnabled`,
 // while the object's own collider is enabled (an armed road block).
 #include <string>
@@ -15,6 +16,7 @@
 namespace pt {
 
 class PlayerCarController;
+class UIController;
 
 class WorldLabel : public Behaviour {
  public:
@@ -37,6 +39,7 @@ class WorldLabel : public Behaviour {
  private:
   bool ShouldShow(Vec2& at) const;
   Ref<PlayerCarController> truck_;  // found on the first frame
+  Ref<UIController> hud_;
 };
 
 }  // namespace pt

@@ -1,8 +1,14 @@
 // The HUD of every shipped level, in a 720 x 1280 and a 1280 x 720 window: the objectives panel
 // holds its lines (none met and all met, with the widest counts) without spilling and without
 // reaching another widget, and the off-screen markers, wherever their targets lie around the
-// screen, never cover the top bar's widgets.
+// screen, never cover the top bar's widgets; the step line sits clear of them all, inside the
+// canvas, its longest text fitting; a road block's label stands over the block, inside the
+// canvas and off the top bar.
+#include "game/ui/StepLine.h"
 #include "game/ui/UIController.h"
+#include "game/ui/WorldLabel.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "levels/LevelSceneFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextLayout.h"
@@ -39,16 +45,10 @@ class HudLayout : public LevelSceneTest, public ::testing::WithParamInterface<st
     Vec2 size = Obj("HUD").GetComponent<Canvas>()->Size();
     return {{0, 0}, size};
   }
-};
-
-// Every objective unmet with the widest count it can show, then every objective met.
-TEST_P(HudLayout, ObjectivesPanelHoldsEveryLine) {
-  Start();
-  auto& om = *ObjectivesManager::instance.Get();
-  Text& text = *om.objectivesText.Get();
-  const UiRect canvas = CanvasRect();
-  for (bool met : {false, true}) {
-    SCOPED_TRACE(met ? "all met" : "none met");
+  // Fills the objectives panel with every line, met or unmet with the widest count it can show.
+  Text& FillObjectives(bool met) {
+    auto& om = *ObjectivesManager::instance.Get();
+    Text& text = *om.objectivesText.Get();
     std::string lines = "OBJECTIVES";
     for (Objective o : om.objectives) {
       o.completed = met;
@@ -57,6 +57,18 @@ TEST_P(HudLayout, ObjectivesPanelHoldsEveryLine) {
     text.text = lines;
     om.FitPanel();
     Steps(1);
+    return text;
+  }
+  static constexpr const char* kTopWidgets[] = {"VibrationToggle", "LevelProgress", "Coins", "LoadGauge", "BoostCountDown"};
+};
+
+// Every objective unmet with the widest count it can show, then every objective met.
+TEST_P(HudLayout, ObjectivesPanelHoldsEveryLine) {
+  Start();
+  const UiRect canvas = CanvasRect();
+  for (bool met : {false, true}) {
+    SCOPED_TRACE(met ? "all met" : "none met");
+    Text& text = FillObjectives(met);
     const UiRect panel = Rt("ObjectivesPanel").Rect();
     const UiRect textRect = text.gameObject().GetComponent<RectTransform>()->Rect();
     TextLayoutResult lay = LayoutText(text, textRect, engine->GetSystem<UiSystem>()->Atlas());
@@ -110,6 +122,102 @@ TEST_P(HudLayout, EdgeMarkersKeepOffTheTopBar) {
     }
   }
   EXPECT_GT(checked, 400);
+}
+
+// The longest step text there is, under the tallest objectives panel and the widest top bar (and
+// with the panel hidden, as on the tutorial before toll 1): the chip stays inside the canvas,
+// off every top widget and the panel, above the joystick area, and its text fits.
+TEST_P(HudLayout, StepLineKeepsClearOfTheHud) {
+  Start();
+  StepLine& line = *StepLine::instance.Get();
+  line.Begin(Obj("Toll Unlocked"));
+  Obj("BoostCountDown").SetActive(true);
+  const UiRect canvas = CanvasRect();
+  for (bool panelShown : {true, false}) {
+    SCOPED_TRACE(panelShown ? "objectives shown" : "objectives hidden");
+    FillObjectives(false);
+    Obj("ObjectivesPanel").SetActive(panelShown);
+    Steps(2);
+    ASSERT_TRUE(line.Showing());
+    const UiRect chip = Rt("StepLine").Rect();
+    EXPECT_GE(chip.min.x, canvas.min.x);
+    EXPECT_LE(chip.max.x, canvas.max.x);
+    EXPECT_LE(chip.max.y, canvas.max.y);
+    std::vector<std::string> others(std::begin(kTopWidgets), std::end(kTopWidgets));
+    others.push_back("JoystickArea");
+    if (panelShown) others.push_back("ObjectivesPanel");
+    for (const std::string& other : others)
+      EXPECT_FALSE(Overlap(chip, Rt(other).Rect())) << "step line " << Str(chip) << " meets " << other << " "
+                                                     << Str(Rt(other).Rect());
+    Text& text = *line.label.Get();
+    EXPECT_EQ(text.text, "A ROAD IS OPEN! Drive through the cones to free the car");
+    const TextLayoutResult lay =
+        LayoutText(text, text.gameObject().GetComponent<RectTransform>()->Rect(), engine->GetSystem<UiSystem>()->Atlas());
+    EXPECT_TRUE(lay.fits) << "the step text needs " << lay.extent.x << " x " << lay.extent.y;
+  }
+}
+
+// The truck parked at points around each armed road block, so the block shows at many places on
+// the screen: the label stands on the block's projected point (slid sideways into the canvas near
+// a side) wherever that keeps it off the HUD's widgets, and otherwise moves off them; it is always
+// inside the canvas.
+TEST_P(HudLayout, RoadBlockLabelStandsOverItsBlock) {
+  Start();
+  Obj("BoostCountDown").SetActive(true);
+  Steps(1);
+  auto& hud = *Obj("HUD").GetComponent<UIController>();
+  const UiRect canvas = CanvasRect();
+  const float scale = Obj("HUD").GetComponent<Canvas>()->ScaleFactor();
+  std::vector<WorldLabel*> labels = scenes().FindObjectsOfType<WorldLabel>();
+  if (labels.empty()) GTEST_SKIP() << "no road block on this level";
+  auto covers = [&](const UiRect& r) -> std::string {
+    for (const Ref<RectTransform>& w : hud.indicatorKeepClear)
+      if (w && w->gameObject().ActiveInHierarchy() && Overlap(r, w->Rect())) return w->gameObject().Name();
+    return "";
+  };
+  auto inside = [&](const UiRect& r) {
+    return r.min.x >= canvas.min.x - 0.01f && r.min.y >= canvas.min.y - 0.01f && r.max.x <= canvas.max.x + 0.01f &&
+           r.max.y <= canvas.max.y + 0.01f;
+  };
+  int shown = 0, onPoint = 0, moved = 0;
+  for (WorldLabel* wl : labels) {
+    GameObject& block = wl->gameObject();
+    SCOPED_TRACE(block.Name());
+    ASSERT_TRUE(block.GetComponent<Collider>()->Enabled());
+    const Vec3 at = block.transform().Position();
+    Collider& trigger = *block.GetComponent<Collider>();
+    for (Vec3 off : {Vec3(0, 0, -8), Vec3(0, 0, 8), Vec3(-8, 0, 0), Vec3(8, 0, 0), Vec3(-7, 0, -7), Vec3(7, 0, -7),
+                     Vec3(-7, 0, 7), Vec3(7, 0, 7), Vec3(0, 0, -16), Vec3(0, 0, 16), Vec3(-16, 0, 0), Vec3(16, 0, 0)}) {
+      PlaceTruck(at + off, 60);  // the camera catches up with the truck
+      if (!trigger.Enabled()) {  // the truck stood on the block: arm it again for the next point
+        trigger.Enabled(true);
+        continue;
+      }
+      Text& text = *wl->label.Get();
+      if (!text.gameObject().ActiveInHierarchy()) continue;
+      ++shown;
+      const RectTransform& rt = *text.gameObject().GetComponent<RectTransform>();
+      const UiRect r = rt.Rect();
+      EXPECT_TRUE(inside(r)) << "label " << Str(r) << " leaves the canvas";
+      EXPECT_EQ(covers(r), "") << "label " << Str(r) << " covers a HUD widget";
+      const Vec3 s = Camera::Main()->WorldToScreenPoint(at + Vec3(0, wl->height, 0));
+      const Vec2 point{s.x / scale, s.y / scale};
+      const Vec2 size = r.Size();
+      // Centred over the point, slid sideways into the canvas where the point is near a side.
+      const float left = std::clamp(point.x - size.x / 2, canvas.min.x, canvas.max.x - size.x);
+      const UiRect wanted{{left, point.y}, {left + size.x, point.y + size.y}};
+      if (inside(wanted) && covers(wanted).empty()) {
+        ++onPoint;
+        EXPECT_NEAR(r.min.x, wanted.min.x, 2);  // the camera may have moved a little since
+        EXPECT_NEAR(r.min.y, wanted.min.y, 2) << "the label stands on the block's point";
+        EXPECT_TRUE(r.min.x <= point.x && point.x <= r.max.x) << "the label spans the block's point";
+      } else {
+        ++moved;
+      }
+    }
+  }
+  EXPECT_GT(shown, 0);
+  EXPECT_GT(onPoint, 0) << "the label never stood over its block (" << moved << " moved)";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HudLayout, ::testing::Combine(::testing::Range(1, 9), ::testing::Range(0, 2)),
