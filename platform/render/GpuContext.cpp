@@ -22,6 +22,7 @@ struct GpuContext::Impl {
   SDL_GLContext gl = nullptr;
   bool sdlVideo = false;
   int drawableW = 0, drawableH = 0;  // from the last size change; 0: ask SDL
+  int windowedW = 0, windowedH = 0;  // the window's size before it went full screen; 0: none
 };
 
 GpuContext::GpuContext() : impl_(std::make_unique<Impl>()) {}
@@ -156,7 +157,14 @@ bool GpuContext::Fullscreen() const {
 
 void GpuContext::Fullscreen(bool on) {
   if (!impl_->window || impl_->mode != GpuMode::Window) return;
+  const bool was = Fullscreen();
+  if (on && !was) SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
   SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Back in a window, SDL can go on reporting the full-screen size (no size event comes when no
+  // window manager resizes it, so the frame would be drawn too large): the windowed size is set
+  // again, which also makes SDL report it.
+  if (!on && was && impl_->windowedW > 0 && impl_->windowedH > 0)
+    SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
   WindowSizeChanged();  // the size event that follows sets it again
 }
 
