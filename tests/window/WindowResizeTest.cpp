@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "app/Window.h"
+#include "support/Required.h"
 #include "platform/render/GpuContext.h"
 #include "platform/scene/Engine.h"
 
@@ -48,12 +49,12 @@ class Xvfb {
     for (const char* c : candidates)
       if (::access(c, X_OK) == 0) exe = c;
     if (exe.empty()) {
-      why = "Xvfb is not installed (scripts/bootstrap installs it)";
+      why = "Xvfb (scripts/bootstrap installs it)";
       return "";
     }
     int fds[2];
     if (::pipe(fds) != 0) {
-      why = "no pipe";
+      why = "pipe";
       return "";
     }
     const std::string screen = std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24";
@@ -73,7 +74,7 @@ class Xvfb {
     if (rc != 0) {
       pid_ = -1;
       ::close(fds[0]);
-      why = "Xvfb did not start";
+      why = "Xvfb that starts";
       return "";
     }
     std::string number;
@@ -84,7 +85,7 @@ class Xvfb {
       number += c;
     }
     ::close(fds[0]);
-    if (number.empty()) why = "Xvfb reported no display";
+    if (number.empty()) why = "Xvfb display";
     return number.empty() ? "" : ":" + number;
   }
 
@@ -105,14 +106,14 @@ TEST(WindowResize, FullScreenAndBackDrawAtTheWindowsSize) {
   Xvfb server;
   std::string why;
   const std::string display = server.Start(why);
-  if (display.empty()) GTEST_SKIP() << why;
+  if (display.empty()) PT_SKIP_WITHOUT(why);  // skipped, or failed where drawing is required (CI)
   ::setenv("DISPLAY", display.c_str(), 1);
   ::setenv("SDL_VIDEODRIVER", "x11", 1);
 
   Engine engine;
   std::string error;
   std::unique_ptr<Window> window = Window::Open(WindowOptions{720, 1280, false, false}, error);
-  ASSERT_TRUE(window) << "no window on " << display << ": " << error;
+  if (!window) PT_SKIP_WITHOUT("GL ES 3 window on " + display + " (" + error + ")");
   GpuContext& gpu = window->Context();
   auto* sdl = static_cast<SDL_Window*>(gpu.NativeWindow());
   ASSERT_NE(sdl, nullptr);
