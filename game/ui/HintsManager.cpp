@@ -144,7 +144,8 @@ Routine HintsManager::ShowObjectivesCompleted() {
   co_await WaitForSeconds{kObjectivesNotificationDelay};
   if (GameObject* o = objectivesCompletedNotification.Get()) {
     o->SetActive(true);
-    if (StepLine* line = StepLine::instance.Get()) line->Begin(*o);
+    // Reached the exit already (within the delay): nothing is left to do.
+    if (StepLine* line = StepLine::instance.Get(); line && !LevelCompleted()) line->Begin(*o);
   }
 }
 
