@@ -77,7 +77,8 @@ void WorldLabel::OnUpdate() {
     // Kept inside the canvas and off the HUD's widgets the way the edge markers are; the label
     // stands on `at`, so its centre is half its height higher.
     const Vec2 half = rt.sizeDelta * 0.5f;
-    if (const UIController* hud = hud_.Get()) at = hud->IndicatorPlace(at + Vec2(0, half.y), half.x, half.y) - Vec2(0, half.y);
+    if (const UIController* hud = hud_.Get())
+      at = hud->IndicatorPlace(at + Vec2(0, half.y), half.x, half.y) - Vec2(0, half.y);
     rt.anchoredPosition = at;
   }
   if (t->gameObject().ActiveSelf() != show) t->gameObject().SetActive(show);

@@ -162,7 +162,8 @@ TEST(WindowResize, FullScreenAndBackDrawAtTheWindowsSize) {
                                                            << drawn().second;
     PressF11();
     EXPECT_TRUE(pumpUntil([&] { return !gpu.Fullscreen() && windowPixels() == windowed; }))
-        << "the window never came back to (X: " << xPixels().first << " x " << xPixels().second << ") " << windowed.first << " x " << windowed.second << ": "
+        << "the window never came back to " << windowed.first << " x " << windowed.second << " (the X window is "
+        << xPixels().first << " x " << xPixels().second << "): "
         << windowPixels().first << " x " << windowPixels().second;
     EXPECT_EQ(drawn(), windowed) << "back in the window, frames are drawn at " << drawn().first << " x "
                                  << drawn().second;
