@@ -23,7 +23,6 @@
 #include "app/Report.h"
 #include "app/ScriptRunner.h"
 #include "app/WavWriter.h"
-#include "app/Window.h"
 #include "game/flow/LevelDebugCanvas.h"
 #include "game/flow/SaveManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -37,7 +36,11 @@
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
+#include "platform/render/Window.h"
 #include "platform/sdl/SdlAssetReader.h"
+#include "platform/sdl/SdlAudioDevice.h"
+#include "platform/sdl/SdlHaptics.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/services/ServicesModule.h"
 #include "platform/services/UiOverlayPresenter.h"
 #include "platform/storage/AtomicFile.h"
@@ -173,10 +176,11 @@ int Run(const Options& opt, const char* argv0) {
   std::string score = assetsDir + "/audio/music.json";
   if (std::error_code ec; !std::filesystem::exists(score, ec)) score.clear();
   AudioConfig audioConfig;
-  audioConfig.openDevice = !opt.headless && opt.screenshotPath.empty();
   audioConfig.mute = opt.mute;
   audioConfig.renderWithoutDevice = !opt.audioOutPath.empty();  // nobody listens otherwise
-  AudioSystem* audio = InstallAudio(engine, audioConfig, score, error);
+  const bool soundDevice = !opt.headless && opt.screenshotPath.empty();
+  AudioSystem* audio = InstallAudio(engine, audioConfig, score, error,
+                                    soundDevice ? OpenSdlAudioDevice(audioConfig.sampleRate) : nullptr);
   if (!audio) return Fail(2, error);
   std::unique_ptr<WavWriter> wav;
   if (!opt.audioOutPath.empty()) {
@@ -190,8 +194,9 @@ int Run(const Options& opt, const char* argv0) {
   std::unique_ptr<Window> window;
   if (!opt.headless) {
     WindowOptions wo{opt.windowWidth, opt.windowHeight, opt.fullscreen, screenshot};
-    window = Window::Open(wo, error);
+    window = OpenSdlWindow(wo, error);
     if (!window) return Fail(1, "cannot open a window: " + error + " (use --headless to run without one)");
+    if (!screenshot) sdk->Haptic().rumble = SdlGamepadRumble;
   }
   RenderInstallOptions ro;
   ro.context = window ? &window->Context() : nullptr;

@@ -14,7 +14,7 @@ namespace {
 
 void BM_MixOneFrame(benchmark::State& state) {
   Engine engine;
-  AudioSystem& a = InstallAudio(engine, {false, false});
+  AudioSystem& a = InstallAudio(engine, {});
   PlayParams loop;
   loop.loop = true;
   for (const char* c : {"Wind", "EngineHum", "PlowScrape", "DumpRumble"}) a.Play(c, loop);

@@ -16,7 +16,7 @@
 #include "platform/input/InputModule.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/render/GpuContext.h"
+#include "platform/sdl/SdlGpuContext.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
@@ -27,7 +27,7 @@ namespace pt {
 namespace {
 
 void BM_RenderedLevelFrame(benchmark::State& state) {
-  GpuContext ctx;
+  SdlGpuContext ctx;
   if (!StartOffscreenGl(ctx, 720, 1280, state)) return;
   const auto dir = std::filesystem::temp_directory_path() / ("pt_bench_level_" + std::to_string(::getpid()));
   {
@@ -36,7 +36,7 @@ void BM_RenderedLevelFrame(benchmark::State& state) {
     InstallPhysics(engine);
     InstallNav(engine);
     InstallStorage(engine, {dir.string(), "bench"});
-    InstallAudio(engine, {false, true});
+    InstallAudio(engine, {true});
     RenderInstallOptions o;
     o.context = &ctx;
     RenderSystem* rs = InstallRender(engine, o);

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/render/GpuContext.h"
+#include "platform/sdl/SdlGpuContext.h"
 
 namespace pt {
 

@@ -7,7 +7,7 @@
 
 #include "bench/OffscreenGl.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GpuContext.h"
+#include "platform/sdl/SdlGpuContext.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -54,7 +54,7 @@ void BM_RenderFrameNullBackend(benchmark::State& state) {
 BENCHMARK(BM_RenderFrameNullBackend)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderFrameGlOffscreen(benchmark::State& state) {
-  GpuContext ctx;
+  SdlGpuContext ctx;
   if (!StartOffscreenGl(ctx, 360, 640, state)) return;
   {
     Engine engine;

@@ -1,7 +1,5 @@
 #include "platform/audio/AudioSystem.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -13,35 +11,16 @@
 
 namespace pt {
 
-AudioSystem::AudioSystem(const AudioConfig& config)
-    : rate_(config.sampleRate), mute_(config.mute), renderWithoutDevice_(config.renderWithoutDevice) {
+AudioSystem::AudioSystem(const AudioConfig& config, std::unique_ptr<AudioDevice> device)
+    : device_(std::move(device)),
+      rate_(config.sampleRate),
+      mute_(config.mute),
+      renderWithoutDevice_(config.renderWithoutDevice) {
   master_ = mute_ ? 0.0f : 1.0f;
-  if (!config.openDevice) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::Info(std::string("audio: no audio subsystem (") + SDL_GetError() + "); playing silently");
-    return;
-  }
-  SDL_AudioSpec want{};
-  want.freq = rate_;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = 512;
-  SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (device_ == 0) {
-    log::Info(std::string("audio: no audio device (") + SDL_GetError() + "); playing silently");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  SDL_PauseAudioDevice(device_, 0);
+  if (device_) device_->Pause(false);
 }
 
-AudioSystem::~AudioSystem() {
-  if (device_) {
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-}
+AudioSystem::~AudioSystem() = default;
 
 AudioSystem* AudioSystem::Find() {
   Engine* e = Engine::CurrentOrNull();
@@ -179,7 +158,7 @@ void AudioSystem::OnFocus(Engine&, bool focused) {
   // output is silent at once; back in focus the master gain ramps up from silence.
   focused_ = focused;
   if (!focused) master_ = peak_ = 0;
-  if (device_) SDL_PauseAudioDevice(device_, focused ? 0 : 1);
+  if (device_) device_->Pause(!focused);
 }
 
 void AudioSystem::Mix(size_t n) {
@@ -247,7 +226,7 @@ void AudioSystem::Mix(size_t n) {
   }
   mixed_ += n;
   if (recorder_ && n > 0) recorder_(buffer_.data(), n);
-  if (device_ && n > 0) SDL_QueueAudio(device_, buffer_.data(), static_cast<Uint32>(n * sizeof(float)));
+  if (device_ && n > 0) device_->Queue(buffer_.data(), n);
 }
 
 void AudioSystem::OnLateUpdate(Engine& engine) {
@@ -258,7 +237,7 @@ void AudioSystem::OnLateUpdate(Engine& engine) {
   carry_ = want - static_cast<double>(n);
   if (device_) {
     // Keep about 60 ms queued so a slow frame does not starve the device.
-    size_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(float);
+    size_t queued = device_->Queued();
     size_t low = static_cast<size_t>(rate_ * 0.06);
     if (queued + n < low) n = low - queued;
     size_t high = static_cast<size_t>(rate_ * 0.25);
@@ -292,10 +271,11 @@ void AudioSystem::Advance(size_t n) {
   mixed_ += n;
 }
 
-AudioSystem* InstallAudio(Engine& engine, const AudioConfig& config, const std::string& scorePath, std::string& error) {
+AudioSystem* InstallAudio(Engine& engine, const AudioConfig& config, const std::string& scorePath, std::string& error,
+                          std::unique_ptr<AudioDevice> device) {
   Score score;
   if (!scorePath.empty() && !LoadScore(scorePath, score, error)) return nullptr;
-  auto& a = engine.AddSystem(std::make_unique<AudioSystem>(config));
+  auto& a = engine.AddSystem(std::make_unique<AudioSystem>(config, std::move(device)));
   for (auto& c : SynthesizeGameClips(config.sampleRate)) a.AddClip(c);
   if (!score.voices.empty())
     a.AddClipFactory("Music", [score, rate = config.sampleRate] { return SynthesizeScore(score, "Music", rate); });

@@ -1,6 +1,6 @@
 #pragma once
 // The mixer. Voices (a clip, volume, pitch, loop, bus) are mixed on the main thread once per
-// frame, after the updates, and queued to the SDL audio device when there is one. Without a
+// frame, after the updates, and queued to the sound device (AudioDevice) when there is one. Without a
 // device (headless runs, tests, no sound hardware) voices advance by the frame time exactly as
 // they would play, so IsPlaying and clip ends behave the same, and nothing is heard.
 //
@@ -18,14 +18,14 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Math.h"
 #include "platform/scene/Engine.h"
 
 namespace pt {
 
 struct AudioConfig {
-  bool openDevice = true;  // false: the null device (headless, tests)
-  bool mute = false;       // --mute
+  bool mute = false;  // --mute
   int sampleRate = 22050;
   // false: with no device and no recorder the frame loop only advances the voices, mixing
   // nothing (headless runs, where no one listens); Mix still renders when called.
@@ -53,7 +53,8 @@ class AudioSystem final : public System {
   static constexpr float kEdgeSeconds = 0.004f;  // fade at a clip's start and end
   static constexpr float kStopSeconds = 0.015f;  // fade of a stop and of volume changes
 
-  explicit AudioSystem(const AudioConfig& config);
+  // device: the sound output, opened by the platform backend; null plays silently.
+  explicit AudioSystem(const AudioConfig& config, std::unique_ptr<AudioDevice> device = nullptr);
   ~AudioSystem() override;
   static AudioSystem* Find();
 
@@ -100,9 +101,9 @@ class AudioSystem final : public System {
   float EffectsVolume() const { return effectsVolume_; }
   void EffectsVolume(float v);
 
-  bool HasDevice() const { return device_ != 0; }
+  bool HasDevice() const { return device_ != nullptr; }
   // Whether the frame loop renders sound: a device, a recorder or renderWithoutDevice.
-  bool Rendering() const { return device_ != 0 || recorder_ || renderWithoutDevice_; }
+  bool Rendering() const { return device_ || recorder_ || renderWithoutDevice_; }
   int SampleRate() const { return rate_; }
   // Voices playing (those fading out after a stop not counted).
   size_t ActiveVoices() const;
@@ -141,7 +142,7 @@ class AudioSystem final : public System {
   std::vector<float> buffer_, pauseBuffer_;
   std::function<void(const float*, size_t)> recorder_;
   Vec3 listener_{0};
-  uint32_t device_ = 0;
+  std::unique_ptr<AudioDevice> device_;
   int rate_;
   bool mute_;
   bool renderWithoutDevice_;
@@ -158,9 +159,10 @@ class AudioSystem final : public System {
 };
 
 // Adds the AudioSystem with the game's synthesised clips, and the "Music" clip made on first use
-// from the score at scorePath (empty: no music). Null with a message naming the file and field
-// when the score cannot be read.
-AudioSystem* InstallAudio(Engine& engine, const AudioConfig& config, const std::string& scorePath, std::string& error);
+// from the score at scorePath (empty: no music), playing on device (null: silently). Null with
+// a message naming the file and field when the score cannot be read.
+AudioSystem* InstallAudio(Engine& engine, const AudioConfig& config, const std::string& scorePath, std::string& error,
+                          std::unique_ptr<AudioDevice> device = nullptr);
 // The clips without music (tests, tools).
 AudioSystem& InstallAudio(Engine& engine, const AudioConfig& config);
 // Adds AudioSource to the component registry.

@@ -1,5 +1,6 @@
 #pragma once
-// Input as events: what the window (SDL) or a script feeds the InputSystem between frames.
+// Input as events: what the platform backend (platform/sdl) or a script feeds the InputSystem
+// between frames.
 #include <cstdint>
 
 #include "platform/core/Math.h"

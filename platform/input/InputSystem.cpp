@@ -8,6 +8,13 @@
 namespace pt {
 
 InputSystem::InputSystem() = default;
+InputSystem::~InputSystem() = default;
+
+Vec2 InputSystem::PendingStick() const {
+  for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
+    if (it->type == InputEvent::Type::GamepadStick) return it->value;
+  return stick_;
+}
 
 InputSystem* InputSystem::Find() {
   Engine* e = Engine::CurrentOrNull();

@@ -1,5 +1,5 @@
 #pragma once
-// The per-engine input state. Events queued between frames (from the window or a script) are
+// The per-engine input state. Events queued between frames (from the platform backend or a script) are
 // applied at the start of the next frame, so a press is "down" for exactly one frame, "held"
 // while it lasts and "up" for the frame after its release.
 #include <array>
@@ -25,15 +25,6 @@ class InputSystem final : public System {
 
   // Queues an event for the next frame.
   void Push(const InputEvent& e) { queue_.push_back(e); }
-  // Translates one SDL_Event (passed as a pointer to it) and queues it. The drawable size and
-  // pixelScale (drawable pixels per window unit) map window coordinates to drawable pixels
-  // with the origin at the bottom left. Returns true if the event was input.
-  bool HandleSdlEvent(const void* sdlEvent, int drawableWidth, int drawableHeight, float pixelScale);
-  // Opens the game controllers SDL knows (after SDL_INIT_GAMECONTROLLER); closes them again
-  // (before the subsystem quits).
-  void OpenGamepads();
-  void CloseGamepads();
-
   // A script that feeds events by frame number (tests, autoplay); replaces any previous one.
   void SetScript(std::shared_ptr<ScriptedInput> script) { script_ = std::move(script); }
   // Frames begun so far (a script's frame numbers count these, from 1).
@@ -57,6 +48,8 @@ class InputSystem final : public System {
   bool ButtonDown(GamepadButton b) const { return padDown_[static_cast<size_t>(b)]; }
   bool ButtonHeld(GamepadButton b) const { return pad_[static_cast<size_t>(b)]; }
   Vec2 GamepadStick() const { return stick_; }
+  // The stick as the events queued so far leave it (an axis event moves one axis of it).
+  Vec2 PendingStick() const;
   // Joystick-style axes from WASD / arrow keys and the gamepad's left stick: x right, y up
   // (world z forward), length at most 1. A stick inside the dead zone counts as centred.
   Vec2 MoveAxes() const;
@@ -82,7 +75,6 @@ class InputSystem final : public System {
   std::bitset<static_cast<size_t>(Key::Count)> keys_, keysDown_, keysUp_;
   std::bitset<static_cast<size_t>(GamepadButton::Count)> pad_, padDown_;
   Vec2 stick_{0};
-  std::vector<void*> gamepads_;  // SDL_GameController*
   std::vector<TouchEvent> touches_;
   std::vector<long long> fingers_;  // down now
   long long primaryFinger_ = -1;    // the finger playing the primary pointer

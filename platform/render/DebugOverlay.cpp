@@ -1,17 +1,14 @@
 #include "platform/render/DebugOverlay.h"
 
-#include <SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
 
 #include <string>
 
 #include "platform/core/Log.h"
 #include "platform/data/Reflect.h"
 #include "platform/render/DebugUi.h"
-#include "platform/render/GpuContext.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -28,51 +25,51 @@ struct DebugOverlay::State {
 DebugOverlay::DebugOverlay() : state_(std::make_unique<State>()) {}
 DebugOverlay::~DebugOverlay() { Shutdown(); }
 
-bool DebugOverlay::Init(GpuContext& ctx) {
+bool DebugOverlay::Init(GpuContext& ctx, DebugOverlayPlatform& platform) {
   if (ready_ || ctx.IsNull()) return ready_;
   IMGUI_CHECKVERSION();
   state_->context = ImGui::CreateContext();
   ImGui::GetIO().IniFilename = nullptr;  // no imgui.ini in the working folder
   ImGui::StyleColorsDark();
-  auto* win = static_cast<SDL_Window*>(ctx.NativeWindow());
-  if (!ImGui_ImplSDL2_InitForOpenGL(win, ctx.NativeGlContext()) || !ImGui_ImplOpenGL3_Init("#version 300 es")) {
-    log::Error("debug overlay: the UI backends do not start");
+  if (!platform.Init()) {
+    log::Error("debug overlay: the window's UI binding does not start");
     ImGui::DestroyContext(state_->context);
     state_->context = nullptr;
     return false;
   }
+  if (!ImGui_ImplOpenGL3_Init("#version 300 es")) {
+    log::Error("debug overlay: the UI's GL renderer does not start");
+    platform.Shutdown();
+    ImGui::DestroyContext(state_->context);
+    state_->context = nullptr;
+    return false;
+  }
+  context_ = &ctx;
+  platform_ = &platform;
+  ctx.AddObserver(this);
   ready_ = true;
   return true;
 }
 
 void DebugOverlay::Shutdown() {
   if (!ready_) return;
+  context_->RemoveObserver(this);
   ImGui_ImplOpenGL3_Shutdown();
-  ImGui_ImplSDL2_Shutdown();
+  platform_->Shutdown();
   ImGui::DestroyContext(state_->context);
   state_->context = nullptr;
   ready_ = false;
 }
 
-bool DebugOverlay::HandleSdlEvent(const void* event) {
-  if (!ready_) return false;
-  const auto* e = static_cast<const SDL_Event*>(event);
-  ImGui_ImplSDL2_ProcessEvent(e);
-  if (!visible_) return false;
-  ImGuiIO& io = ImGui::GetIO();
-  switch (e->type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-    case SDL_FINGERDOWN:
-    case SDL_FINGERUP:
-    case SDL_FINGERMOTION: return io.WantCaptureMouse;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-    case SDL_TEXTINPUT: return io.WantCaptureKeyboard;
-    default: return false;
-  }
+bool DebugOverlay::WantsPointer() const { return ready_ && visible_ && ImGui::GetIO().WantCaptureMouse; }
+bool DebugOverlay::WantsKeys() const { return ready_ && visible_ && ImGui::GetIO().WantCaptureKeyboard; }
+
+void DebugOverlay::ContextLost() {
+  if (ready_) ImGui_ImplOpenGL3_DestroyDeviceObjects();
+}
+
+void DebugOverlay::ContextRestored() {
+  if (ready_) ImGui_ImplOpenGL3_CreateDeviceObjects();
 }
 
 namespace {
@@ -123,7 +120,7 @@ void Inspector(GameObject& o) {
 void DebugOverlay::Draw(Engine& engine) {
   if (!ready_) return;
   ImGui_ImplOpenGL3_NewFrame();
-  ImGui_ImplSDL2_NewFrame();
+  platform_->NewFrame();
   ImGui::NewFrame();
   RenderSystem* rs = engine.GetSystem<RenderSystem>();
   if (visible_) {

@@ -1,182 +1,33 @@
 #include "platform/render/GpuContext.h"
 
-#include <SDL.h>
-
 #include <algorithm>
-#include <cassert>
-#include <cmath>
-#include <cstdlib>
 
-#include "platform/core/Log.h"
 #include "platform/render/GlFunctions.h"
 
 namespace pt {
-namespace {
-bool contextAlive = false;
-}
-
-struct GpuContext::Impl {
-  GpuContextDesc desc;
-  GpuMode mode = GpuMode::Null;
-  SDL_Window* window = nullptr;
-  SDL_GLContext gl = nullptr;
-  bool sdlVideo = false;
-  int drawableW = 0, drawableH = 0;  // from the last size change; 0: ask SDL
-  int windowedW = 0, windowedH = 0;  // the window's size before it went full screen; 0: none
-};
-
-GpuContext::GpuContext() : impl_(std::make_unique<Impl>()) {}
-GpuContext::~GpuContext() { Destroy(); }
-
-bool GpuContext::Create(const GpuContextDesc& desc) {
-  Destroy();
-  impl_->desc = desc;
-  if (desc.mode == GpuMode::Null) return true;
-  assert(!contextAlive && "one GL context at a time");
-
-  setenv("LP_NATIVE_VECTOR_WIDTH", "128", 0);
-  // Offscreen means offscreen whatever the environment asks for.
-  if (desc.mode == GpuMode::Offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    log::Error(std::string("SDL video init failed: ") + SDL_GetError());
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    return false;
-  }
-  impl_->sdlVideo = true;
-
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-
-  int w = std::max(desc.width, 1), h = std::max(desc.height, 1);
-  Uint32 flags = SDL_WINDOW_OPENGL;
-  if (desc.mode == GpuMode::Window) {
-    flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Rect usable;
-    if (!desc.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-      // Leave room for the title bar and the panels; keep the aspect.
-      double fit = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.9 / h});
-      w = std::max(1, static_cast<int>(std::floor(w * fit)));
-      h = std::max(1, static_cast<int>(std::floor(h * fit)));
-    }
-  }
-  impl_->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
-  if (!impl_->window) {
-    log::Error(std::string("SDL window creation failed: ") + SDL_GetError());
-    Destroy();
-    return false;
-  }
-  impl_->gl = SDL_GL_CreateContext(impl_->window);
-  if (!impl_->gl) {
-    log::Error(std::string("GL ES 3.0 context creation failed: ") + SDL_GetError());
-    Destroy();
-    return false;
-  }
-  SDL_GL_MakeCurrent(impl_->window, impl_->gl);
-  if (!gl::Load([](const char* name) { return SDL_GL_GetProcAddress(name); })) {
-    Destroy();
-    return false;
-  }
-  contextAlive = true;
-  if (desc.mode == GpuMode::Window) SDL_GL_SetSwapInterval(desc.vsync ? 1 : 0);
-  impl_->mode = desc.mode;
-  log::Info("GL context: " + RendererName() + ", " +
-            reinterpret_cast<const char*>(gl::glGetString(GL_VERSION)));
-  return true;
-}
-
-void GpuContext::Destroy() {
-  if (impl_->gl) {
-    gl::Unload();
-    SDL_GL_DeleteContext(impl_->gl);
-    impl_->gl = nullptr;
-    contextAlive = false;
-  }
-  if (impl_->window) {
-    SDL_DestroyWindow(impl_->window);
-    impl_->window = nullptr;
-  }
-  if (impl_->sdlVideo) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (impl_->desc.mode == GpuMode::Offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    impl_->sdlVideo = false;
-  }
-  impl_->mode = GpuMode::Null;
-}
-
-GpuMode GpuContext::Mode() const { return impl_->mode; }
-
-int GpuContext::DrawableWidth() const {
-  if (!impl_->window) return std::max(impl_->desc.width, 1);
-  if (impl_->drawableW > 0) return impl_->drawableW;
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-  return std::max(w, 1);
-}
-
-int GpuContext::DrawableHeight() const {
-  if (!impl_->window) return std::max(impl_->desc.height, 1);
-  if (impl_->drawableH > 0) return impl_->drawableH;
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(impl_->window, &w, &h);
-  return std::max(h, 1);
-}
-
-void GpuContext::WindowSizeChanged(int width, int height) {
-  if (!impl_->window) return;
-  int ww = 0, wh = 0, pw = 0, ph = 0;
-  SDL_GetWindowSize(impl_->window, &ww, &wh);
-  SDL_GL_GetDrawableSize(impl_->window, &pw, &ph);
-  if (width <= 0 || height <= 0) {
-    impl_->drawableW = std::max(pw, 1);
-    impl_->drawableH = std::max(ph, 1);
-    return;
-  }
-  // The event's size in screen coordinates, times the display's pixel ratio.
-  const double rx = ww > 0 ? static_cast<double>(pw) / ww : 1.0, ry = wh > 0 ? static_cast<double>(ph) / wh : 1.0;
-  impl_->drawableW = std::max(1, static_cast<int>(width * rx + 0.5));
-  impl_->drawableH = std::max(1, static_cast<int>(height * ry + 0.5));
-}
-
-void GpuContext::Present() {
-  if (impl_->window) SDL_GL_SwapWindow(impl_->window);
-}
-
-bool GpuContext::Fullscreen() const {
-  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
-}
-
-void GpuContext::Fullscreen(bool on) {
-  if (!impl_->window || impl_->mode != GpuMode::Window) return;
-  const bool was = Fullscreen();
-  if (on && !was) SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
-  SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  // Back in a window, SDL can go on reporting the full-screen size (no size event comes when no
-  // window manager resizes it, so the frame would be drawn too large): the windowed size is set
-  // again, which also makes SDL report it.
-  if (!on && was && impl_->windowedW > 0 && impl_->windowedH > 0)
-    SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
-  WindowSizeChanged();  // the size event that follows sets it again
-}
 
 std::string GpuContext::RendererName() const {
-  if (!impl_->gl) return {};
+  if (IsNull() || !gl::Loaded()) return {};
   const GLubyte* s = gl::glGetString(GL_RENDERER);
   return s ? reinterpret_cast<const char*>(s) : std::string();
 }
 
-void* GpuContext::NativeWindow() const { return impl_->window; }
-void* GpuContext::NativeGlContext() const { return impl_->gl; }
-
 bool GpuContext::GlLoaded() { return gl::Loaded(); }
+
+void GpuContext::NotifyLost() {
+  std::vector<GpuContextObserver*> list = observers_;  // an observer may leave while told
+  for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->ContextLost();
+}
+
+void GpuContext::NotifyRestored() {
+  std::vector<GpuContextObserver*> list = observers_;
+  for (GpuContextObserver* o : list) o->ContextRestored();
+}
+
+bool NullGpuContext::Create(const GpuContextDesc& desc) {
+  width_ = std::max(desc.width, 1);
+  height_ = std::max(desc.height, 1);
+  return true;
+}
 
 }  // namespace pt

@@ -1,16 +1,17 @@
 #pragma once
-// The window and its OpenGL ES 3.0 context (SDL2), an offscreen context through SDL's
-// "offscreen" video driver (no display needed), or the null mode, which makes no SDL or GL
-// call at all. One GL context exists at a time.
-#include <memory>
+// The surface the renderer draws into: a window with its OpenGL ES 3.0 context, an offscreen
+// context (no display needed), or the null context of headless runs, which makes no GL call
+// at all. The platform backend (platform/sdl) implements the first two. One GL context exists
+// at a time.
 #include <string>
+#include <vector>
 
 namespace pt {
 
 enum class GpuMode {
   Null,       // headless: nothing is created, the renderer only counts
   Window,     // a resizable window
-  Offscreen,  // an EGL pbuffer of the requested size, no window on screen
+  Offscreen,  // an offscreen surface of the requested size, no window on screen
 };
 
 struct GpuContextDesc {
@@ -22,44 +23,78 @@ struct GpuContextDesc {
   std::string title = "Plowtown";
 };
 
+// Told when the GL context goes and when a new one is current. Every GL object of the old
+// context is gone with it: the observer forgets them on loss and makes them again on restore.
+class GpuContextObserver {
+ public:
+  virtual ~GpuContextObserver() = default;
+  virtual void ContextLost() = 0;
+  virtual void ContextRestored() = 0;
+};
+
 class GpuContext {
  public:
-  GpuContext();
-  ~GpuContext();
+  GpuContext() = default;
+  virtual ~GpuContext() = default;
   GpuContext(const GpuContext&) = delete;
   GpuContext& operator=(const GpuContext&) = delete;
 
-  // Creates the context; on failure logs why, stays in null mode and returns false. Offscreen
-  // and window contexts set LP_NATIVE_VECTOR_WIDTH=128 first (unless already set) so Mesa's
-  // software rasteriser gives the same pixels on every CPU.
-  bool Create(const GpuContextDesc& desc);
-  void Destroy();
+  // Creates the context; on failure logs why, stays in null mode and returns false.
+  virtual bool Create(const GpuContextDesc& desc) = 0;
+  virtual void Destroy() = 0;
 
-  GpuMode Mode() const;
+  virtual GpuMode Mode() const = 0;
   bool IsNull() const { return Mode() == GpuMode::Null; }
   // Size of the default framebuffer in pixels (null mode: the requested size).
-  int DrawableWidth() const;
-  int DrawableHeight() const;
+  virtual int DrawableWidth() const = 0;
+  virtual int DrawableHeight() const = 0;
   // The window's size changed (its size event carries width x height in screen coordinates, or
   // 0 x 0 to ask the window): the drawable size is read again and kept until the next change.
-  // Leaving full screen does not always update the size SDL reports before the event arrives.
-  void WindowSizeChanged(int width = 0, int height = 0);
+  virtual void WindowSizeChanged(int width, int height) = 0;
+  void WindowSizeChanged() { WindowSizeChanged(0, 0); }
   // Shows the frame (swaps buffers); nothing in null mode.
-  void Present();
-  bool Fullscreen() const;
-  void Fullscreen(bool on);
+  virtual void Present() = 0;
+  virtual bool Fullscreen() const = 0;
+  virtual void Fullscreen(bool on) = 0;
+
+  // Drops the GL context and makes a new one on the same surface, as a phone does when the
+  // system reclaims it in the background: observers are told before the old one goes and
+  // after the new one is current. False (observers told of the loss only) when no new context
+  // can be made. Also the test hook for the renderer's re-creation of its resources.
+  virtual bool RecreateContext() = 0;
+  void AddObserver(GpuContextObserver* o) { observers_.push_back(o); }
+  void RemoveObserver(GpuContextObserver* o) { std::erase(observers_, o); }
+
   // The GL_RENDERER string, empty in null mode.
   std::string RendererName() const;
-  // SDL_Window* and SDL_GLContext for the debug overlay and input; null in null mode.
-  void* NativeWindow() const;
-  void* NativeGlContext() const;
-
   // Whether GL entry points are loaded at all (a live GL context exists somewhere).
   static bool GlLoaded();
 
+ protected:
+  // Lost: the latest observer first; restored: in the order they came.
+  void NotifyLost();
+  void NotifyRestored();
+
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::vector<GpuContextObserver*> observers_;
+};
+
+// Headless: no window, no GL; the drawable size is the requested one.
+class NullGpuContext final : public GpuContext {
+ public:
+  bool Create(const GpuContextDesc& desc) override;
+  void Destroy() override {}
+  GpuMode Mode() const override { return GpuMode::Null; }
+  int DrawableWidth() const override { return width_; }
+  int DrawableHeight() const override { return height_; }
+  void WindowSizeChanged(int, int) override {}
+  void Present() override {}
+  bool Fullscreen() const override { return false; }
+  void Fullscreen(bool) override {}
+  bool RecreateContext() override { return false; }
+
+ private:
+  int width_ = 720, height_ = 1280;
 };
 
 }  // namespace pt

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
-#include "platform/render/GpuContext.h"
+#include "platform/render/GlBackend.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -44,9 +44,35 @@ RenderSystem::RenderSystem(std::unique_ptr<RenderBackend> backend, GpuContext* c
   particleMaterial_->Blend(BlendMode::Alpha);
   particleMaterial_->DoubleSided(true);
   particleMaterial_->RenderQueue(3000);
+  if (context_) context_->AddObserver(this);
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+  if (context_) context_->RemoveObserver(this);
+}
+
+void RenderSystem::ContextLost() { renderer_->ReleaseGpu(); }
+
+void RenderSystem::ContextRestored() {
+  std::unique_ptr<RenderBackend> backend = CreateGlBackend();
+  if (!backend) {
+    log::Error("the renderer cannot start on the new GL context; frames are not drawn");
+    return;
+  }
+  renderer_->RestoreGpu(std::move(backend));
+  log::Info("the renderer's GPU objects are made again");
+  auto listeners = restoredListeners_;  // a listener may remove itself
+  for (auto& [id, f] : listeners) f();
+}
+
+int RenderSystem::AddGpuRestoredListener(std::function<void()> f) {
+  restoredListeners_.emplace_back(nextListener_, std::move(f));
+  return nextListener_++;
+}
+
+void RenderSystem::RemoveGpuRestoredListener(int id) {
+  std::erase_if(restoredListeners_, [id](const auto& l) { return l.first == id; });
+}
 
 RenderSystem* RenderSystem::Find() {
   Engine* e = Engine::CurrentOrNull();

@@ -11,6 +11,7 @@
 
 #include "platform/render/ColorBatching.h"
 #include "platform/render/DebugDraw.h"
+#include "platform/render/GpuContext.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderTexture.h"
@@ -19,7 +20,6 @@
 
 namespace pt {
 
-class GpuContext;
 class MeshRenderer;
 class Camera;
 class Light;
@@ -28,7 +28,7 @@ class CameraBrain;
 class VirtualCamera;
 class RenderEnvironment;
 
-class RenderSystem final : public System {
+class RenderSystem final : public System, public GpuContextObserver {
  public:
   // backend: GL or null; context: the window or offscreen context it draws into (null for the
   // null backend). screenWidth and screenHeight: the frame size without a context.
@@ -110,6 +110,14 @@ class RenderSystem final : public System {
   const Material& DefaultMaterial() const { return *defaultMaterial_; }
   const Material& DefaultParticleMaterial() const { return *particleMaterial_; }
 
+  // The GL context went and came back (a phone reclaims it in the background): the renderer
+  // drops its GPU objects and makes them again in the new context; then each listener is
+  // called, to draw again what lived only on the GPU (render textures come back cleared).
+  void ContextLost() override;
+  void ContextRestored() override;
+  int AddGpuRestoredListener(std::function<void()> f);
+  void RemoveGpuRestoredListener(int id);
+
   void OnLateUpdate(Engine& engine) override;
   void OnRender(Engine& engine) override;
   void OnEndOfFrame(Engine& engine) override;
@@ -145,6 +153,8 @@ class RenderSystem final : public System {
   };
   std::vector<ScreenLayer> layers_;
   int nextPanel_ = 1;
+  std::vector<std::pair<int, std::function<void()>>> restoredListeners_;
+  int nextListener_ = 1;
 };
 
 }  // namespace pt

@@ -6,6 +6,7 @@
 
 #include "platform/render/Material.h"
 #include "platform/render/MeshData.h"
+#include "platform/render/NullBackend.h"
 
 namespace pt {
 namespace {
@@ -42,6 +43,7 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend) : backend_(std::move(
   static uint64_t serials = 0;
   serial_ = ++serials;
   assert(backend_);
+  keepData_ = !backend_->IsNull();
   backend_->SetTextureResolver(&Renderer::ResolveTexture, this);
   const uint8_t white[4] = {255, 255, 255, 255};
   white_ = CreateTexture(1, 1, white);
@@ -66,6 +68,7 @@ MeshHandle Renderer::CreateMesh(const MeshData& data) {
   info.backendId = backend_->CreateMesh(data);
   info.indexCount = static_cast<int>(data.indices.size());
   info.bounds = data.ComputeBounds();
+  if (keepData_) info.data = std::make_shared<const MeshData>(data);
   return meshes_.Add(info);
 }
 
@@ -95,6 +98,7 @@ TextureHandle Renderer::CreateTexture(int width, int height, const uint8_t* pixe
   t.width = std::clamp(width, 1, kMaxTextureSize);
   t.height = std::clamp(height, 1, kMaxTextureSize);
   t.color = backend_->CreateTexture(t.width, t.height, pixels);
+  if (keepData_ && pixels) t.pixels.assign(pixels, pixels + static_cast<size_t>(t.width) * t.height * 4);
   return textures_.Add(t);
 }
 
@@ -107,7 +111,12 @@ TextureHandle Renderer::CreateRenderTexture(const RenderTextureDesc& d) {
   if (t.desc.depthBits > 0) t.desc.depthBits = 24;
   t.width = t.desc.width;
   t.height = t.desc.height;
-  if (d.format == TextureFormat::Depth) {
+  MakeRenderTarget(t);
+  return textures_.Add(t);
+}
+
+void Renderer::MakeRenderTarget(TextureRecord& t) {
+  if (t.desc.format == TextureFormat::Depth) {
     t.depth = backend_->CreateDepthTexture(t.width, t.height, false);
     t.color = t.depth;  // sampled, its red channel is the depth
     t.target = backend_->CreateTarget(0, t.depth);
@@ -116,7 +125,40 @@ TextureHandle Renderer::CreateRenderTexture(const RenderTextureDesc& d) {
     if (t.desc.depthBits > 0) t.depth = backend_->CreateDepthTexture(t.width, t.height, false);
     t.target = backend_->CreateTarget(t.color, t.depth);
   }
-  return textures_.Add(t);
+}
+
+void Renderer::ReleaseGpu() {
+  if (backend_->IsNull() && !keepData_) return;
+  // The backend deletes what it made when its context is still current; the ids go either way.
+  textures_.ForEach([](TextureHandle, TextureRecord& t) { t.color = t.depth = t.target = 0; });
+  meshes_.ForEach([](MeshHandle, MeshInfo& m) { m.backendId = 0; });
+  shadowTex_ = shadowTarget_ = 0;
+  shadowSize_ = 0;
+  currentDepth_ = 0;
+  backend_ = std::make_unique<NullBackend>();
+  backend_->SetTextureResolver(&Renderer::ResolveTexture, this);
+}
+
+void Renderer::RestoreGpu(std::unique_ptr<RenderBackend> backend) {
+  assert(backend);
+  ReleaseGpu();
+  backend_ = std::move(backend);
+  backend_->SetTextureResolver(&Renderer::ResolveTexture, this);
+  meshes_.ForEach([this](MeshHandle, MeshInfo& m) {
+    static const MeshData kEmpty;
+    m.backendId = backend_->CreateMesh(m.data ? *m.data : kEmpty);
+  });
+  textures_.ForEach([this](TextureHandle, TextureRecord& t) {
+    if (t.renderTexture) {
+      MakeRenderTarget(t);
+      // Drawn by the GPU, their pixels went with the context: they come back cleared.
+      backend_->BindTarget(t.target, t.width, t.height);
+      backend_->Clear(true, Color{0, 0, 0, 0}, true);
+    } else {
+      t.color = backend_->CreateTexture(t.width, t.height, t.pixels.empty() ? nullptr : t.pixels.data());
+    }
+  });
+  backend_->BindTarget(0, frameWidth_, frameHeight_);
 }
 
 void Renderer::DestroyRecord(TextureRecord& t) {
@@ -141,8 +183,10 @@ uint64_t Renderer::NativeTexture(TextureHandle texture) const {
 }
 
 void Renderer::UpdateTexture(TextureHandle texture, const uint8_t* pixels) {
-  const TextureRecord* t = textures_.Get(texture);
-  if (t && !t->renderTexture && texture != white_) backend_->UpdateTexture(t->color, t->width, t->height, pixels);
+  TextureRecord* t = textures_.Get(texture);
+  if (!t || t->renderTexture || texture == white_) return;
+  backend_->UpdateTexture(t->color, t->width, t->height, pixels);
+  if (keepData_ && pixels) t->pixels.assign(pixels, pixels + static_cast<size_t>(t->width) * t->height * 4);
 }
 
 void Renderer::DrawScreen(const std::vector<ScreenVertex>& vertices, const std::vector<uint32_t>& indices,

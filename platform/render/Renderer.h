@@ -54,6 +54,7 @@ struct MeshInfo {
   uint32_t backendId = 0;
   int indexCount = 0;
   Bounds bounds;
+  std::shared_ptr<const MeshData> data;  // kept with a GPU backend, to make it again
 };
 
 // An RGBA8 image, rows top first (as image files store them).
@@ -135,6 +136,17 @@ class Renderer {
   // World bounds of a mesh under a transform.
   Bounds WorldBounds(MeshHandle mesh, const Mat4& world) const;
 
+  // The GPU context is gone (or going): every backend object is dropped (deleted while the
+  // context is still current, forgotten otherwise) and a null backend counts until
+  // RestoreGpu. Handles stay valid throughout.
+  void ReleaseGpu();
+  // Draws on `backend` (made in the new context) from now on: every mesh and image texture is
+  // made again from the data the renderer keeps, every render texture from its description
+  // (cleared: its pixels were drawn by the GPU and are gone).
+  void RestoreGpu(std::unique_ptr<RenderBackend> backend);
+  // Whether the renderer keeps the data to make its GPU objects again (a GPU backend).
+  bool KeepsGpuData() const { return keepData_; }
+
  private:
   struct TextureRecord {
     int width = 1, height = 1;
@@ -143,9 +155,11 @@ class Renderer {
     bool temporary = false;
     bool inUse = false;
     RenderTextureDesc desc;
+    std::vector<uint8_t> pixels;  // an image texture's, kept with a GPU backend
   };
   static uint32_t ResolveTexture(void* self, uint32_t index, uint32_t generation);
   void DestroyRecord(TextureRecord& t);
+  void MakeRenderTarget(TextureRecord& t);  // the backend objects of a render texture
   void BindTexture(TextureHandle t);  // binds a texture's target (null: the frame)
   void RenderShadowMap(const CameraPass& pass, const std::vector<DrawItem>& items, const Lighting& lighting,
                        PassUniforms& uniforms);
@@ -156,6 +170,7 @@ class Renderer {
 
   std::unique_ptr<RenderBackend> backend_;
   uint64_t serial_;
+  bool keepData_ = false;
   RenderSettings settings_;
   HandleTable<MeshInfo, MeshHandle> meshes_;
   HandleTable<TextureRecord, TextureHandle> textures_;

@@ -1,7 +1,8 @@
 #pragma once
 // Haptic feedback: a transient pulse with intensity and sharpness, both in [0, 1]. Each pulse
-// is kept in a short history (for tests and the debug overlay) and sent to the rumble output:
-// the first gamepad's motors when one is connected, nothing otherwise.
+// is kept in a short history (for tests and the debug overlay) and sent to the rumble output
+// the platform backend installs (a gamepad's motors on the desktop, the phone's vibrator);
+// headless runs have none.
 #include <deque>
 #include <functional>
 
@@ -22,7 +23,7 @@ class Haptics {
   const std::deque<HapticPulse>& Pulses() const { return pulses_; }
   int PulseCount() const { return count_; }
   void ClearPulses() { pulses_.clear(); }
-  // Replaces the rumble output (tests); by default the gamepad rumble below.
+  // The rumble output (the platform backend's, or a test's); none by default.
   std::function<void(float intensity, float sharpness)> rumble;
   static constexpr size_t kHistory = 64;
 
@@ -31,9 +32,5 @@ class Haptics {
   std::deque<HapticPulse> pulses_;
   int count_ = 0;
 };
-
-// Rumbles the first connected gamepad (low-frequency motor for soft pulses, high-frequency for
-// sharp ones); does nothing when SDL's game controller subsystem is not running or no pad is.
-void GamepadRumble(float intensity, float sharpness);
 
 }  // namespace pt

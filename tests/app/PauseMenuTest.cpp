@@ -103,7 +103,7 @@ TEST_F(PauseMenuTest, SettingsRowsFitAboveTheButtons) {
 }
 
 TEST_F(PauseMenuTest, VolumeRowsStepTheMusicAndEffectsVolumes) {
-  AudioSystem& audio = InstallAudio(*engine, {false, false});
+  AudioSystem& audio = InstallAudio(*engine, {});
   scenes().PersistentScene().CreateObject("Sounds").AddComponent<GameSounds>();
   AddVolumeRows(menu, *engine);
   menu.Open(*engine);

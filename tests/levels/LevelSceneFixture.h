@@ -48,7 +48,7 @@ class LevelSceneTest : public EngineTest {
     InstallPhysics(*engine);
     InstallNav(*engine);
     InstallStorage(*engine, {dir.string(), "test"});
-    InstallAudio(*engine, {false, true});
+    InstallAudio(*engine, {true});
     InstallRender(*engine, RenderInstallOptions{nullptr, 1080, 1920});
     InstallUi(*engine).ScreenSize({1080, 1920});
     RegisterComponentTypes();

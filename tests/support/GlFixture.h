@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/GpuContext.h"
+#include "platform/sdl/SdlGpuContext.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "support/EngineFixture.h"
@@ -20,7 +20,7 @@ class GlEngineTest : public EngineTest {
   // failing it under PT_REQUIRE_GL): the caller then returns.
   bool StartGl(int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    context = std::make_unique<GpuContext>();
+    context = std::make_unique<SdlGpuContext>();
     GpuContextDesc d;
     d.mode = GpuMode::Offscreen;
     d.width = width;
@@ -46,7 +46,7 @@ class GlEngineTest : public EngineTest {
     engine.reset();  // the renderer goes before its context
     if (context) context->Destroy();
   }
-  std::unique_ptr<GpuContext> context;
+  std::unique_ptr<SdlGpuContext> context;
   RenderSystem* render = nullptr;
 };
 

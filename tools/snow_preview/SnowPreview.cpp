@@ -17,7 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
-#include "platform/render/GpuContext.h"
+#include "platform/sdl/SdlGpuContext.h"
 #include "platform/render/Light.h"
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderModule.h"
@@ -53,7 +53,7 @@ std::shared_ptr<Material> Standard(const Color& c) {
 }
 
 int Run(const std::string& out) {
-  GpuContext context;
+  SdlGpuContext context;
   GpuContextDesc desc;
   desc.mode = GpuMode::Offscreen;
   desc.width = 720;

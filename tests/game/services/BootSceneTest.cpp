@@ -44,7 +44,7 @@ TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
     sc.accountSettingsPath = std::string(PT_SOURCE_DIR) + "/assets/config/services.json";
     std::string error;
     ASSERT_TRUE(InstallServices(engine, sc, error)) << error;
-    InstallAudio(engine, AudioConfig{false, true, 22050});
+    InstallAudio(engine, AudioConfig{true, 22050});
     RegisterAllComponents();  // the boot scene and the first level it loads
     InstallInput(engine);
     InstallPhysics(engine);

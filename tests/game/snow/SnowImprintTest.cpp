@@ -14,7 +14,7 @@
 #include "game/snow/SnowModule.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/render/GpuContext.h"
+#include "platform/sdl/SdlGpuContext.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "support/GlFixture.h"

@@ -52,7 +52,7 @@ float LargestStep(const std::vector<float>& s) {
 
 class MixerTest : public test::EngineTest {
  protected:
-  MixerTest() { audio = &InstallAudio(*engine, {false, false}); }
+  MixerTest() { audio = &InstallAudio(*engine, {}); }
   AudioSystem* audio = nullptr;
 };
 
@@ -100,7 +100,7 @@ TEST_F(MixerTest, StartsEndsStopsAndVolumeChangesAreRampedNotCut) {
   };
   for (auto& c : cases) {
     auto fresh = std::make_unique<Engine>();
-    AudioSystem& a = InstallAudio(*fresh, {false, false});
+    AudioSystem& a = InstallAudio(*fresh, {});
     c.act(a);
     auto out = Render(a, 0.3f);
     EXPECT_LT(LargestStep(out), 0.8f / 40) << c.what;

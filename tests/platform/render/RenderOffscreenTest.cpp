@@ -10,7 +10,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DebugOverlay.h"
 #include "platform/render/DebugUi.h"
-#include "platform/render/GpuContext.h"
+#include "platform/sdl/SdlDebugOverlay.h"
+#include "platform/sdl/SdlGpuContext.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderEnvironment.h"
@@ -242,7 +243,8 @@ TEST_F(OffscreenTest, DebugOverlayDrawsOverTheFrameAndItsPanels) {
   });
   DebugUi::Text("outside a frame: ignored");
   DebugOverlay overlay;
-  ASSERT_TRUE(overlay.Init(*context));
+  auto platform = MakeSdlOverlayPlatform(*context);
+  ASSERT_TRUE(overlay.Init(*context, *platform));
   Frames(1);
   overlay.Draw(*engine);  // hidden: draws nothing
   RgbaImage before;

@@ -368,7 +368,6 @@ TEST_F(ServicesTest, HapticPulsesAreClampedRecordedAndSentToTheRumble) {
   for (int i = 0; i < 100; ++i) s.Haptic().TransientPulse(0.1f, 0.1f);
   EXPECT_EQ(s.Haptic().Pulses().size(), Haptics::kHistory);
   EXPECT_EQ(s.Haptic().PulseCount(), 102);
-  GamepadRumble(1, 1);  // no game controller subsystem: nothing happens
   PlayHapticPulse(0.3f, 0.3f);
   EXPECT_EQ(s.Haptic().PulseCount(), 103) << "the game's entry point reaches the current services";
 }

@@ -6,6 +6,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/InputSystem.h"
+#include "platform/sdl/SdlInput.h"
 #include "support/EngineFixture.h"
 
 namespace pt::test {
@@ -15,7 +16,8 @@ class SdlInputTest : public EngineTest {
  protected:
   SdlInputTest() : input(InstallInput(*engine)) {}
   // A 720 x 1280 drawable in a 360 x 640 window (high-DPI: 2 pixels per window unit).
-  void Feed(const SDL_Event& e) { input.HandleSdlEvent(&e, 720, 1280, 2.0f); }
+  void Feed(const SDL_Event& e) { sdl.Translate(e, input, 720, 1280, 2.0f); }
+  SdlInput sdl;
   InputSystem& input;
 };
 

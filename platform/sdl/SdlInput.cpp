@@ -1,5 +1,5 @@
-// The SDL half of the InputSystem: event translation and game controllers (the only file of
-// this layer that sees SDL).
+#include "platform/sdl/SdlInput.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -54,21 +54,20 @@ int PointerButton(Uint8 b) {
 
 }  // namespace
 
-InputSystem::~InputSystem() { CloseGamepads(); }
+SdlInput::~SdlInput() { CloseGamepads(); }
 
-void InputSystem::CloseGamepads() {
+void SdlInput::CloseGamepads() {
   for (void* g : gamepads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(g));
   gamepads_.clear();
 }
 
-void InputSystem::OpenGamepads() {
+void SdlInput::OpenGamepads() {
   for (int i = 0; i < SDL_NumJoysticks(); ++i)
     if (SDL_IsGameController(i))
       if (SDL_GameController* g = SDL_GameControllerOpen(i)) gamepads_.push_back(g);
 }
 
-bool InputSystem::HandleSdlEvent(const void* ev, int w, int h, float scale) {
-  const SDL_Event& e = *static_cast<const SDL_Event*>(ev);
+bool SdlInput::Translate(const SDL_Event& e, InputSystem& input, int w, int h, float scale) {
   auto windowPoint = [&](int x, int y) {
     return Vec2(static_cast<float>(x) * scale, static_cast<float>(h) - static_cast<float>(y) * scale);
   };
@@ -108,12 +107,7 @@ bool InputSystem::HandleSdlEvent(const void* ev, int w, int h, float scale) {
       break;
     case SDL_CONTROLLERAXISMOTION: {
       float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
-      Vec2 s = stick_;
-      for (auto it = queue_.rbegin(); it != queue_.rend(); ++it)
-        if (it->type == InputEvent::Type::GamepadStick) {
-          s = it->value;
-          break;
-        }
+      Vec2 s = input.PendingStick();
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.x = v;
       else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) s.y = -v;  // SDL's y points down
       else return true;
@@ -140,7 +134,7 @@ bool InputSystem::HandleSdlEvent(const void* ev, int w, int h, float scale) {
     }
     default: return false;
   }
-  Push(out);
+  input.Push(out);
   return true;
 }
 
