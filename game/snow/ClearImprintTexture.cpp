@@ -2,7 +2,6 @@
 
 #include "platform/render/Graphics.h"
 #include "platform/render/RenderCodecs.h"
-#include "platform/render/RenderSystem.h"
 
 namespace pt {
 
@@ -18,15 +17,6 @@ void ClearImprintTexture::Clear() {
 }
 
 void ClearImprintTexture::OnStart() { StartRoutine(ClearAtEndOfFrame()); }
-
-void ClearImprintTexture::OnEnable() {
-  if (RenderSystem* rs = RenderSystem::Find()) restoredListener_ = rs->AddGpuRestoredListener([this] { Clear(); });
-}
-
-void ClearImprintTexture::OnDisable() {
-  if (RenderSystem* rs = RenderSystem::Find(); rs && restoredListener_) rs->RemoveGpuRestoredListener(restoredListener_);
-  restoredListener_ = 0;
-}
 
 Routine ClearImprintTexture::ClearAtEndOfFrame() {
   co_await EndOfFrame{};

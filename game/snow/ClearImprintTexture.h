@@ -1,7 +1,6 @@
 #pragma once
-// Makes an imprint texture white (untouched snow): on demand, at the end of the first frame
-// when ClearOnStart is set, and when the renderer made its GPU objects again after a lost GL
-// context (the texture then comes back cleared to nothing; its marks fade anyway).
+// Makes an imprint texture white (untouched snow): on demand, and at the end of the first
+// frame when ClearOnStart is set.
 #include "platform/data/Reflect.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/routine/Behaviour.h"
@@ -16,12 +15,9 @@ class ClearImprintTexture : public Behaviour {
   static void Reflect(Fields<ClearImprintTexture>& f);
   void Clear();
   void OnStart() override;
-  void OnEnable() override;
-  void OnDisable() override;
 
  private:
   Routine ClearAtEndOfFrame();
-  int restoredListener_ = 0;
 };
 
 }  // namespace pt

@@ -64,8 +64,10 @@ void DebugOverlay::Shutdown() {
 bool DebugOverlay::WantsPointer() const { return ready_ && visible_ && ImGui::GetIO().WantCaptureMouse; }
 bool DebugOverlay::WantsKeys() const { return ready_ && visible_ && ImGui::GetIO().WantCaptureKeyboard; }
 
-void DebugOverlay::ContextLost() {
-  if (ready_) ImGui_ImplOpenGL3_DestroyDeviceObjects();
+void DebugOverlay::ContextLost(bool readable) {
+  // Its GL objects are deleted in the old context while it is current; found gone, they went
+  // with it and the UI renderer only forgets them.
+  if (ready_ && readable) ImGui_ImplOpenGL3_DestroyDeviceObjects();
 }
 
 void DebugOverlay::ContextRestored() {

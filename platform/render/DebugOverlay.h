@@ -37,7 +37,7 @@ class DebugOverlay final : public GpuContextObserver {
   // Draws over the finished frame, before it is shown.
   void Draw(Engine& engine);
   // The UI's GL objects go with a lost context and are made again in the new one.
-  void ContextLost() override;
+  void ContextLost(bool readable) override;
   void ContextRestored() override;
 
  private:

@@ -14,9 +14,9 @@ std::string GpuContext::RendererName() const {
 
 bool GpuContext::GlLoaded() { return gl::Loaded(); }
 
-void GpuContext::NotifyLost() {
+void GpuContext::NotifyLost(bool readable) {
   std::vector<GpuContextObserver*> list = observers_;  // an observer may leave while told
-  for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->ContextLost();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->ContextLost(readable);
 }
 
 void GpuContext::NotifyRestored() {

@@ -25,10 +25,12 @@ struct GpuContextDesc {
 
 // Told when the GL context goes and when a new one is current. Every GL object of the old
 // context is gone with it: the observer forgets them on loss and makes them again on restore.
+// readable: the old context is still current (its objects can be read and deleted); false
+// when it was found gone.
 class GpuContextObserver {
  public:
   virtual ~GpuContextObserver() = default;
-  virtual void ContextLost() = 0;
+  virtual void ContextLost(bool readable) = 0;
   virtual void ContextRestored() = 0;
 };
 
@@ -72,7 +74,7 @@ class GpuContext {
 
  protected:
   // Lost: the latest observer first; restored: in the order they came.
-  void NotifyLost();
+  void NotifyLost(bool readable);
   void NotifyRestored();
 
  private:

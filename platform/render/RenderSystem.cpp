@@ -51,7 +51,7 @@ RenderSystem::~RenderSystem() {
   if (context_) context_->RemoveObserver(this);
 }
 
-void RenderSystem::ContextLost() { renderer_->ReleaseGpu(); }
+void RenderSystem::ContextLost(bool readable) { renderer_->ReleaseGpu(readable); }
 
 void RenderSystem::ContextRestored() {
   std::unique_ptr<RenderBackend> backend = CreateGlBackend();
@@ -61,17 +61,6 @@ void RenderSystem::ContextRestored() {
   }
   renderer_->RestoreGpu(std::move(backend));
   log::Info("the renderer's GPU objects are made again");
-  auto listeners = restoredListeners_;  // a listener may remove itself
-  for (auto& [id, f] : listeners) f();
-}
-
-int RenderSystem::AddGpuRestoredListener(std::function<void()> f) {
-  restoredListeners_.emplace_back(nextListener_, std::move(f));
-  return nextListener_++;
-}
-
-void RenderSystem::RemoveGpuRestoredListener(int id) {
-  std::erase_if(restoredListeners_, [id](const auto& l) { return l.first == id; });
 }
 
 RenderSystem* RenderSystem::Find() {

@@ -111,12 +111,9 @@ class RenderSystem final : public System, public GpuContextObserver {
   const Material& DefaultParticleMaterial() const { return *particleMaterial_; }
 
   // The GL context went and came back (a phone reclaims it in the background): the renderer
-  // drops its GPU objects and makes them again in the new context; then each listener is
-  // called, to draw again what lived only on the GPU (render textures come back cleared).
-  void ContextLost() override;
+  // drops its GPU objects and makes them again in the new context (Renderer::ReleaseGpu).
+  void ContextLost(bool readable) override;
   void ContextRestored() override;
-  int AddGpuRestoredListener(std::function<void()> f);
-  void RemoveGpuRestoredListener(int id);
 
   void OnLateUpdate(Engine& engine) override;
   void OnRender(Engine& engine) override;
@@ -153,8 +150,6 @@ class RenderSystem final : public System, public GpuContextObserver {
   };
   std::vector<ScreenLayer> layers_;
   int nextPanel_ = 1;
-  std::vector<std::pair<int, std::function<void()>>> restoredListeners_;
-  int nextListener_ = 1;
 };
 
 }  // namespace pt

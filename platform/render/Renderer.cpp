@@ -127,8 +127,13 @@ void Renderer::MakeRenderTarget(TextureRecord& t) {
   }
 }
 
-void Renderer::ReleaseGpu() {
-  if (backend_->IsNull() && !keepData_) return;
+void Renderer::ReleaseGpu(bool readable) {
+  if (backend_->IsNull()) return;  // headless, or released already
+  textures_.ForEach([&](TextureHandle, TextureRecord& t) {
+    if (!t.renderTexture) return;  // image textures keep their pixels all along
+    const bool keep = readable && !t.temporary && t.desc.format != TextureFormat::Depth;
+    if (!keep || !backend_->ReadPixels(t.target, t.width, t.height, t.pixels)) t.pixels.clear();
+  });
   // The backend deletes what it made when its context is still current; the ids go either way.
   textures_.ForEach([](TextureHandle, TextureRecord& t) { t.color = t.depth = t.target = 0; });
   meshes_.ForEach([](MeshHandle, MeshInfo& m) { m.backendId = 0; });
@@ -141,7 +146,7 @@ void Renderer::ReleaseGpu() {
 
 void Renderer::RestoreGpu(std::unique_ptr<RenderBackend> backend) {
   assert(backend);
-  ReleaseGpu();
+  ReleaseGpu(false);
   backend_ = std::move(backend);
   backend_->SetTextureResolver(&Renderer::ResolveTexture, this);
   meshes_.ForEach([this](MeshHandle, MeshInfo& m) {
@@ -151,9 +156,11 @@ void Renderer::RestoreGpu(std::unique_ptr<RenderBackend> backend) {
   textures_.ForEach([this](TextureHandle, TextureRecord& t) {
     if (t.renderTexture) {
       MakeRenderTarget(t);
-      // Drawn by the GPU, their pixels went with the context: they come back cleared.
       backend_->BindTarget(t.target, t.width, t.height);
-      backend_->Clear(true, Color{0, 0, 0, 0}, true);
+      backend_->Clear(true, Color{1, 1, 1, 1}, true);
+      if (t.pixels.size() == static_cast<size_t>(t.width) * t.height * 4)
+        backend_->UpdateTexture(t.color, t.width, t.height, t.pixels.data());
+      t.pixels.clear();
     } else {
       t.color = backend_->CreateTexture(t.width, t.height, t.pixels.empty() ? nullptr : t.pixels.data());
     }

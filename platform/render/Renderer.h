@@ -136,13 +136,15 @@ class Renderer {
   // World bounds of a mesh under a transform.
   Bounds WorldBounds(MeshHandle mesh, const Mat4& world) const;
 
-  // The GPU context is gone (or going): every backend object is dropped (deleted while the
+  // The GPU context is gone or going: every backend object is dropped (deleted while the
   // context is still current, forgotten otherwise) and a null backend counts until
-  // RestoreGpu. Handles stay valid throughout.
-  void ReleaseGpu();
+  // RestoreGpu. Handles stay valid throughout. readable: the old context is still current, so
+  // the render textures' pixels (drawn by the GPU, kept nowhere else) are read back first.
+  void ReleaseGpu(bool readable);
   // Draws on `backend` (made in the new context) from now on: every mesh and image texture is
   // made again from the data the renderer keeps, every render texture from its description
-  // (cleared: its pixels were drawn by the GPU and are gone).
+  // with the pixels read back at the loss, or cleared to white (nothing drawn or marked) when
+  // none could be read.
   void RestoreGpu(std::unique_ptr<RenderBackend> backend);
   // Whether the renderer keeps the data to make its GPU objects again (a GPU backend).
   bool KeepsGpuData() const { return keepData_; }
@@ -155,7 +157,8 @@ class Renderer {
     bool temporary = false;
     bool inUse = false;
     RenderTextureDesc desc;
-    std::vector<uint8_t> pixels;  // an image texture's, kept with a GPU backend
+    // An image texture's, kept with a GPU backend; a render texture's, read back at a loss.
+    std::vector<uint8_t> pixels;
   };
   static uint32_t ResolveTexture(void* self, uint32_t index, uint32_t generation);
   void DestroyRecord(TextureRecord& t);

@@ -110,9 +110,11 @@ void SdlGpuContext::DropGlContext() {
   contextAlive = false;
 }
 
-bool SdlGpuContext::RecreateContext() {
+bool SdlGpuContext::RecreateContext() { return Recreate(true); }
+
+bool SdlGpuContext::Recreate(bool readable) {
   if (!impl_->gl || !impl_->window) return false;
-  NotifyLost();
+  NotifyLost(readable);
   DropGlContext();
   if (!MakeGlContext()) {
     log::Error("the GL context is lost and cannot be made again");
@@ -128,7 +130,7 @@ bool SdlGpuContext::EnsureContext() {
   if (impl_->gl && SDL_GL_MakeCurrent(impl_->window, impl_->gl) == 0) return true;
   log::Warning(std::string("the GL context did not survive the background (") + SDL_GetError() + ")");
   if (!impl_->gl) return false;
-  return RecreateContext();
+  return Recreate(false);
 }
 
 void SdlGpuContext::Destroy() {

@@ -36,6 +36,7 @@ class SdlGpuContext final : public GpuContext {
 
  private:
   bool MakeGlContext();
+  bool Recreate(bool readable);
   void DropGlContext();
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -2,6 +2,7 @@
 // A shipped level scene loaded headless with the game's systems (physics, navigation, storage,
 // null renderer and audio, UI) and every component type, on a fresh progress record. One
 // physics step of 0.02 s per frame. Helpers move the truck around the way a scenario needs.
+// Handed a live GL context, the renderer draws into it instead (at width x height).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -40,7 +41,8 @@ class LevelSceneTest : public EngineTest {
  protected:
   static constexpr float kDt = 0.02f;
 
-  LevelSceneTest() : db(std::string(PT_SOURCE_DIR) + "/assets") {
+  explicit LevelSceneTest(GpuContext* context = nullptr, int width = 1080, int height = 1920)
+      : db(std::string(PT_SOURCE_DIR) + "/assets") {
     dir = std::filesystem::temp_directory_path() /
           ("pt_levelscene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -49,8 +51,8 @@ class LevelSceneTest : public EngineTest {
     InstallNav(*engine);
     InstallStorage(*engine, {dir.string(), "test"});
     InstallAudio(*engine, {true});
-    InstallRender(*engine, RenderInstallOptions{nullptr, 1080, 1920});
-    InstallUi(*engine).ScreenSize({1080, 1920});
+    InstallRender(*engine, RenderInstallOptions{context, width, height});
+    InstallUi(*engine).ScreenSize({static_cast<float>(width), static_cast<float>(height)});
     RegisterComponentTypes();
     engine->random().Seed(5);
     SaveManager::data = std::make_shared<SaveGameData>();
