@@ -148,7 +148,7 @@ class GlBackend final : public RenderBackend {
   }
 
   ~GlBackend() override {
-    if (!gl::Loaded()) return;  // the context is already gone: its objects went with it
+    if (!gl::Loaded() || abandoned_) return;  // the context is already gone: its objects went with it
     for (auto& p : programs_) glDeleteProgram(p.id);
     glDeleteProgram(depth_.id);
     glDeleteProgram(lines_.id);
@@ -166,6 +166,7 @@ class GlBackend final : public RenderBackend {
   }
 
   bool IsNull() const override { return false; }
+  void Abandon() override { abandoned_ = true; }
   uint64_t NativeTexture(uint32_t texture) const override { return Tex(texture); }
 
   uint32_t CreateMesh(const MeshData& data) override {
@@ -523,6 +524,7 @@ class GlBackend final : public RenderBackend {
     glActiveTexture(GL_TEXTURE0);
   }
 
+  bool abandoned_ = false;
   std::array<Program, kShaderCount> programs_;
   Program depth_, lines_, screen_;
   std::unordered_map<uint32_t, GlMesh> meshes_;

@@ -1,7 +1,5 @@
 #include "platform/render/GpuContext.h"
 
-#include <algorithm>
-
 #include "platform/render/GlFunctions.h"
 
 namespace pt {
@@ -22,12 +20,6 @@ void GpuContext::NotifyLost(bool readable) {
 void GpuContext::NotifyRestored() {
   std::vector<GpuContextObserver*> list = observers_;
   for (GpuContextObserver* o : list) o->ContextRestored();
-}
-
-bool NullGpuContext::Create(const GpuContextDesc& desc) {
-  width_ = std::max(desc.width, 1);
-  height_ = std::max(desc.height, 1);
-  return true;
 }
 
 }  // namespace pt

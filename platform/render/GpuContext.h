@@ -1,8 +1,7 @@
 #pragma once
 // The surface the renderer draws into: a window with its OpenGL ES 3.0 context, an offscreen
-// context (no display needed), or the null context of headless runs, which makes no GL call
-// at all. The platform backend (platform/sdl) implements the first two. One GL context exists
-// at a time.
+// context (no display needed), made by the platform backend (platform/sdl); headless runs have
+// none and the renderer uses its null backend. One GL context exists at a time.
 #include <string>
 #include <vector>
 
@@ -79,24 +78,6 @@ class GpuContext {
 
  private:
   std::vector<GpuContextObserver*> observers_;
-};
-
-// Headless: no window, no GL; the drawable size is the requested one.
-class NullGpuContext final : public GpuContext {
- public:
-  bool Create(const GpuContextDesc& desc) override;
-  void Destroy() override {}
-  GpuMode Mode() const override { return GpuMode::Null; }
-  int DrawableWidth() const override { return width_; }
-  int DrawableHeight() const override { return height_; }
-  void WindowSizeChanged(int, int) override {}
-  void Present() override {}
-  bool Fullscreen() const override { return false; }
-  void Fullscreen(bool) override {}
-  bool RecreateContext() override { return false; }
-
- private:
-  int width_ = 720, height_ = 1280;
 };
 
 }  // namespace pt

@@ -100,6 +100,10 @@ class RenderBackend {
   // RGBA8 rows, bottom row first. False when nothing can be read.
   virtual bool ReadPixels(uint32_t target, int width, int height, std::vector<uint8_t>& out) = 0;
 
+  // The GPU context was found gone: the objects went with it, so the destructor must not
+  // delete them (their names may already belong to a new context).
+  virtual void Abandon() {}
+
   // The API's own texture name (the GL texture), 0 in null mode; for the debug overlay.
   virtual uint64_t NativeTexture(uint32_t texture) const { return 0; }
 

@@ -137,6 +137,7 @@ void Renderer::ReleaseGpu(bool readable) {
   // The backend deletes what it made when its context is still current; the ids go either way.
   textures_.ForEach([](TextureHandle, TextureRecord& t) { t.color = t.depth = t.target = 0; });
   meshes_.ForEach([](MeshHandle, MeshInfo& m) { m.backendId = 0; });
+  if (!readable) backend_->Abandon();
   shadowTex_ = shadowTarget_ = 0;
   shadowSize_ = 0;
   currentDepth_ = 0;
@@ -146,7 +147,7 @@ void Renderer::ReleaseGpu(bool readable) {
 
 void Renderer::RestoreGpu(std::unique_ptr<RenderBackend> backend) {
   assert(backend);
-  ReleaseGpu(false);
+  ReleaseGpu(true);  // a no-op after a loss; a live backend's context is the current one
   backend_ = std::move(backend);
   backend_->SetTextureResolver(&Renderer::ResolveTexture, this);
   meshes_.ForEach([this](MeshHandle, MeshInfo& m) {
