@@ -39,6 +39,7 @@ class DebugOverlay final : public GpuContextObserver {
   // The UI's GL objects go with a lost context and are made again in the new one.
   void ContextLost(bool readable) override;
   void ContextRestored() override;
+  void ContextDestroyed() override { Shutdown(); }
 
  private:
   struct State;

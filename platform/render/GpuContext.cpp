@@ -17,6 +17,12 @@ void GpuContext::NotifyLost(bool readable) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->ContextLost(readable);
 }
 
+void GpuContext::NotifyDestroyed() {
+  std::vector<GpuContextObserver*> list;
+  list.swap(observers_);
+  for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->ContextDestroyed();
+}
+
 void GpuContext::NotifyRestored() {
   std::vector<GpuContextObserver*> list = observers_;
   for (GpuContextObserver* o : list) o->ContextRestored();

@@ -31,12 +31,15 @@ class GpuContextObserver {
   virtual ~GpuContextObserver() = default;
   virtual void ContextLost(bool readable) = 0;
   virtual void ContextRestored() = 0;
+  // The context is being destroyed for good (the window closes) while still current; the
+  // observer lets go of it and is told nothing more.
+  virtual void ContextDestroyed() = 0;
 };
 
 class GpuContext {
  public:
   GpuContext() = default;
-  virtual ~GpuContext() = default;
+  virtual ~GpuContext() { NotifyDestroyed(); }
   GpuContext(const GpuContext&) = delete;
   GpuContext& operator=(const GpuContext&) = delete;
 
@@ -75,6 +78,8 @@ class GpuContext {
   // Lost: the latest observer first; restored: in the order they came.
   void NotifyLost(bool readable);
   void NotifyRestored();
+  // Called by Destroy while the context is current; clears the observers.
+  void NotifyDestroyed();
 
  private:
   std::vector<GpuContextObserver*> observers_;

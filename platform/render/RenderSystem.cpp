@@ -53,6 +53,11 @@ RenderSystem::~RenderSystem() {
 
 void RenderSystem::ContextLost(bool readable) { renderer_->ReleaseGpu(readable); }
 
+void RenderSystem::ContextDestroyed() {
+  renderer_->ReleaseGpu(false);  // the objects go with the context
+  context_ = nullptr;
+}
+
 void RenderSystem::ContextRestored() {
   std::unique_ptr<RenderBackend> backend = CreateGlBackend();
   if (!backend) {

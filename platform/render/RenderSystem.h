@@ -114,6 +114,8 @@ class RenderSystem final : public System, public GpuContextObserver {
   // drops its GPU objects and makes them again in the new context (Renderer::ReleaseGpu).
   void ContextLost(bool readable) override;
   void ContextRestored() override;
+  // The window closed first: the renderer counts on a null backend from now on.
+  void ContextDestroyed() override;
 
   void OnLateUpdate(Engine& engine) override;
   void OnRender(Engine& engine) override;

@@ -134,6 +134,7 @@ bool SdlGpuContext::EnsureContext() {
 }
 
 void SdlGpuContext::Destroy() {
+  if (impl_->gl) NotifyDestroyed();
   DropGlContext();
   if (impl_->window) {
     SDL_DestroyWindow(impl_->window);
