@@ -18,10 +18,11 @@
 #include <string>
 #include <thread>
 
-#include "app/Window.h"
 #include "support/Required.h"
-#include "platform/render/GpuContext.h"
+#include "platform/render/Window.h"
 #include "platform/scene/Engine.h"
+#include "platform/sdl/SdlGpuContext.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include "window/XWindowSize.h"
 
@@ -112,9 +113,9 @@ TEST(WindowResize, FullScreenAndBackDrawAtTheWindowsSize) {
 
   Engine engine;
   std::string error;
-  std::unique_ptr<Window> window = Window::Open(WindowOptions{720, 1280, false, false}, error);
+  std::unique_ptr<Window> window = OpenSdlWindow(WindowOptions{720, 1280, false, false}, error);
   if (!window) PT_SKIP_WITHOUT("GL ES 3 window on " + display + " (" + error + ")");
-  GpuContext& gpu = window->Context();
+  auto& gpu = static_cast<SdlGpuContext&>(window->Context());  // the SDL window's own context
   auto* sdl = static_cast<SDL_Window*>(gpu.NativeWindow());
   ASSERT_NE(sdl, nullptr);
   std::cout << "GL renderer: " << gpu.RendererName() << "\n";

@@ -1,6 +1,7 @@
 // SDL stays inside the platform backend: no source outside platform/sdl includes an SDL header
-// (the tests that synthesise SDL events for the backend live in tests/platform/sdl), and no
-// build file outside platform/sdl links SDL.
+// (the tests that synthesise SDL events for the backend live in tests/platform/sdl, and the
+// real-window test in tests/window), and no build file outside platform/sdl links SDL (but the
+// tests' own, for those tests).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,7 +46,7 @@ std::vector<std::string> Offenders(const std::vector<std::string>& exts, const s
 TEST(SdlConfinementTest, OnlyThePlatformBackendIncludesSdl) {
   // SDL's own headers, and ImGui's SDL binding, which includes them.
   const std::regex include(R"(^\s*#\s*include\s*[<"]((SDL2/)?SDL[A-Za-z0-9_]*|imgui_impl_sdl[A-Za-z0-9_]*)\.h[>"])");
-  auto found = Offenders({".cpp", ".h"}, include, {"platform/sdl/", "tests/platform/sdl/"});
+  auto found = Offenders({".cpp", ".h"}, include, {"platform/sdl/", "tests/platform/sdl/", "tests/window/"});
   std::string list;
   for (const std::string& f : found) list += "\n  " + f;
   EXPECT_TRUE(found.empty()) << "SDL included outside platform/sdl:" << list;
@@ -53,7 +54,7 @@ TEST(SdlConfinementTest, OnlyThePlatformBackendIncludesSdl) {
 
 TEST(SdlConfinementTest, OnlyThePlatformBackendLinksSdl) {
   const std::regex sdl(R"(PkgConfig::SDL2|IMPORTED_TARGET sdl2)");
-  auto found = Offenders({"CMakeLists.txt", ".cmake"}, sdl, {"platform/sdl/"});
+  auto found = Offenders({"CMakeLists.txt", ".cmake"}, sdl, {"platform/sdl/", "tests/CMakeLists.txt"});
   std::string list;
   for (const std::string& f : found) list += "\n  " + f;
   EXPECT_TRUE(found.empty()) << "SDL linked outside platform/sdl:" << list;
