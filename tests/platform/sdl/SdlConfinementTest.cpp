@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,27 @@ namespace fs = std::filesystem;
 
 bool Under(const fs::path& rel, const std::string& folder) { return rel.generic_string().rfind(folder, 0) == 0; }
 
+// An #include of one of SDL's own headers (<SDL.h>, <SDL2/SDL_video.h>, "SDL_events.h") or of
+// ImGui's SDL binding, which includes them.
+bool IncludesSdl(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return false;
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return false;
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || (line[i] != '<' && line[i] != '"')) return false;
+  std::string name = line.substr(i + 1);
+  if (name.rfind("SDL2/", 0) == 0) name = name.substr(5);
+  return name.rfind("SDL", 0) == 0 || name.rfind("imgui_impl_sdl", 0) == 0;
+}
+
+bool LinksSdl(const std::string& line) {
+  return line.find("PkgConfig::SDL2") != std::string::npos || line.find("IMPORTED_TARGET sdl2") != std::string::npos;
+}
+
 // "path:line: text" of every line of the tree's files with `ext` (outside `allowed`) that
-// matches `pattern`.
-std::vector<std::string> Offenders(const std::vector<std::string>& exts, const std::regex& pattern,
+// `matches`.
+std::vector<std::string> Offenders(const std::vector<std::string>& exts, bool (*matches)(const std::string&),
                                    const std::vector<std::string>& allowed) {
   const fs::path root = PT_SOURCE_DIR;
   std::vector<std::string> found;
@@ -37,24 +54,21 @@ std::vector<std::string> Offenders(const std::vector<std::string>& exts, const s
       std::ifstream in(entry.path());
       std::string line;
       for (int n = 1; std::getline(in, line); ++n)
-        if (std::regex_search(line, pattern)) found.push_back(rel.generic_string() + ":" + std::to_string(n) + ": " + line);
+        if (matches(line)) found.push_back(rel.generic_string() + ":" + std::to_string(n) + ": " + line);
     }
   }
   return found;
 }
 
 TEST(SdlConfinementTest, OnlyThePlatformBackendIncludesSdl) {
-  // SDL's own headers, and ImGui's SDL binding, which includes them.
-  const std::regex include(R"(^\s*#\s*include\s*[<"]((SDL2/)?SDL[A-Za-z0-9_]*|imgui_impl_sdl[A-Za-z0-9_]*)\.h[>"])");
-  auto found = Offenders({".cpp", ".h"}, include, {"platform/sdl/", "tests/platform/sdl/", "tests/window/"});
+  auto found = Offenders({".cpp", ".h"}, IncludesSdl, {"platform/sdl/", "tests/platform/sdl/", "tests/window/"});
   std::string list;
   for (const std::string& f : found) list += "\n  " + f;
   EXPECT_TRUE(found.empty()) << "SDL included outside platform/sdl:" << list;
 }
 
 TEST(SdlConfinementTest, OnlyThePlatformBackendLinksSdl) {
-  const std::regex sdl(R"(PkgConfig::SDL2|IMPORTED_TARGET sdl2)");
-  auto found = Offenders({"CMakeLists.txt", ".cmake"}, sdl, {"platform/sdl/", "tests/CMakeLists.txt"});
+  auto found = Offenders({"CMakeLists.txt", ".cmake"}, LinksSdl, {"platform/sdl/", "tests/CMakeLists.txt"});
   std::string list;
   for (const std::string& f : found) list += "\n  " + f;
   EXPECT_TRUE(found.empty()) << "SDL linked outside platform/sdl:" << list;
