@@ -12,6 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/internal/MassProperties.h"
 
 namespace pt::physics_detail {
 
@@ -157,14 +158,60 @@ struct WorldImpl final : TransformWatcher {
 
   // Internals.
   void Detach(ColliderState& cs);  // out of Bullet and off its body; keeps the registration
+  BodyState* FindBody(Collider& c) const;
+  btCollisionShape* BuildShape(ColliderState& cs, const Vec3& scale, float* volume);  // Shapes.cpp
+  int GroupOf(int layer) const { return static_cast<int>(1u << (layer & 31)); }
+  int MaskOf(int layer) const { return static_cast<int>(layerMasks[layer & 31]); }
+  void ReAddAll();
+
+  // Static colliders (StaticColliders.cpp).
   bool RealizeStatic(ColliderState& cs);
+  void SyncStatic(ColliderState& cs);
+  void AddStaticProxy(btCollisionObject& obj, int group, int mask);
+  void RemoveStaticProxy(btCollisionObject& obj);
+  void WatchStatic(ColliderState& cs);
+  void UnwatchStatic(ColliderState& cs);
+  void SyncMovedStatics();
+
+  // Bodies (Bodies.cpp).
   void Rebuild(BodyState& b);
   void RemoveBodyFromBullet(BodyState& b);
-  BodyState* FindBody(Collider& c) const;
-  btCollisionShape* BuildShape(ColliderState& cs, const Vec3& scale, float* volume);
   void SyncBeforeStep(float dt);
   void SyncAfterStep();
-  void SyncStatic(ColliderState& cs);
+  btTransform BodyWorldTransform(const BodyState& b, const Vec3& pos, const Quat& rot) const;
+  // The steps of a rebuild.
+  struct CarriedVelocity {
+    bool had = false;  // there was a body before
+    btVector3 linear{0, 0, 0}, angular{0, 0, 0};
+  };
+  struct BodyFrame {  // the body object's pose when the rebuild starts
+    const GameObject* object = nullptr;
+    Vec3 pos{0};
+    Quat rot{kIdentity}, inv{kIdentity};
+    Vec3 scale{1};
+  };
+  struct PlacedSolid {
+    ColliderState* cs;
+    Vec3 at;  // centre in the body object's frame
+    Quat rot;
+    btCollisionShape* shape;
+    float volume;
+  };
+  struct PlacedSolids {
+    std::vector<PlacedSolid> kids;  // compound child i is kids[i]
+    int groups = 0, masks = 0;      // the layers' filter bits, together
+  };
+  CarriedVelocity TakeOutOfBullet(BodyState& b);
+  static BodyFrame FrameOf(Rigidbody& rb);
+  static void PlaceOnBody(ColliderState& cs, const BodyFrame& f, Vec3& at, Quat& q);
+  PlacedSolids PlaceSolids(BodyState& b, const BodyFrame& f);
+  static MassInput MassInputFor(const Rigidbody& rb, const BodyFrame& f, const PlacedSolids& solids);
+  static void BuildCompound(BodyState& b, const PlacedSolids& solids);
+  void CreateRigidBody(BodyState& b, const BodyFrame& f, const PlacedSolids& solids, const MassProperties& mass,
+                       const CarriedVelocity& carried);
+  void AddBodyTriggers(BodyState& b, const BodyFrame& f);
+
+  // Trigger events (TriggerEvents.cpp).
   void CollectTriggers();
   void DeliverEvents();
   void Deliver(TriggerKind kind, uint32_t a, uint32_t b);
@@ -177,16 +224,6 @@ struct WorldImpl final : TransformWatcher {
       return static_cast<const ColliderState*>(obj->getUserPointer())->id;
     return 0;
   }
-  btTransform BodyWorldTransform(const BodyState& b, const Vec3& pos, const Quat& rot) const;
-  void ApplyFilter(btCollisionObject& obj, int group, int mask);
-  void AddStaticProxy(btCollisionObject& obj, int group, int mask);
-  void RemoveStaticProxy(btCollisionObject& obj);
-  void WatchStatic(ColliderState& cs);
-  void UnwatchStatic(ColliderState& cs);
-  void SyncMovedStatics();
-  int GroupOf(int layer) const { return static_cast<int>(1u << (layer & 31)); }
-  int MaskOf(int layer) const { return static_cast<int>(layerMasks[layer & 31]); }
-  void ReAddAll();
 };
 
 }  // namespace pt::physics_detail
