@@ -31,9 +31,18 @@ constexpr float kBlockingSnow = 0.2f;   // cells from this much snow up block ve
 constexpr float kTapSpacing = 0.4f;     // seconds between two button taps
 constexpr float kCornerReached = 1.5f;  // route corners count as passed this close
 constexpr float kPetReach = 4.5f;       // a pet starts following within sqrt(30) units
+constexpr float kFetchArrive = kPetReach * 0.5f;  // drives well inside that, so the pet surely comes
+constexpr float kHomeArrive = 2;        // a following pet's home counts as reached this close
 constexpr float kPathWidth = 2.5f;      // snow this close to a vehicle's route is in its way
 constexpr float kRunwayCleared = 0.9f;  // a runway this clear gets its plane (it needs over 0.85)
-constexpr float kNearbyWork = 20;       // a full truck finishes rescue work this close first
+constexpr float kRestMargin = 0.5f;     // a zone to rest in counts as reached this far inside
+constexpr float kReplanMove = 1;        // a target that moved this far gets a new route at once
+constexpr float kProgress = 0.5f;       // the truck makes progress while it moves this far ...
+constexpr double kStuckSeconds = 2;     // ... within this long; else it is stuck and goes round
+constexpr double kReliftSeconds = 0.2;  // a finger the truck did not notice is lifted after this
+constexpr float kEaseFrom = 6;          // near a zone to rest in, the stick eases off from here
+constexpr float kMinDeflection = 0.35f;  // ... down to this much (still enough to creep in)
+constexpr float kAtAim = 1e-3f;         // closer than this to the aim point there is no direction
 
 Vec2 Flat(const Vec3& v) { return {v.x, v.z}; }
 float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Flat(a) - Flat(b)); }
@@ -100,111 +109,85 @@ Autoplay::Zone ZoneTagged(Engine& engine, const std::string& tag) {
   return z;
 }
 
-}  // namespace
-
-Autoplay::Autoplay(uint64_t seed) : random_(seed) {}
-
-void Autoplay::Stop() {
-  hands_.Release();
-  route_ = NavPath{};
-  planTarget_ = Vec3(1e9f);
-}
-
-void Autoplay::Tick(Engine& engine) {
-  const std::string before = goal_;
-  Decide(engine);
-  if (goal_ != before) log::Info("autoplay: " + goal_ + " at " + std::to_string(engine.clock().Time()) + " s");
-}
-
-void Autoplay::Decide(Engine& engine) {
-  hands_.Attach(engine);
-  SceneManager& scenes = engine.scenes();
-  if (scenes.ActiveSceneName() != scene_) {  // a new level: nothing carries over
-    scene_ = scenes.ActiveSceneName();
-    hands_.Forget();
-    truck_ = nullptr;
-    hud_ = nullptr;
-    drive_.active = false;
-    route_ = NavPath{};
-    planTarget_ = Vec3(1e9f);
-    stuckSince_ = -1;
-  }
-  // The mediation debugger opens on a burst of presses, which a driving player can make; like a
-  // player it closes the screen (one tap) before anything else.
-  if (GameObject* dbg = scenes.FindByName("Mediation Debugger"); dbg && dbg->ActiveInHierarchy() && !dbg->DestroyPending()) {
-    goal_ = "close the debugger";
-    Stop();
-    if (engine.clock().Time() >= nextTap_)
-      if (GameObject* shade = dbg->FindChild("Shade")) {
-        hands_.Tap(*shade);
-        nextTap_ = engine.clock().Time() + kTapSpacing;
-      }
-    return;
-  }
-  if (!truck_) truck_ = scenes.FindObjectOfType<PlayerCarController>();  // looked up once a scene
-  PlayerCarController* truck = truck_.Get();
-  GameManager* gm = GameManager::instance.Get();
-  if (!gm || !truck) {
-    goal_ = "wait for a level";
-    return;
-  }
-  if (gm->levelCompleted) {
-    goal_ = "leave the level";
-    Stop();
-    return;
-  }
-  if (AnswerOffers(engine)) return;
-  if (truck->isDumping) {
-    goal_ = "sell";
-    Stop();
-    return;
-  }
-  if (truck->isShopping) {
-    Stop();
-    Shop(engine);
-    return;
-  }
-  if (!truck->Enabled()) {  // stopped for an offer
-    Stop();
-    return;
-  }
-  const Vec3 pos = truck->transform().Position();
+// What the task sources read: the level's state as the player sees it.
+struct Situation {
+  Engine& engine;
+  GameManager& gm;
+  PlayerCarController& truck;
+  Vec3 pos;                     // the truck's
+  std::vector<SnowCell> cells;  // snow deep enough to block vehicles
   TutorialManager* tutorial = TutorialManager::instance.Get();
-  // The map is read a few times a second; in between the truck keeps to its course.
-  const double now = engine.clock().Time();
-  if (now < nextDecision_ && drive_.active) {
-    Follow(engine, pos);
-    return;
-  }
-  nextDecision_ = now + kDecideSeconds;
+};
 
-  if (gm->objectivesCompleted) {
-    Zone gate = ZoneTagged(engine, "ExitGate");
-    if (gate.found) Go(engine, pos, "exit", gate.centre, 0, nullptr);
-    return;
-  }
+// A task source reads one part of the map and offers the tasks it finds.
+using TaskSource = void (*)(const Situation&, TaskPicker&);
 
-  // The rescue work on the map: road blocks where vehicles wait, snow on the routes of whoever
-  // asks for help, pets to fetch and to lead home. The nearest task is taken, so the truck
-  // works through one area before it crosses the map.
-  struct Task {
-    const char* goal = nullptr;
-    Vec3 at{0};
-    float arrive = 0;
-    float distance = std::numeric_limits<float>::max();
-  };
-  Task task;
-  auto offer = [&](const char* goal, const Vec3& at, float arrive) {
-    const float d = FlatDistance(at, pos);
-    if (d < task.distance) task = Task{goal, at, arrive, d};
-  };
-  for (PetController* pet : scenes.FindObjectsOfType<PetController>()) {
+AutoplayTask TaskAt(TaskPriority priority, const char* goal, const Vec3& at, const Vec3& from, float arrive = 0) {
+  AutoplayTask t;
+  t.priority = priority;
+  t.goal = goal;
+  t.at = at;
+  t.arrive = arrive;
+  t.distance = FlatDistance(at, from);
+  return t;
+}
+
+AutoplayTask RescueTask(const char* goal, const Vec3& at, const Vec3& from, float arrive = 0) {
+  AutoplayTask t = TaskAt(TaskPriority::Rescue, goal, at, from, arrive);
+  t.priority = RescuePriority(t.distance);
+  return t;
+}
+
+// A zone the truck drives into and comes to rest in.
+void OfferZone(TaskPicker& picker, TaskPriority priority, const char* goal, const Situation& s, const std::string& tag) {
+  const Autoplay::Zone z = ZoneTagged(s.engine, tag);
+  if (!z.found) return;
+  AutoplayTask t = TaskAt(priority, goal, z.centre, s.pos);
+  t.restInZone = true;
+  t.zone = z.bounds;
+  picker.Offer(t);
+}
+
+void OfferExit(const Situation& s, TaskPicker& picker) {
+  if (!s.gm.objectivesCompleted) return;
+  const Autoplay::Zone gate = ZoneTagged(s.engine, "ExitGate");
+  if (gate.found) picker.Offer(TaskAt(TaskPriority::Exit, "exit", gate.centre, s.pos));
+}
+
+// Upgrades when affordable (rare, and they make the rest quicker), unless the load is worth
+// selling first.
+void OfferShop(const Situation& s, TaskPicker& picker) {
+  UpgradeManager* shop = UpgradeManager::instance.Get();
+  const PlayerCarController& truck = s.truck;
+  const bool open = !s.tutorial || !Active(s.tutorial->shopLock);
+  if (shop && shop->canUpgrade && open && truck.currentSnowAmount <= truck.maxSnowAmount * truck.minDumpPercent)
+    OfferZone(picker, TaskPriority::Shop, "shop", s, "Upgrades");
+}
+
+// A full truck still clears snow but earns nothing: it sells unless rescue work is close by; a
+// nearly full one sells when there is nothing else to do.
+void OfferSale(const Situation& s, TaskPicker& picker) {
+  const PlayerCarController& truck = s.truck;
+  if (s.tutorial && Active(s.tutorial->sellLock)) return;
+  const bool full = truck.isFull || truck.currentSnowAmount >= truck.maxSnowAmount;
+  const bool nearlyFull = truck.currentSnowAmount >= Autoplay::kSellShare * truck.maxSnowAmount;
+  if (full) OfferZone(picker, TaskPriority::SellFull, "sell", s, "SnowDump");
+  else if (nearlyFull) OfferZone(picker, TaskPriority::SellNearlyFull, "sell", s, "SnowDump");
+}
+
+void OfferPets(const Situation& s, TaskPicker& picker) {
+  for (PetController* pet : s.engine.scenes().FindObjectsOfType<PetController>()) {
     if (!pet->FollowingPlayer()) {
-      offer("fetch a pet", pet->transform().Position(), kPetReach * 0.5f);
+      picker.Offer(RescueTask("fetch a pet", pet->transform().Position(), s.pos, kFetchArrive));
     } else if (GameObject* home = pet->destination.Get()) {
-      offer("bring a pet home", home->transform().Position(), 2);
+      picker.Offer(RescueTask("bring a pet home", home->transform().Position(), s.pos, kHomeArrive));
     }
   }
+}
+
+// The road block nearest to each vehicle that waits for one to open.
+void OfferRoadBlocks(const Situation& s, TaskPicker& picker) {
+  SceneManager& scenes = s.engine.scenes();
   std::vector<Collider*> blocks;
   scenes.ForEachObject([&](GameObject& o) {
     if (o.Tag() != "NPCVehicleStopTrigger" || !o.ActiveInHierarchy()) return;
@@ -220,79 +203,129 @@ void Autoplay::Decide(Engine& engine) {
         bestD = d;
         block = c;
       }
-    if (block) offer("open a road block", block->transform().Position(), 0);
+    if (block) picker.Offer(RescueTask("open a road block", block->transform().Position(), s.pos));
   }
-  std::vector<SnowCell> cells = BlockingCells(engine);
+}
+
+// Snow on the way of whoever asks for help to their destination.
+void OfferRouteSnow(const Situation& s, TaskPicker& picker) {
   NavSystem* nav = NavSystem::Find();
-  if (HintsManager* hints = HintsManager::instance.Get(); hints && nav && !cells.empty()) {
-    for (const auto& h : hints->helpList) {
-      GameObject* unit = h.unit.Get();
-      GameObject* dest = h.destinationPoint.Get();
-      if (!unit || !dest || !h.moveable) continue;  // fixed places are just directions
-      NavPath p;
-      nav->CalculatePath(unit->transform().Position(), dest->transform().Position(), p, NavFilter::AllPass);
-      for (const SnowCell& c : cells) {
-        float off = std::numeric_limits<float>::max();
-        for (size_t i = 1; i < p.corners.size(); ++i)
-          off = std::min(off, SegmentDistanceSq(Flat(c.position), Flat(p.corners[i - 1]), Flat(p.corners[i])));
-        if (off <= kPathWidth * kPathWidth) offer("clear a road", c.position, 0);
-      }
+  HintsManager* hints = HintsManager::instance.Get();
+  if (!hints || !nav || s.cells.empty()) return;
+  for (const auto& h : hints->helpList) {
+    GameObject* unit = h.unit.Get();
+    GameObject* dest = h.destinationPoint.Get();
+    if (!unit || !dest || !h.moveable) continue;  // fixed places are just directions
+    NavPath p;
+    nav->CalculatePath(unit->transform().Position(), dest->transform().Position(), p, NavFilter::AllPass);
+    for (const SnowCell& c : s.cells) {
+      float off = std::numeric_limits<float>::max();
+      for (size_t i = 1; i < p.corners.size(); ++i)
+        off = std::min(off, SegmentDistanceSq(Flat(c.position), Flat(p.corners[i - 1]), Flat(p.corners[i])));
+      if (off <= kPathWidth * kPathWidth) picker.Offer(RescueTask("clear a road", c.position, s.pos));
     }
   }
+}
 
-  // The airport's runways take turns: clear the current one, then touch its exit to call the
-  // plane (the turn then passes to the other runway).
-  if (Level_8_Manager* airport = scenes.FindObjectOfType<Level_8_Manager>()) {
-    if (SnowTriggersManagerPathfinding* area = airport->CurrentArea()) {
-      if (area->clearedPercent > kRunwayCleared) {
-        GameObject* exit = area == airport->landAreaTriggersManager.Get() ? airport->landExitPoint.Get()
-                                                                           : airport->departExitPoint.Get();
-        if (exit) offer("call a plane", exit->transform().Position(), 0);
-      } else {
-        for (const auto& c : area->snowTriggers)
-          if (c.snowAmount >= kBlockingSnow)
-            if (Collider* col = c.col.Get()) offer("clear the runway", col->transform().Position(), 0);
-      }
-    }
+// The airport's runways take turns: clear the current one, then touch its exit to call the
+// plane (the turn then passes to the other runway).
+void OfferRunways(const Situation& s, TaskPicker& picker) {
+  Level_8_Manager* airport = s.engine.scenes().FindObjectOfType<Level_8_Manager>();
+  SnowTriggersManagerPathfinding* area = airport ? airport->CurrentArea() : nullptr;
+  if (!area) return;
+  if (area->clearedPercent > kRunwayCleared) {
+    GameObject* exit = area == airport->landAreaTriggersManager.Get() ? airport->landExitPoint.Get()
+                                                                       : airport->departExitPoint.Get();
+    if (exit) picker.Offer(RescueTask("call a plane", exit->transform().Position(), s.pos));
+  } else {
+    for (const auto& c : area->snowTriggers)
+      if (c.snowAmount >= kBlockingSnow)
+        if (Collider* col = c.col.Get()) picker.Offer(RescueTask("clear the runway", col->transform().Position(), s.pos));
   }
+}
 
-  // Upgrades when affordable (rare, and they make the rest quicker).
-  UpgradeManager* shop = UpgradeManager::instance.Get();
-  const bool shopOpen = !tutorial || !Active(tutorial->shopLock);
-  if (shop && shop->canUpgrade && shopOpen && truck->currentSnowAmount <= truck->maxSnowAmount * truck->minDumpPercent) {
-    Zone z = ZoneTagged(engine, "Upgrades");
-    if (z.found) {
-      Go(engine, pos, "shop", z.centre, 0, &z);
-      return;
-    }
+// The nearest snow, deeper snow counting as nearer.
+void OfferSnow(const Situation& s, TaskPicker& picker) {
+  for (const SnowCell& c : s.cells) {
+    AutoplayTask t = TaskAt(TaskPriority::Plow, "plow", c.position, s.pos);
+    t.distance -= c.amount;
+    picker.Offer(t);
   }
-  // A full truck still clears snow but earns nothing: it sells unless work is close by; a nearly
-  // full one sells when there is nothing else to do.
-  const bool sellOpen = !tutorial || !Active(tutorial->sellLock);
-  const bool full = truck->isFull || truck->currentSnowAmount >= truck->maxSnowAmount;
-  const bool nearlyFull = truck->currentSnowAmount >= kSellShare * truck->maxSnowAmount;
-  if (sellOpen && ((full && task.distance > kNearbyWork) || (nearlyFull && !task.goal))) {
-    Zone dump = ZoneTagged(engine, "SnowDump");
-    if (dump.found) {
-      Go(engine, pos, "sell", dump.centre, 0, &dump);
-      return;
-    }
+}
+
+// In the order they offer; among rescue tasks at the same distance the first offered wins.
+constexpr TaskSource kTaskSources[] = {OfferExit, OfferShop, OfferSale,    OfferPets,
+                                       OfferRoadBlocks, OfferRouteSnow, OfferRunways, OfferSnow};
+
+}  // namespace
+
+Autoplay::Autoplay(uint64_t seed) : random_(seed) {}
+
+void Autoplay::Stop() {
+  hands_.Release();
+  route_ = NavPath{};
+  planTarget_ = Vec3(kNoTarget);
+}
+
+void Autoplay::Tick(Engine& engine) {
+  const std::string before = goal_;
+  Decide(engine);
+  if (goal_ != before) log::Info("autoplay: " + goal_ + " at " + std::to_string(engine.clock().Time()) + " s");
+}
+
+// Before the map: the screens a player answers first (they stop the truck or wait for a tap).
+// Returns whether one of them took this turn.
+bool Autoplay::AnswerScreens(Engine& engine, GameManager& gm, PlayerCarController& truck) {
+  if (gm.levelCompleted) {
+    goal_ = "leave the level";
+    Stop();
+    return true;
   }
-  if (task.goal) {
-    Go(engine, pos, task.goal, task.at, task.arrive, nullptr);
+  if (AnswerOffers(engine)) return true;
+  if (truck.isDumping) {
+    goal_ = "sell";
+    Stop();
+    return true;
+  }
+  if (truck.isShopping) {
+    Stop();
+    Shop(engine);
+    return true;
+  }
+  if (!truck.Enabled()) {  // stopped for an offer
+    Stop();
+    return true;
+  }
+  return false;
+}
+
+void Autoplay::Decide(Engine& engine) {
+  hands_.Attach(engine);
+  SceneManager& scenes = engine.scenes();
+  if (scenes.ActiveSceneName() != scene_) StartLevel(scenes.ActiveSceneName());
+  if (CloseDebugger(engine)) return;
+  if (!truck_) truck_ = scenes.FindObjectOfType<PlayerCarController>();  // looked up once a scene
+  PlayerCarController* truck = truck_.Get();
+  GameManager* gm = GameManager::instance.Get();
+  if (!gm || !truck) {
+    goal_ = "wait for a level";
     return;
   }
+  if (AnswerScreens(engine, *gm, *truck)) return;
+  const Vec3 pos = truck->transform().Position();
+  // The map is read a few times a second; in between the truck keeps to its course.
+  const double now = engine.clock().Time();
+  if (now < nextDecision_ && drive_.active) {
+    Follow(engine, pos);
+    return;
+  }
+  nextDecision_ = now + kDecideSeconds;
 
-  // Nothing urgent: plow the nearest snow for money (and for clearing objectives).
-  const SnowCell* target = nullptr;
-  float best = std::numeric_limits<float>::max();
-  for (const SnowCell& c : cells)
-    if (float d = FlatDistance(c.position, pos) - c.amount; d < best) {
-      best = d;
-      target = &c;
-    }
-  if (target) {
-    Go(engine, pos, "plow", target->position, 0, nullptr);
+  const Situation here{engine, *gm, *truck, pos, BlockingCells(engine)};
+  TaskPicker picker;
+  for (TaskSource source : kTaskSources) source(here, picker);
+  if (const AutoplayTask* task = picker.Chosen()) {
+    Go(engine, pos, *task);
     return;
   }
   goal_ = "idle";
@@ -300,22 +333,46 @@ void Autoplay::Decide(Engine& engine) {
   Stop();
 }
 
-void Autoplay::Go(Engine& engine, const Vec3& pos, const char* goal, const Vec3& target, float arrive,
-                  const Zone* restIn) {
-  goal_ = goal;
+void Autoplay::StartLevel(const std::string& scene) {  // a new level: nothing carries over
+  scene_ = scene;
+  hands_.Forget();
+  truck_ = nullptr;
+  hud_ = nullptr;
+  drive_.active = false;
+  route_ = NavPath{};
+  planTarget_ = Vec3(kNoTarget);
+  stuckSince_ = -1;
+}
+
+// The mediation debugger opens on a burst of presses, which a driving player can make; like a
+// player it closes the screen (one tap) before anything else.
+bool Autoplay::CloseDebugger(Engine& engine) {
+  GameObject* dbg = engine.scenes().FindByName("Mediation Debugger");
+  if (!dbg || !dbg->ActiveInHierarchy() || dbg->DestroyPending()) return false;
+  goal_ = "close the debugger";
+  Stop();
+  if (engine.clock().Time() >= nextTap_)
+    if (GameObject* shade = dbg->FindChild("Shade")) {
+      hands_.Tap(*shade);
+      nextTap_ = engine.clock().Time() + kTapSpacing;
+    }
+  return true;
+}
+
+void Autoplay::Go(Engine& engine, const Vec3& pos, const AutoplayTask& task) {
+  goal_ = task.goal;
   drive_.active = true;
-  drive_.target = target;
-  drive_.arrive = arrive;
-  drive_.restInZone = restIn != nullptr;
-  if (restIn) drive_.zoneMin = restIn->bounds.min, drive_.zoneMax = restIn->bounds.max;
+  drive_.target = task.at;
+  drive_.arrive = task.arrive;
+  drive_.restInZone = task.restInZone;
+  if (task.restInZone) drive_.zoneMin = task.zone.min, drive_.zoneMax = task.zone.max;
   Follow(engine, pos);
 }
 
 void Autoplay::Follow(Engine& engine, const Vec3& pos) {
   // A zone where the truck must come to rest: let go once well inside.
-  constexpr float kMargin = 0.5f;
-  if (drive_.restInZone && pos.x > drive_.zoneMin.x + kMargin && pos.x < drive_.zoneMax.x - kMargin &&
-      pos.z > drive_.zoneMin.z + kMargin && pos.z < drive_.zoneMax.z - kMargin) {
+  if (drive_.restInZone && pos.x > drive_.zoneMin.x + kRestMargin && pos.x < drive_.zoneMax.x - kRestMargin &&
+      pos.z > drive_.zoneMin.z + kRestMargin && pos.z < drive_.zoneMax.z - kRestMargin) {
     Stop();
     return;
   }
@@ -399,7 +456,7 @@ void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, floa
     return;
   }
   // Replan when the target moved or the route is old.
-  if (now >= nextPlan_ || FlatDistance(planTarget_, target) > 1.0f) {
+  if (now >= nextPlan_ || FlatDistance(planTarget_, target) > kReplanMove) {
     nextPlan_ = now + kReplanSeconds;
     planTarget_ = target;
     route_ = NavPath{};
@@ -415,7 +472,7 @@ void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, floa
   // Stuck against something (the routes ignore props on the roads, such as a fountain): go
   // round it, to a point a little back and well to one side of the way ahead, the other side
   // the next time.
-  if (glm::length(Flat(pos - lastPos_)) > 0.5f) {
+  if (glm::length(Flat(pos - lastPos_)) > kProgress) {
     lastPos_ = pos;
     stuckSince_ = now;
   } else if (stuckSince_ < 0) {
@@ -429,9 +486,9 @@ void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, floa
     }
     reverseUntil_ = 0;
   }
-  if (hands_.StickHeld() && now - stuckSince_ > 2.0) {
+  if (hands_.StickHeld() && now - stuckSince_ > kStuckSeconds) {
     Vec2 ahead = Flat(aim) - Flat(pos);
-    ahead = glm::length(ahead) > 1e-3f ? glm::normalize(ahead) : Vec2(0, 1);
+    ahead = glm::length(ahead) > kAtAim ? glm::normalize(ahead) : Vec2(0, 1);
     const Vec2 side = Vec2(-ahead.y, ahead.x) * (detourLeft_ ? 1.0f : -1.0f);
     detourLeft_ = !detourLeft_;
     detour_ = Flat(pos) - ahead * kDetourBack + side * kDetourSide;
@@ -444,17 +501,17 @@ void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, floa
   // touching the stick: lift it and put it down again.
   if (hands_.StickHeld() && !truck->isJoystickActive && now >= liftCheck_) {
     hands_.Release();
-    liftCheck_ = now + 0.2;
+    liftCheck_ = now + kReliftSeconds;
     return;
   }
-  if (!hands_.StickHeld()) liftCheck_ = now + 0.2;
+  if (!hands_.StickHeld()) liftCheck_ = now + kReliftSeconds;
   Vec2 dir = Flat(aim) - Flat(pos);
   const float dist = glm::length(dir);
-  if (dist < 1e-3f) return;
+  if (dist < kAtAim) return;
   dir /= dist;
   // Near a zone where the truck must come to rest, ease off so it stops inside.
   float deflection = 1;
-  if (stopInside) deflection = std::clamp(FlatDistance(pos, target) / 6.0f, 0.35f, 1.0f);
+  if (stopInside) deflection = std::clamp(FlatDistance(pos, target) / kEaseFrom, kMinDeflection, 1.0f);
   hands_.Stick(engine, dir * deflection);
 }
 

@@ -1,14 +1,22 @@
 #pragma once
 // The automatic player: reads the game state like a player reads the screen and plays through
-// the same joystick and button input. Each decision picks one goal, in this order: answer an
-// open offer (by a seeded choice), wait out a sale, buy what the shop affords and leave it,
-// drive out through the exit once the objectives are met, sell a full load, visit the shop when
-// an upgrade is affordable, fetch pets home, open road blocks where vehicles wait, plow the snow
-// that keeps vehicles from their destinations, and otherwise plow the nearest snow for money.
-// Routes come from the navigation mesh ignoring snow, since the truck plows through it.
+// the same joystick and button input.
+//
+// First the screens, in this order: close the mediation debugger, wait for a level, leave a
+// completed one, answer an open offer (by a seeded choice), wait out a sale, buy what the shop
+// affords and leave it, wait while the truck is stopped for an offer. Then, a few times a
+// second, the map: task sources offer tasks (AutoplayTasks.h) and the most urgent is taken, the
+// nearest of its kind: drive out through the exit once the objectives are met; visit the shop
+// when an upgrade is affordable and the load is small; rescue work within 20 units; sell a full
+// load; rescue work further away (fetch pets and bring them home, open road blocks where
+// vehicles wait, plow the snow on the routes of whoever asks for help, clear the airport's
+// current runway and call its plane), the nearest first; sell a nearly full load; plow the
+// nearest snow (deeper counts nearer) for money. Routes come from the navigation mesh ignoring
+// snow, since the truck plows through it.
 #include <cstdint>
 #include <string>
 
+#include "app/AutoplayTasks.h"
 #include "app/PlayerInput.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
@@ -18,6 +26,7 @@
 namespace pt {
 
 class Engine;
+class GameManager;
 class PlayerCarController;
 class UIController;
 
@@ -39,11 +48,14 @@ class Autoplay {
 
  private:
   void Decide(Engine& engine);
+  void StartLevel(const std::string& scene);
+  bool CloseDebugger(Engine& engine);
+  bool AnswerScreens(Engine& engine, GameManager& gm, PlayerCarController& truck);
   bool AnswerOffers(Engine& engine);
   bool Shop(Engine& engine);
   void DriveTo(Engine& engine, const Vec3& target, bool stopInside, float arriveRadius);
-  // Takes up a goal: drive to target (to rest inside `restIn` when given).
-  void Go(Engine& engine, const Vec3& pos, const char* goal, const Vec3& target, float arrive, const Zone* restIn);
+  // Takes up a task: drive to its place (to rest inside its zone when it has one).
+  void Go(Engine& engine, const Vec3& pos, const AutoplayTask& task);
   void Follow(Engine& engine, const Vec3& pos);
   void Stop();
 
@@ -55,7 +67,8 @@ class Autoplay {
   std::string scene_;
   double nextTap_ = 0;       // game time of the next allowed button tap
   double nextPlan_ = 0;      // game time of the next route refresh
-  Vec3 planTarget_{1e9f};
+  static constexpr float kNoTarget = 1e9f;  // the planned-for target while there is no route
+  Vec3 planTarget_{kNoTarget};
   NavPath route_;
   size_t corner_ = 0;
   double stuckSince_ = -1;   // game time the truck stopped making progress
@@ -65,7 +78,7 @@ class Autoplay {
   bool detourLeft_ = true;   // the side of the next detour
   static constexpr float kDetourBack = 2, kDetourSide = 8;  // units behind and beside the truck
   static constexpr double kDetourSeconds = 2.5;
-  bool offerSeen_ = false;
+  bool offerSeen_ = false;  // the showing reward offer has been decided
   double nextDecision_ = 0;
   struct Drive {
     bool active = false;
@@ -74,7 +87,7 @@ class Autoplay {
     bool restInZone = false;
     Vec3 zoneMin{0}, zoneMax{0};
   } drive_;
-  double liftCheck_ = 0;     // earliest time to re-press a finger the truck did not notice   // the showing reward offer has been decided
+  double liftCheck_ = 0;     // earliest time to re-press a finger the truck did not notice
 };
 
 }  // namespace pt

@@ -3,7 +3,11 @@
 // and moved to the centre (parallel axes).
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/physics/internal/MassProperties.h"
 
@@ -23,6 +27,16 @@ MassChild Box(Vec3 at, Vec3 size, Quat rot = kIdentity) {
           }};
 }
 
+MassInput Input(std::vector<MassChild> children, float mass, bool kinematic = false,
+                std::optional<Vec3> centre = std::nullopt) {
+  MassInput in;
+  in.children = std::move(children);
+  in.mass = mass;
+  in.kinematic = kinematic;
+  in.explicitCentre = centre;
+  return in;
+}
+
 struct MassCase {
   std::string name;
   MassInput in;
@@ -30,6 +44,8 @@ struct MassCase {
   float mass;
   Vec3 inertia;
 };
+
+void PrintTo(const MassCase& c, std::ostream* os) { *os << c.name; }
 
 class MassPropertiesTest : public ::testing::TestWithParam<MassCase> {};
 
@@ -49,42 +65,42 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, MassPropertiesTest,
     ::testing::Values(
         // A 2 x 1 x 4 box of 6 kg: m/12 (b^2 + c^2) on each axis.
-        MassCase{"box", {{Box(Vec3(0), {2, 1, 4})}, 6}, Vec3(0), 6, {0.5f * 17, 0.5f * 20, 0.5f * 5}},
-        MassCase{"sphere", {{Sphere(Vec3(0), 0.5f)}, 2}, Vec3(0), 2, Vec3(kBall)},
+        MassCase{"box", Input({Box(Vec3(0), {2, 1, 4})}, 6), Vec3(0), 6, {0.5f * 17, 0.5f * 20, 0.5f * 5}},
+        MassCase{"sphere", Input({Sphere(Vec3(0), 0.5f)}, 2), Vec3(0), 2, Vec3(kBall)},
         // One child off the object's origin: the centre moves to it, the inertia is its own.
-        MassCase{"offset child", {{Sphere({0, 1, 3}, 0.5f)}, 2}, {0, 1, 3}, 2, Vec3(kBall)},
+        MassCase{"offset child", Input({Sphere({0, 1, 3}, 0.5f)}, 2), {0, 1, 3}, 2, Vec3(kBall)},
         // Two equal balls 2 apart: each gets half the mass and m d^2 across the line between them.
         MassCase{"two children",
-                 {{Sphere({-1, 0, 0}, 0.5f), Sphere({1, 0, 0}, 0.5f)}, 4},
+                 Input({Sphere({-1, 0, 0}, 0.5f), Sphere({1, 0, 0}, 0.5f)}, 4),
                  Vec3(0), 4, {2 * 0.4f * 2 * 0.25f, 2 * (0.4f * 2 * 0.25f + 2), 2 * (0.4f * 2 * 0.25f + 2)}},
         // A 1 m^3 box and a 3 m^3 box: the centre and the mass go by volume (1 kg and 3 kg).
         MassCase{"unequal volumes",
-                 {{Box({0, 0, 0}, {1, 1, 1}), Box({4, 0, 0}, {3, 1, 1})}, 4},
+                 Input({Box({0, 0, 0}, {1, 1, 1}), Box({4, 0, 0}, {3, 1, 1})}, 4),
                  {3, 0, 0}, 4,
                  {1.0f / 6 + 3.0f / 12 * 2, 1.0f / 6 + 9 + 3.0f / 12 * 10 + 3, 1.0f / 6 + 9 + 3.0f / 12 * 10 + 3}},
         // A box turned a quarter about y: its x and z inertias swap.
         MassCase{"turned box",
-                 {{Box(Vec3(0), {2, 1, 4}, glm::angleAxis(kPi / 2, Vec3(0, 1, 0)))}, 6},
+                 Input({Box(Vec3(0), {2, 1, 4}, glm::angleAxis(kPi / 2, Vec3(0, 1, 0)))}, 6),
                  Vec3(0), 6, {0.5f * 5, 0.5f * 20, 0.5f * 17}},
         // A centre of mass set on the body: the children's inertia is moved to it.
-        MassCase{"explicit centre", {{Sphere(Vec3(0), 0.5f)}, 2, false, Vec3(0, -1, 0)}, {0, -1, 0}, 2,
+        MassCase{"explicit centre", Input({Sphere(Vec3(0), 0.5f)}, 2, false, Vec3(0, -1, 0)), {0, -1, 0}, 2,
                  {kBall + 2, kBall, kBall + 2}},
         // No volume anywhere: the centre and the mass are shared out evenly.
         MassCase{"no volume",
-                 {{{{0, 0, 0}, kIdentity, 0, [](float) { return Vec3(1); }},
-                   {{0, 0, 2}, kIdentity, 0, [](float) { return Vec3(1); }}},
-                  2},
+                 Input({{{0, 0, 0}, kIdentity, 0, [](float) { return Vec3(1); }},
+                        {{0, 0, 2}, kIdentity, 0, [](float) { return Vec3(1); }}},
+                       2),
                  {0, 0, 1}, 2, {2 + 2, 2 + 2, 2}},
         // A needle has no inertia about its own length: floored, never 0 (which would lock the
         // body about that axis).
-        MassCase{"needle", {{Box(Vec3(0), {2, 0, 0})}, 3}, Vec3(0), 3, {3e-6f, 1, 1}},
+        MassCase{"needle", Input({Box(Vec3(0), {2, 0, 0})}, 3), Vec3(0), 3, {3e-6f, 1, 1}},
         // No solid colliders: a ball one unit across, 2/5 m (0.5)^2.
-        MassCase{"no colliders", {{}, 2}, Vec3(0), 2, Vec3(kBall)},
+        MassCase{"no colliders", Input({}, 2), Vec3(0), 2, Vec3(kBall)},
         // A kinematic body is moved by hand: no mass, no inertia; the centre still counts (its
         // frame is the centre of mass).
-        MassCase{"kinematic", {{Sphere({0, 2, 0}, 0.5f)}, 2, true}, {0, 2, 0}, 0, Vec3(0)}),
-    [](const auto& info) {
-      std::string n = info.param.name;
+        MassCase{"kinematic", Input({Sphere({0, 2, 0}, 0.5f)}, 2, true), {0, 2, 0}, 0, Vec3(0)}),
+    [](const auto& param) {
+      std::string n = param.param.name;
       for (char& ch : n)
         if (ch == ' ') ch = '_';
       return n;
@@ -94,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 // game runs depend on it.
 TEST(MassProperties, TheBareBodyKeepsItsInertiaToTheBit) {
   for (float m : {1e-4f, 1.0f, 3.7f, 1200.0f}) {
-    const MassProperties p = ComputeMassProperties({{}, m});
+    const MassProperties p = ComputeMassProperties(Input({}, m));
     EXPECT_EQ(p.inertia.x, 0.4f * m * 0.25f);
   }
 }
