@@ -254,7 +254,7 @@ void OfferSnow(const Situation& s, TaskPicker& picker) {
 }
 
 // In the order they offer; among rescue tasks at the same distance the first offered wins.
-constexpr TaskSource kTaskSources[] = {OfferExit, OfferShop, OfferSale,    OfferPets,
+constexpr TaskSource kTaskSources[] = {OfferExit,       OfferShop,      OfferSale,    OfferPets,
                                        OfferRoadBlocks, OfferRouteSnow, OfferRunways, OfferSnow};
 
 }  // namespace

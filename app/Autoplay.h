@@ -43,7 +43,7 @@ class Autoplay {
 
   static constexpr float kSellShare = 0.8f;      // sells from this share of the capacity on
   static constexpr float kReplanSeconds = 0.5f;  // route refresh
-  static constexpr float kAcceptOfferChance = 0.5f;
+  static constexpr float kAcceptOfferChance = 0.5f;  // offers are taken by a seeded coin toss
   static constexpr float kDecideSeconds = 0.2f;  // how often the map is read again
 
  private:
