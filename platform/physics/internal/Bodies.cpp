@@ -59,7 +59,6 @@ void WorldImpl::RemoveBodyFromBullet(BodyState& b) {
   b.inBullet = false;
 }
 
-
 // A rebuild puts a body together again from its colliders, in this order: the old body's
 // velocity is kept aside, the solids are placed on the body, its mass properties worked out,
 // the compound built, the Bullet body made (mass, flags, pose, velocity) and its triggers added.

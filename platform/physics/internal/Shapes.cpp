@@ -6,6 +6,14 @@
 namespace pt::physics_detail {
 namespace {
 
+// Shapes need a size: radii and half-extents are at least a tenth of a millimetre.
+constexpr float kMinShapeSize = 1e-4f;
+// Bullet's usual collision margin, which it keeps inside a box's faces with rounded edges; a
+// thin box (a snow cell) gets at most this share of its thinnest half-extent, so the rounding
+// does not eat its shape.
+constexpr float kBoxMargin = 0.04f;
+constexpr float kThinBoxMarginShare = 0.25f;
+
 float MaxComponent(const Vec3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
 }  // namespace
@@ -20,7 +28,7 @@ btCollisionShape* WorldImpl::BuildShape(ColliderState& cs, const Vec3& scale, fl
   float vol = 0;
   switch (d.kind) {
     case Collider::ShapeKind::Sphere: {
-      float r = std::max(d.radius * MaxComponent(as), 1e-4f);
+      float r = std::max(d.radius * MaxComponent(as), kMinShapeSize);
       auto& slot = sphereShapes[r];
       if (!slot) slot = std::make_unique<btSphereShape>(r);
       shape = slot.get();
@@ -28,11 +36,11 @@ btCollisionShape* WorldImpl::BuildShape(ColliderState& cs, const Vec3& scale, fl
       break;
     }
     case Collider::ShapeKind::Box: {
-      Vec3 he = glm::max(d.halfExtents * as, Vec3(1e-4f));
+      Vec3 he = glm::max(d.halfExtents * as, Vec3(kMinShapeSize));
       auto& slot = boxShapes[{he.x, he.y, he.z}];
       if (!slot) {
         slot = std::make_unique<btBoxShape>(ToBt(he));
-        slot->setMargin(std::min(0.04f, 0.25f * std::min(he.x, std::min(he.y, he.z))));
+        slot->setMargin(std::min(kBoxMargin, kThinBoxMarginShare * std::min(he.x, std::min(he.y, he.z))));
       }
       shape = slot.get();
       vol = 8 * he.x * he.y * he.z;
@@ -41,7 +49,7 @@ btCollisionShape* WorldImpl::BuildShape(ColliderState& cs, const Vec3& scale, fl
     case Collider::ShapeKind::Capsule: {
       int axis = std::clamp(d.direction, 0, 2);
       float across = std::max(as[(axis + 1) % 3], as[(axis + 2) % 3]);
-      float r = std::max(d.radius * across, 1e-4f);
+      float r = std::max(d.radius * across, kMinShapeSize);
       float h = std::max(d.height * as[axis], 2 * r);
       float cyl = h - 2 * r;
       auto& slot = capsuleShapes[{r, cyl, axis}];
