@@ -82,19 +82,14 @@ std::vector<SnowCell> BlockingCells(Engine& engine) {
   return out;
 }
 
-}  // namespace
-
 // A tagged zone: its centre and extent.
-struct Autoplay::Zone {
+struct Zone {
   Vec3 centre{0};
   Bounds bounds;
   bool found = false;
 };
 
-namespace {
-
-Autoplay::Zone ZoneTagged(Engine& engine, const std::string& tag) {
-  using Zone = Autoplay::Zone;
+Zone ZoneTagged(Engine& engine, const std::string& tag) {
   Zone z;
   GameObject* o = engine.scenes().FindWithTag(tag);
   if (!o) return z;
@@ -140,7 +135,7 @@ AutoplayTask RescueTask(const char* goal, const Vec3& at, const Vec3& from, floa
 
 // A zone the truck drives into and comes to rest in.
 void OfferZone(TaskPicker& picker, TaskPriority priority, const char* goal, const Situation& s, const std::string& tag) {
-  const Autoplay::Zone z = ZoneTagged(s.engine, tag);
+  const Zone z = ZoneTagged(s.engine, tag);
   if (!z.found) return;
   AutoplayTask t = TaskAt(priority, goal, z.centre, s.pos);
   t.restInZone = true;
@@ -150,7 +145,7 @@ void OfferZone(TaskPicker& picker, TaskPriority priority, const char* goal, cons
 
 void OfferExit(const Situation& s, TaskPicker& picker) {
   if (!s.gm.objectivesCompleted) return;
-  const Autoplay::Zone gate = ZoneTagged(s.engine, "ExitGate");
+  const Zone gate = ZoneTagged(s.engine, "ExitGate");
   if (gate.found) picker.Offer(TaskAt(TaskPriority::Exit, "exit", gate.centre, s.pos));
 }
 

@@ -33,7 +33,6 @@ class UIController;
 class Autoplay {
  public:
   explicit Autoplay(uint64_t seed);
-  struct Zone;  // a tagged zone's extent
   // Decides and acts for the coming frame; call before every frame.
   void Tick(Engine& engine);
   // What the driver is doing, for the debug overlay and reports ("sell", "plow", ...).
