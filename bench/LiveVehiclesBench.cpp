@@ -17,7 +17,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
-#include "game/ui/HintsManager.h"
+#include "game/guidance/HintsManager.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"

@@ -14,7 +14,7 @@
 #include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/traffic/TrafficModule.h"
 #include "game/truck/TruckModule.h"
-#include "game/ui/HintsManager.h"
+#include "game/guidance/HintsManager.h"
 #include "game/util/UtilModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/AssetDatabase.h"

@@ -4,7 +4,7 @@
 #include "game/services/GameServicesModule.h"
 #include "game/snow/SnowModule.h"
 #include "game/sound/SoundModule.h"
-#include "game/traffic/RescueModule.h"
+#include "game/rescue/RescueModule.h"
 #include "game/traffic/TrafficModule.h"
 #include "game/truck/TruckModule.h"
 #include "game/ui/HudModule.h"

@@ -3,7 +3,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelDebugCanvas.h"
 #include "game/flow/ObjectivesManager.h"
-#include "game/ui/HintsManager.h"
+#include "game/guidance/HintsManager.h"
 #include "game/ui/WorldLabel.h"
 #include "platform/data/Reflect.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/flow/GameManager.h"
-#include "game/flow/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/sound/LevelAmbience.h"
 #include "game/truck/PlayerCarController.h"
 #include "platform/render/DebugUi.h"

@@ -7,11 +7,11 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
-#include "game/flow/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/services/PluginsManager.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "game/truck/PlayerCarController.h"
-#include "game/ui/HintsManager.h"
+#include "game/guidance/HintsManager.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"

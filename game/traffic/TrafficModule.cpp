@@ -1,6 +1,6 @@
 #include "game/traffic/TrafficModule.h"
 
-#include "game/flow/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/traffic/GateController.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/traffic/NPCVehicleInstantiator.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/flow/SaveManager.h"
-#include "game/flow/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/services/PluginsManager.h"
 #include "game/truck/ScalePunch.h"
 #include "game/truck/PlayerCarController.h"

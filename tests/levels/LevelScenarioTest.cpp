@@ -3,8 +3,8 @@
 // pets, sells loads for the money objectives, buys the upgrades the objectives ask for and, on
 // the airport, works the runways in turn, until the objectives are met and the exit gate loads
 // the next level.
-#include "game/traffic/Level_8_Manager.h"
-#include "game/traffic/PetController.h"
+#include "game/rescue/Level_8_Manager.h"
+#include "game/rescue/PetController.h"
 #include "levels/LevelSceneFixture.h"
 
 namespace pt::test {

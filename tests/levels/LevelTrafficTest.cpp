@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "game/traffic/NPCVehicleWaypoint.h"
-#include "game/traffic/SupplyController.h"
+#include "game/rescue/SupplyController.h"
 #include "levels/LevelSceneFixture.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/VirtualCamera.h"

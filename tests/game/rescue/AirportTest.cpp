@@ -1,6 +1,6 @@
 // The airport's two runway areas taking turns, and the terminal plane leaving at the level's end.
-#include "game/traffic/Level_8_Manager.h"
-#include "game/traffic/PlaneDepartLvl_7.h"
+#include "game/rescue/Level_8_Manager.h"
+#include "game/rescue/PlaneDepartLvl_7.h"
 #include "platform/render/Animator.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/VirtualCamera.h"

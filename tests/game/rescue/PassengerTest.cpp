@@ -1,5 +1,5 @@
 // Passengers walk straight to the tagged entrance, past anything else, and pay on arrival.
-#include "game/traffic/PassengerController.h"
+#include "game/rescue/PassengerController.h"
 #include "game/rescue/RescueFixture.h"
 
 namespace pt::test {

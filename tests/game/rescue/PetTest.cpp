@@ -1,6 +1,6 @@
 // The dog: waiting, following the truck, trailing it while snow blocks the way home, walking
 // home once the way is clear, and leaving nothing behind when it goes.
-#include "game/traffic/PetController.h"
+#include "game/rescue/PetController.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/render/Animator.h"
 #include "game/rescue/RescueFixture.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/traffic/SupplyController.h"
+#include "game/rescue/SupplyController.h"
 #include "platform/scene/ObjectTemplate.h"
 #include "game/rescue/RescueFixture.h"
 

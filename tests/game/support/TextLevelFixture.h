@@ -11,7 +11,7 @@
 #include "game/GameModule.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
-#include "game/ui/HintsManager.h"
+#include "game/guidance/HintsManager.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/flow/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "game/support/TextLevelFixture.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"

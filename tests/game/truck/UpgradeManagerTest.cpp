@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "game/flow/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/truck/PlowFixture.h"
 #include "game/truck/TruckModule.h"
 #include "game/truck/UpgradeManager.h"

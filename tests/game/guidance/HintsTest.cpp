@@ -1,5 +1,5 @@
 #include "game/flow/LevelFixture.h"
-#include "game/ui/HintsManager.h"
+#include "game/guidance/HintsManager.h"
 
 namespace pt::test {
 namespace {

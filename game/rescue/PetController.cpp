@@ -1,13 +1,13 @@
-#include "game/traffic/PetController.h"
+#include "game/rescue/PetController.h"
 
 #include <algorithm>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveGameData.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
-#include "game/traffic/RescueModule.h"
+#include "game/rescue/RescueModule.h"
 #include "game/truck/PlayerCarController.h"
-#include "game/ui/HintsManager.h"
+#include "game/guidance/HintsManager.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"

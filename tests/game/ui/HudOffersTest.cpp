@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "game/hud/HudFixture.h"
+#include "game/ui/HudFixture.h"
 
 namespace pt::test {
 namespace {

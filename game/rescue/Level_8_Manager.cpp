@@ -1,10 +1,10 @@
-#include "game/traffic/Level_8_Manager.h"
+#include "game/rescue/Level_8_Manager.h"
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveGameData.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
-#include "game/traffic/RescueModule.h"
-#include "game/ui/HintsManager.h"
+#include "game/rescue/RescueModule.h"
+#include "game/guidance/HintsManager.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Animator.h"
 #include "platform/scene/Engine.h"

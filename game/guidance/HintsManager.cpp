@@ -1,4 +1,4 @@
-#include "game/ui/HintsManager.h"
+#include "game/guidance/HintsManager.h"
 
 #include "game/flow/GameManager.h"
 #include "game/ui/StepLine.h"

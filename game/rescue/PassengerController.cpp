@@ -1,10 +1,10 @@
-#include "game/traffic/PassengerController.h"
+#include "game/rescue/PassengerController.h"
 
 #include <algorithm>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveGameData.h"
-#include "game/traffic/RescueModule.h"
+#include "game/rescue/RescueModule.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"

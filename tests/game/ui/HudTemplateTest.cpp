@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/hud/HudFixture.h"
+#include "game/ui/HudFixture.h"
 #include "game/ui/HudModule.h"
 #include "game/ui/LevelProgressUI.h"
 #include "game/truck/TruckModule.h"

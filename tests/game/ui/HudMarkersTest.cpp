@@ -1,7 +1,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/hud/HudFixture.h"
+#include "game/ui/HudFixture.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/truck/UpgradeManager.h"
 

@@ -1,8 +1,8 @@
-#include "game/traffic/SupplyController.h"
+#include "game/rescue/SupplyController.h"
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveGameData.h"
-#include "game/traffic/RescueModule.h"
+#include "game/rescue/RescueModule.h"
 #include "platform/core/Log.h"
 #include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"

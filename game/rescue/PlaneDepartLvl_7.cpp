@@ -1,4 +1,4 @@
-#include "game/traffic/PlaneDepartLvl_7.h"
+#include "game/rescue/PlaneDepartLvl_7.h"
 
 #include <algorithm>
 

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "game/flow/LevelFixture.h"
-#include "game/flow/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 #include "game/traffic/NPCVehicleInstantiator.h"
 #include "game/truck/PlayerCarController.h"
-#include "game/ui/HintsManager.h"
+#include "game/guidance/HintsManager.h"
 
 namespace pt::test {
 namespace {

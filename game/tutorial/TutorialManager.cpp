@@ -1,10 +1,10 @@
-#include "game/flow/TutorialManager.h"
+#include "game/tutorial/TutorialManager.h"
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/traffic/NPCVehicleInstantiator.h"
 #include "game/truck/PlayerCarController.h"
-#include "game/ui/HintsManager.h"
+#include "game/guidance/HintsManager.h"
 #include "game/ui/StepLine.h"
 #include "game/util/SceneInstance.h"
 #include "platform/scene/Engine.h"
