@@ -1,12 +1,14 @@
 #include "game/GameModule.h"
 
 #include "game/flow/FlowModule.h"
+#include "game/guidance/GuidanceModule.h"
 #include "game/services/GameServicesModule.h"
 #include "game/snow/SnowModule.h"
 #include "game/sound/SoundModule.h"
 #include "game/rescue/RescueModule.h"
 #include "game/traffic/TrafficModule.h"
 #include "game/truck/TruckModule.h"
+#include "game/tutorial/TutorialModule.h"
 #include "game/ui/HudModule.h"
 #include "game/util/UtilModule.h"
 #include "platform/audio/AudioSystem.h"
@@ -26,14 +28,17 @@ void RegisterAllComponents() {
   RegisterRenderComponents();
   RegisterUiComponents();
   RegisterAudioComponents();
-  RegisterGameServicesComponents();
+  // The game's folders, bottom layer first; each registers only its own types.
   RegisterGameUtilComponents();
   RegisterGameFlowComponents();
+  RegisterGameServicesComponents();
+  RegisterGuidanceComponents();
   RegisterSnowComponents();
   RegisterTruckComponents();
-  RegisterHudComponents();
-  RegisterRescueComponents();
   RegisterTrafficComponents();
+  RegisterRescueComponents();
+  RegisterTutorialComponents();
+  RegisterHudComponents();
   RegisterSoundComponents();
 }
 

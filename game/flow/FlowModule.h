@@ -1,5 +1,6 @@
 #pragma once
 namespace pt {
-// Registers the game-flow and guidance components for scene files (idempotent).
+// Registers the game-flow components for scene files (idempotent): SaveManager, GameManager,
+// ObjectivesManager, LevelDebugCanvas.
 void RegisterGameFlowComponents();
 }  // namespace pt

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/flow/AnalyticsSink.h"
 #include "game/flow/SaveManager.h"
-#include "game/services/PluginsManager.h"
 #include "game/util/SceneInstance.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/CameraBrain.h"
@@ -156,7 +156,7 @@ Routine GameManager::DelayedNextLevel() {
 }
 
 void GameManager::NextLevel() {
-  if (PluginsManager* services = PluginsManager::instance.Get()) services->LogEvent("Level");
+  AnalyticsSink::Log("Level");
   auto& data = *SaveManager::data;
   data.currentLevel = LevelAfter(data.currentLevel);
   SaveManager::SaveGameData();

@@ -1,6 +1,5 @@
 #include "game/services/GameServicesModule.h"
 
-#include "game/flow/SaveManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/PluginsManager.h"
 #include "platform/data/Reflect.h"
@@ -14,7 +13,6 @@ void RegisterGameServicesComponents() {
   done = true;
   RegisterServicesComponents();
   auto& r = ComponentRegistry::Get();
-  r.Add<SaveManager>("SaveManager");
   r.Add<PluginsManager>("PluginsManager");
   r.Add<AdsManager>("AdsManager");
 }

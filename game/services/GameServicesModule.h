@@ -1,8 +1,10 @@
 #pragma once
-// The start-up components of the boot scene: SaveManager, PluginsManager and AdsManager.
+// The start-up components of the boot scene: PluginsManager and AdsManager (SaveManager, on
+// the same scene, is the flow folder's).
 namespace pt {
 
-// Adds SaveManager, PluginsManager and AdsManager to the component registry.
+// Adds the platform's service components, PluginsManager and AdsManager to the component
+// registry (idempotent).
 void RegisterGameServicesComponents();
 
 }  // namespace pt

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/flow/AnalyticsSink.h"
 #include "game/flow/SaveManager.h"
 #include "game/services/AdsManager.h"
 #include "game/util/InputHooks.h"
@@ -70,6 +71,9 @@ void PluginsManager::LogEvent(const std::string& eventName) {
 
 void PluginsManager::OnCreate() {
   instance = this;
+  AnalyticsSink::logEvent = [](const std::string& eventName) {
+    if (PluginsManager* pm = instance.Get()) pm->LogEvent(eventName);
+  };
   Engine& engine = Engine::Current();
   engine.scenes().KeepAcrossLoads(gameObject());
   SetPerformance();

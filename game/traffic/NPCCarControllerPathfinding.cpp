@@ -7,7 +7,6 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
-#include "game/tutorial/TutorialManager.h"
 #include "game/services/PluginsManager.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "game/truck/PlayerCarController.h"
@@ -236,10 +235,8 @@ void NPCCarControllerPathfinding::Release() {
   if (GameObject* w = waitingParticle.Get()) Engine::Current().scenes().Destroy(*w);
   waitingParticle.Reset();
   SpawnEffect(unlockedParticles, gameObject());
+  OnAnyVehicleReleased.Invoke();
   SaveGameData* save = SaveManager::data.get();
-  if (save && !save->allTollsUnlocked)
-    if (HintsManager* hints = HintsManager::instance.Get())
-      if (TutorialManager* tutorial = TutorialManager::instance.Get()) hints->RemoveHelpUnit(tutorial->gameObject());
   if (save) GameManager::CountUp(save->carsUnblocked);
   if (PluginsManager* pm = PluginsManager::instance.Get()) pm->LogEvent("Unblocked");
 }
@@ -355,13 +352,8 @@ void NPCCarControllerPathfinding::Arrive(Collider& destination) {
   Show(destHighLightObj, false);
   // An arrived vehicle needs no more guidance, whatever its last path test said.
   if (HintsManager* hints = HintsManager::instance.Get()) hints->RemoveHelpUnit(gameObject());
+  OnAnyVehicleArrived.Invoke();
   SaveGameData* save = SaveManager::data.get();
-  if (save)
-    if (TutorialManager* tutorial = TutorialManager::instance.Get()) {
-      if (!save->toll_2_Unlocked) tutorial->UnlockToll_2();
-      else if (!save->toll_3_Unlocked) tutorial->UnlockToll_3();
-      else if (!save->allTollsUnlocked) tutorial->UnlockAllTolls();
-    }
   GameManager* gm = GameManager::instance.Get();
   if (gm) gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), destinationPayment));
   if (destinationPayment >= 1) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/data/Reflect.h"
 #include "platform/nav/NavPath.h"
@@ -79,6 +80,11 @@ class NPCCarControllerPathfinding : public Behaviour {
 
   // Not yet released: approaching its road block or waiting at it (or in the line behind it).
   bool Approaching() const { return !goingToExit && !destinationReached && !AgentDriving(); }
+
+  // Raised by any vehicle: when released from its wait (after its effects, before the count)
+  // and on arrival (before the payment). The tutorial, a layer above, listens to open the toll
+  // roads in turn.
+  static inline Event OnAnyVehicleReleased, OnAnyVehicleArrived;
 
   static void Reflect(Fields<NPCCarControllerPathfinding>& f);
   void OnCreate() override;

@@ -3,7 +3,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
-#include "game/ui/UIController.h"
+#include "game/traffic/VehicleIndicators.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -35,7 +35,7 @@ bool ObjectivesDone() {
 }  // namespace
 
 void NPCVehicleInstantiator::OnEnable() {
-  uIController = Engine::Current().scenes().FindObjectOfType<UIController>();
+  uIController = dynamic_cast<Component*>(Engine::Current().scenes().FindObjectOfType<VehicleIndicators>());
   StartRoutine(InstantiateVehicle(AllTollsUnlocked() && !spawnImmediately));
 }
 
@@ -87,7 +87,7 @@ Routine NPCVehicleInstantiator::InstantiateVehicle(bool delay) {
   car->destinationPayment = destinationPayment;
   car->stopAtDestination = stopAtDestination;
   car->exitTag = exitTag;
-  if (UIController* ui = uIController.Get()) ui->AddNewNPCIndicator(*car);
+  if (auto* ui = dynamic_cast<VehicleIndicators*>(uIController.Get())) ui->AddNewNPCIndicator(*car);
   currentVehicle = obj;
   co_await WaitForSeconds{kArmBlockDelay};
   if (Collider* block = roadUnlockTrigger.Get()) block->Enabled(true);

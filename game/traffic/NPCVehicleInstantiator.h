@@ -13,7 +13,6 @@
 namespace pt {
 
 class Collider;
-class UIController;
 
 class NPCVehicleInstantiator : public Behaviour {
  public:
@@ -48,7 +47,7 @@ class NPCVehicleInstantiator : public Behaviour {
   // The last vehicle spawned; cleared once it has left (a weak handle, so a destroyed vehicle
   // can never be mistaken for a new one).
   Ref<GameObject> currentVehicle;
-  Ref<UIController> uIController;
+  Ref<Component> uIController;  // the HUD, seen as its VehicleIndicators
 };
 
 }  // namespace pt

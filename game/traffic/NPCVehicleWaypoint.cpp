@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/ui/UIController.h"
+#include "game/traffic/VehicleIndicators.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -26,7 +26,7 @@ void NPCVehicleWaypoint::Reflect(Fields<NPCVehicleWaypoint>& f) {
 }
 
 void NPCVehicleWaypoint::OnStart() {
-  uIController = Engine::Current().scenes().FindObjectOfType<UIController>();
+  uIController = dynamic_cast<Component*>(Engine::Current().scenes().FindObjectOfType<VehicleIndicators>());
 }
 
 void NPCVehicleWaypoint::OnTriggerBegin(Collider& other) {
@@ -70,7 +70,7 @@ Routine NPCVehicleWaypoint::StopVehicle(Ref<NPCCarControllerPathfinding> vehicle
     marker->SetActive(true);
   }
   if (NavAgent* agent = car->navMeshAgent.Get()) agent->Enabled(true);
-  if (UIController* ui = uIController.Get()) ui->AddNewNPCIndicator(*car);
+  if (auto* ui = dynamic_cast<VehicleIndicators*>(uIController.Get())) ui->AddNewNPCIndicator(*car);
 }
 
 }  // namespace pt

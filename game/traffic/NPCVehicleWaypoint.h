@@ -13,7 +13,6 @@
 namespace pt {
 
 class Collider;
-class UIController;
 
 class NPCVehicleWaypoint : public Behaviour {
  public:
@@ -38,7 +37,7 @@ class NPCVehicleWaypoint : public Behaviour {
   Routine StopVehicle(Ref<NPCCarControllerPathfinding> vehicle);
 
   std::vector<Ref<Collider>> recordedColliders;
-  Ref<UIController> uIController;
+  Ref<Component> uIController;  // the HUD, seen as its VehicleIndicators
 };
 
 }  // namespace pt

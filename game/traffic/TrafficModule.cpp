@@ -1,6 +1,5 @@
 #include "game/traffic/TrafficModule.h"
 
-#include "game/tutorial/TutorialManager.h"
 #include "game/traffic/GateController.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/traffic/NPCVehicleInstantiator.h"
@@ -15,7 +14,6 @@ void RegisterTrafficComponents() {
   if (!r.Find("NPCVehicleInstantiator")) r.Add<NPCVehicleInstantiator>("NPCVehicleInstantiator");
   if (!r.Find("NPCVehicleWaypoint")) r.Add<NPCVehicleWaypoint>("NPCVehicleWaypoint");
   if (!r.Find("GateController")) r.Add<GateController>("GateController");
-  if (!r.Find("TutorialManager")) r.Add<TutorialManager>("TutorialManager");
 }
 
 }  // namespace pt

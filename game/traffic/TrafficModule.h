@@ -1,9 +1,9 @@
 #pragma once
-// Non-player vehicles, their spawners, waypoints and gates, and the tutorial unlocks.
+// Non-player vehicles, their spawners, waypoints and gates.
 namespace pt {
 
-// Registers NPCCarControllerPathfinding, NPCVehicleInstantiator, NPCVehicleWaypoint,
-// GateController and TutorialManager for scene files (idempotent).
+// Registers NPCCarControllerPathfinding, NPCVehicleInstantiator, NPCVehicleWaypoint and
+// GateController for scene files (idempotent).
 void RegisterTrafficComponents();
 
 }  // namespace pt

@@ -4,9 +4,9 @@
 
 #include "game/flow/GameManager.h"
 #include "game/services/AdsManager.h"
+#include "game/truck/CollectiblesDisplay.h"
 #include "game/truck/PlayerCarController.h"
 #include "game/truck/ScalePunch.h"
-#include "game/ui/UIController.h"
 #include "game/util/SceneInstance.h"
 #include "platform/core/Random.h"
 #include "platform/scene/Engine.h"
@@ -71,13 +71,13 @@ void CollectiblesManager::OnStart() {
   if (duplicate_) return;
   SceneManager& scenes = Engine::Current().scenes();
   playerCarController = scenes.FindObjectOfType<PlayerCarController>();
-  uIController = scenes.FindObjectOfType<UIController>();
+  uIController = dynamic_cast<Component*>(scenes.FindObjectOfType<CollectiblesDisplay>());
   if (GameObject* w = collectiblesCountDown.Get()) {
     if (w->ChildCount() > 1) countdownFill = w->Child(1)->GetComponent<Image>();
     if (w->ChildCount() > 2) countDownText = w->Child(2)->GetComponent<Text>();
   }
   // The HUD's extension offer reads the last boost's length and repeats it through these.
-  if (UIController* ui = uIController.Get()) {
+  if (CollectiblesDisplay* ui = dynamic_cast<CollectiblesDisplay*>(uIController.Get())) {
     Ref<CollectiblesManager> self = this;
     ui->lastBoostCountdown = [self] {
       CollectiblesManager* m = self.Get();
@@ -101,7 +101,7 @@ void CollectiblesManager::BoostSpawnCheck(float dt) {
   boostTimer += dt;
   if (boostTimer < boostSpawnInterval) return;
   boostTimer = 0;
-  UIController* ui = uIController.Get();
+  CollectiblesDisplay* ui = dynamic_cast<CollectiblesDisplay*>(uIController.Get());
   if (BoostFor(Random::Global().Value()) == CollectibleType::speed) {
     GameObject* o = speedCollectible ? SpawnCollectible(*speedCollectible) : nullptr;
     if (ui) ui->speedBoost = o;
@@ -123,7 +123,7 @@ void CollectiblesManager::CrateSpawnCheck(float dt) {
   }
   crateTimer = 0;
   GameObject* o = goldCrateCollectible ? SpawnCollectible(*goldCrateCollectible) : nullptr;
-  if (UIController* ui = uIController.Get()) ui->goldCrate = o;
+  if (CollectiblesDisplay* ui = dynamic_cast<CollectiblesDisplay*>(uIController.Get())) ui->goldCrate = o;
   goldCrateActive = true;
 }
 

@@ -20,7 +20,6 @@
 namespace pt {
 
 class PlayerCarController;
-class UIController;
 
 class CollectiblesManager : public Behaviour {
  public:
@@ -51,7 +50,7 @@ class CollectiblesManager : public Behaviour {
   int32_t boostSecondsLeft = 0;  // the running boost's count-down (0: none runs)
   bool firstTimeCrate = false;
   Ref<PlayerCarController> playerCarController;
-  Ref<UIController> uIController;
+  Ref<Component> uIController;  // the HUD, seen as its CollectiblesDisplay
   int32_t currentMoneyOffer = 0;
 
   // Called by a pick-up the truck touched.

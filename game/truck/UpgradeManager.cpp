@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/flow/SaveManager.h"
-#include "game/tutorial/TutorialManager.h"
 #include "game/services/PluginsManager.h"
 #include "game/truck/ScalePunch.h"
 #include "game/truck/PlayerCarController.h"
@@ -259,11 +258,7 @@ void UpgradeManager::ExitUpgrades() {
   }
 }
 
-// The first purchase of the game opens the first toll road, before the price is paid.
-void UpgradeManager::BeforePurchase() {
-  if (!SaveManager::data->toll_1_Unlocked)
-    if (TutorialManager* t = TutorialManager::instance.Get()) t->UnlockToll_1();
-}
+void UpgradeManager::BeforePurchase() { OnBeforePurchase.Invoke(); }
 
 void UpgradeManager::AfterPurchase() {
   SaveManager::SaveGameData();

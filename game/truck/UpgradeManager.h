@@ -23,6 +23,10 @@ class PlayerCarController;
 
 class UpgradeManager : public Behaviour {
  public:
+  // Raised at every purchase, before the price is paid; the tutorial, a layer above, opens the
+  // first toll road at the first one.
+  static inline Event OnBeforePurchase;
+
   // One level of a track; the track's level records add their gains.
   struct Upgrade {
     int32_t price = 0;

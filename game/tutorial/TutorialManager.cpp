@@ -2,9 +2,11 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
+#include "game/guidance/HintsManager.h"
+#include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/traffic/NPCVehicleInstantiator.h"
 #include "game/truck/PlayerCarController.h"
-#include "game/guidance/HintsManager.h"
+#include "game/truck/UpgradeManager.h"
 #include "game/ui/StepLine.h"
 #include "game/util/SceneInstance.h"
 #include "platform/scene/Engine.h"
@@ -34,10 +36,45 @@ void TutorialManager::Reflect(Fields<TutorialManager>& f) {
       .Field("incomingTolls", &TutorialManager::incomingTolls);
 }
 
-void TutorialManager::OnCreate() { duplicate_ = !ClaimSceneInstance(instance, *this); }
+void TutorialManager::OnCreate() {
+  duplicate_ = !ClaimSceneInstance(instance, *this);
+  if (!duplicate_) Listen();
+}
 
 void TutorialManager::OnDestroy() {
+  StopListening();
   if (instance.Get() == this) instance.Reset();
+}
+
+// The first purchase of the game opens the first toll road, before the price is paid; a
+// vehicle let through no longer needs the arrow on the toll road; each vehicle's arrival
+// opens the next toll road.
+void TutorialManager::Listen() {
+  Ref<TutorialManager> self = this;
+  purchaseId_ = UpgradeManager::OnBeforePurchase.Add([self] {
+    if (TutorialManager* t = self.Get(); t && !SaveManager::data->toll_1_Unlocked) t->UnlockToll_1();
+  });
+  releasedId_ = NPCCarControllerPathfinding::OnAnyVehicleReleased.Add([self] {
+    TutorialManager* t = self.Get();
+    SaveGameData* save = SaveManager::data.get();
+    if (t && save && !save->allTollsUnlocked)
+      if (HintsManager* hints = HintsManager::instance.Get()) hints->RemoveHelpUnit(t->gameObject());
+  });
+  arrivedId_ = NPCCarControllerPathfinding::OnAnyVehicleArrived.Add([self] {
+    TutorialManager* t = self.Get();
+    SaveGameData* save = SaveManager::data.get();
+    if (!t || !save) return;
+    if (!save->toll_2_Unlocked) t->UnlockToll_2();
+    else if (!save->toll_3_Unlocked) t->UnlockToll_3();
+    else if (!save->allTollsUnlocked) t->UnlockAllTolls();
+  });
+}
+
+void TutorialManager::StopListening() {
+  if (purchaseId_) UpgradeManager::OnBeforePurchase.Remove(purchaseId_);
+  if (releasedId_) NPCCarControllerPathfinding::OnAnyVehicleReleased.Remove(releasedId_);
+  if (arrivedId_) NPCCarControllerPathfinding::OnAnyVehicleArrived.Remove(arrivedId_);
+  purchaseId_ = releasedId_ = arrivedId_ = 0;
 }
 
 void TutorialManager::OnStart() {

@@ -53,6 +53,9 @@ class TutorialManager : public Behaviour {
   void OnDestroy() override;
 
  private:
+  // The lower layers' events this tutorial listens to while it is the live one.
+  void Listen();
+  void StopListening();
   void UnlockSell(bool showNotification);
   void UnlockShop(bool showNotification);
   // Waits delayAmount seconds (0: the next frame), then calls Callback.
@@ -71,6 +74,7 @@ class TutorialManager : public Behaviour {
   int32_t unblockedAtTollOpen_ = -1;  // cars freed when toll 1 opened; -1: no toll step waits
   bool reapplying_ = false;  // the first frame re-applies saved unlocks: no OnUnlocked
   bool duplicate_ = false;  // found a live tutorial when created; waits to be destroyed
+  Event::Id purchaseId_ = 0, releasedId_ = 0, arrivedId_ = 0;
 };
 
 }  // namespace pt

@@ -3,6 +3,7 @@
 #include "game/ui/LevelProgressUI.h"
 #include "game/ui/StepLine.h"
 #include "game/ui/UIController.h"
+#include "game/ui/WorldLabel.h"
 #include "platform/data/Reflect.h"
 
 namespace pt {
@@ -12,6 +13,7 @@ void RegisterHudComponents() {
   if (!r.Find("UIController")) r.Add<UIController>("UIController");
   if (!r.Find("LevelProgressUI")) r.Add<LevelProgressUI>("LevelProgressUI");
   if (!r.Find("StepLine")) r.Add<StepLine>("StepLine");
+  if (!r.Find("WorldLabel")) r.Add<WorldLabel>("WorldLabel");
 }
 
 }  // namespace pt

@@ -1,5 +1,6 @@
 #pragma once
 namespace pt {
-// Registers the HUD's components for scene files (idempotent): UIController, LevelProgressUI.
+// Registers the HUD's components for scene files (idempotent): UIController,
+// LevelProgressUI, WorldLabel.
 void RegisterHudComponents();
 }  // namespace pt

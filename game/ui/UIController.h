@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "game/traffic/VehicleIndicators.h"
+#include "game/truck/CollectiblesDisplay.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
 #include "platform/data/Reflect.h"
@@ -33,7 +35,7 @@ namespace pt {
 class PlayerCarController;
 class NPCCarControllerPathfinding;
 
-class UIController : public Behaviour {
+class UIController : public Behaviour, public CollectiblesDisplay, public VehicleIndicators {
  public:
   UIController();
 
@@ -61,12 +63,8 @@ class UIController : public Behaviour {
   // side (inside the canvas). Inactive widgets are ignored.
   std::vector<Ref<RectTransform>> indicatorKeepClear;
 
-  // Current pick-up targets, written by the pick-up manager when it spawns one.
-  Ref<GameObject> speedBoost, plowBoost, goldCrate;
-  // Also set by the pick-up manager: the count-down (seconds) of the boost picked up last, and
-  // an action applying that boost again with a fresh count-down. Read by the extension offer.
-  std::function<int32_t()> lastBoostCountdown;
-  std::function<void()> LastBoostFunction;
+  // speedBoost, plowBoost, goldCrate, lastBoostCountdown and LastBoostFunction: see
+  // CollectiblesDisplay, written by the pick-up manager.
 
   // State.
   int32_t lastRVMoneyAmount = 0;  // 0: the current offer repeats the last boost
@@ -96,7 +94,7 @@ class UIController : public Behaviour {
   void ToggleVibration();
 
   // Gives a vehicle on its way a marker tinted with its colour; removed once it arrives.
-  void AddNewNPCIndicator(NPCCarControllerPathfinding& npcCarController);
+  void AddNewNPCIndicator(NPCCarControllerPathfinding& npcCarController) override;
   void HideIndicators();
   void CheckIndicators();
   // Shows the marker at the target's screen point pushed inside the canvas by (UIWidth, UIHeight)

@@ -1,0 +1,13 @@
+#include "game/guidance/GuidanceModule.h"
+
+#include "game/guidance/HintsManager.h"
+#include "platform/data/Reflect.h"
+
+namespace pt {
+
+void RegisterGuidanceComponents() {
+  auto& r = ComponentRegistry::Get();
+  if (!r.Find("HintsManager")) r.Add<HintsManager>("HintsManager");
+}
+
+}  // namespace pt

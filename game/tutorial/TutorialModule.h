@@ -1,0 +1,5 @@
+#pragma once
+namespace pt {
+// Registers TutorialManager (the tutorial unlocks) for scene files (idempotent).
+void RegisterTutorialComponents();
+}  // namespace pt
