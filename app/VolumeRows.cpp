@@ -39,13 +39,13 @@ void Step(bool music, bool up) {
 }  // namespace
 
 void AddVolumeRows(PauseMenu& menu, Engine& engine) {
-  for (const VolumeRow& spec : {VolumeRow{"Music", "MUSIC", true}, VolumeRow{"Effects", "EFFECTS", false}}) {
-    GameObject& row = menu.AddRow(engine, spec.name, kRowHeight);
+  for (const VolumeRow& desc : {VolumeRow{"Music", "MUSIC", true}, VolumeRow{"Effects", "EFFECTS", false}}) {
+    GameObject& row = menu.AddRow(engine, desc.name, kRowHeight);
     Scene& s = row.GetScene();
     GameObject& box = UiElement(s, "Label", &row, Vec2(0), Vec2(1), Vec2(0), Vec2(-2 * (kButtonSize + 20), 0));
-    Ref<Text> label = &UiLabel(s, box, spec.title, 56);
-    const std::string title = spec.title;
-    const bool music = spec.music;
+    Ref<Text> label = &UiLabel(s, box, desc.title, 56);
+    const std::string title = desc.title;
+    const bool music = desc.music;
     auto refresh = [label, title, music] {
       Text* t = label.Get();
       if (!t) return;
@@ -53,7 +53,7 @@ void AddVolumeRows(PauseMenu& menu, Engine& engine) {
       t->text = v < 0 ? title : title + " " + std::to_string(static_cast<int>(std::lround(v * 100))) + "%";
     };
     const Color grey{0.25f, 0.32f, 0.42f, 1};
-    const std::string down = std::string(spec.name) + "Down", up = std::string(spec.name) + "Up";
+    const std::string down = std::string(desc.name) + "Down", up = std::string(desc.name) + "Up";
     Button& minus = UiButton(s, row, down.c_str(), "-", Vec2(0, 0.5f), Vec2(kButtonSize / 2, 0),
                              Vec2(kButtonSize), grey);
     Button& plus = UiButton(s, row, up.c_str(), "+", Vec2(1, 0.5f), Vec2(-kButtonSize / 2, 0),

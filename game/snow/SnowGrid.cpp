@@ -15,7 +15,7 @@ int SnowGridCount(float size) {
   return static_cast<int>(std::ceil(size));
 }
 
-SphereCollider& CreateSnowCell(GameObject& field, const SnowCellSpec& cell, float space, float triggerScale,
+SphereCollider& CreateSnowCell(GameObject& field, const SnowCellDesc& cell, float space, float triggerScale,
                                bool rendererVisible) {
   GameObject& obj = field.GetScene().CreateObject("", &field);
   obj.Tag(kSnowTriggerTag);
@@ -50,7 +50,7 @@ bool CheckSnowLayout(float areaWidth, float areaLength, float space, float trigg
   return true;
 }
 
-bool SnowGridCells(const SnowGridData& grid, float areaWidth, float areaLength, std::vector<SnowCellSpec>& out,
+bool SnowGridCells(const SnowGridData& grid, float areaWidth, float areaLength, std::vector<SnowCellDesc>& out,
                    std::string& error) {
   out.clear();
   int cols = SnowGridCount(areaWidth), rows = SnowGridCount(areaLength);

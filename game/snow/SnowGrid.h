@@ -30,14 +30,14 @@ inline float SnowHardnessFor(float amount, float maxAmount, float maxHardness) {
 // up; 0 for sizes not above 0 (and NaN). Sizes above kMaxSnowGridCells give that cap + 1.
 int SnowGridCount(float size);
 
-struct SnowCellSpec {
+struct SnowCellDesc {
   int column = 0, row = 0;
 };
 
 // Creates one cell under `field`: a sphere (renderer and trigger sphere collider) tagged and on the
 // layer "SnowTrigger", at local (column x space, 0, row x space), local scale triggerScale, with
 // no name of its own. Returns its collider.
-SphereCollider& CreateSnowCell(GameObject& field, const SnowCellSpec& cell, float space, float triggerScale,
+SphereCollider& CreateSnowCell(GameObject& field, const SnowCellDesc& cell, float space, float triggerScale,
                                bool rendererVisible);
 
 // The compact form of a field's grid in scene data, expanded when the file is loaded:
@@ -54,7 +54,7 @@ struct SnowGridData {
 };
 
 // The cells a grid holds, in list order; false with a message when the mask does not fit.
-bool SnowGridCells(const SnowGridData& grid, float areaWidth, float areaLength, std::vector<SnowCellSpec>& out,
+bool SnowGridCells(const SnowGridData& grid, float areaWidth, float areaLength, std::vector<SnowCellDesc>& out,
                    std::string& error);
 
 // Checks the layout settings a load expands with.

@@ -1,7 +1,9 @@
 #pragma once
 // The plain snow field: cells that are collected and regrow like the gameplay field's, without
 // navigation obstacles or a cleared count, plus the authoring operations that lay a field's grid
-// out (used by the level builder and the level tool; gameplay never calls them).
+// out, declared as actions for a script (`call`) or a button. No shipped level uses this field
+// (the level tool writes the gameplay field's compact grid itself), and gameplay never calls
+// the authoring operations.
 #include <cstdint>
 #include <vector>
 

@@ -41,7 +41,7 @@ bool SnowTriggersManagerPathfinding::ExpandGrid(std::string& error) {
     return false;
   }
   if (!CheckSnowLayout(areaWidth, areaLength, space, triggerScale, error)) return false;
-  std::vector<SnowCellSpec> cells;
+  std::vector<SnowCellDesc> cells;
   if (!SnowGridCells(grid, areaWidth, areaLength, cells, error)) return false;
   for (size_t i = 0; i < grid.amounts.size(); ++i) {
     if (grid.amounts[i] > maxSnowAmount) {

@@ -25,14 +25,14 @@ bool RunFixups(LoadContext& ctx, std::string& error) {
 // A template stored as a JSON object entry.
 class JsonTemplate : public ObjectTemplate {
  public:
-  JsonTemplate(std::string name, std::string file, Json spec, AssetDatabase& db)
-      : ObjectTemplate(std::move(name)), file_(std::move(file)), spec_(std::move(spec)), db_(db) {}
+  JsonTemplate(std::string name, std::string file, Json desc, AssetDatabase& db)
+      : ObjectTemplate(std::move(name)), file_(std::move(file)), desc_(std::move(desc)), db_(db) {}
   GameObject* Build(Scene& scene, std::string& error) const override {
     LoadContext ctx;
     ctx.file = file_;
     ctx.scene = &scene;
     ctx.assets = &db_;
-    GameObject* root = db_.BuildObject(spec_, scene, nullptr, ctx, 0, error);
+    GameObject* root = db_.BuildObject(desc_, scene, nullptr, ctx, 0, error);
     if (!root) return nullptr;
     if (!RunFixups(ctx, error)) return nullptr;
     return root;
@@ -42,14 +42,14 @@ class JsonTemplate : public ObjectTemplate {
     ctx.file = file_;
     ctx.scene = &scene;
     ctx.assets = &db_;
-    GameObject* root = db_.BuildObject(spec_, scene, parent, ctx, depth, error);
+    GameObject* root = db_.BuildObject(desc_, scene, parent, ctx, depth, error);
     if (!root || !RunFixups(ctx, error)) return nullptr;
     return root;
   }
 
  private:
   std::string file_;
-  Json spec_;
+  Json desc_;
   AssetDatabase& db_;
 };
 
@@ -175,8 +175,8 @@ bool AssetDatabase::LoadSceneJson(Scene& scene, const Json& doc, const std::stri
   ctx.file = file;
   ctx.scene = &scene;
   ctx.assets = this;
-  for (auto& spec : doc["objects"])
-    if (!BuildObject(spec, scene, nullptr, ctx, 0, error)) return false;
+  for (auto& desc : doc["objects"])
+    if (!BuildObject(desc, scene, nullptr, ctx, 0, error)) return false;
   return RunFixups(ctx, error);
 }
 
@@ -207,7 +207,7 @@ std::shared_ptr<const ObjectTemplate> AssetDatabase::Template(const std::string&
   return t;
 }
 
-GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObject* parent, LoadContext& ctx,
+GameObject* AssetDatabase::BuildObject(const Json& desc, Scene& scene, GameObject* parent, LoadContext& ctx,
                                        int depth, std::string& error) {
   std::string savedObject = ctx.object, savedComponent = ctx.component;
   auto restore = [&] {
@@ -215,7 +215,7 @@ GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObjec
     ctx.component = savedComponent;
   };
   ctx.component.clear();
-  if (!spec.is_object()) {
+  if (!desc.is_object()) {
     error = ctx.Where("") + ": an object entry must be a JSON object";
     return nullptr;
   }
@@ -223,10 +223,10 @@ GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObjec
     error = ctx.Where("") + ": objects nested too deep";
     return nullptr;
   }
-  std::string name = spec.contains("name") && spec["name"].is_string() ? spec["name"].get<std::string>() : "Object";
+  std::string name = desc.contains("name") && desc["name"].is_string() ? desc["name"].get<std::string>() : "Object";
   ctx.object = "\"" + name + "\"";
-  if (spec.contains("id")) ctx.object += " (id " + spec["id"].dump() + ")";
-  for (auto it = spec.begin(); it != spec.end(); ++it) {
+  if (desc.contains("id")) ctx.object += " (id " + desc["id"].dump() + ")";
+  for (auto it = desc.begin(); it != desc.end(); ++it) {
     if (std::find(std::begin(kObjectKeys), std::end(kObjectKeys), it.key()) == std::end(kObjectKeys)) {
       error = ctx.Where("") + ": unknown key \"" + it.key() + "\"";
       return nullptr;
@@ -234,12 +234,12 @@ GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObjec
   }
 
   GameObject* obj = nullptr;
-  if (spec.contains("template")) {
-    if (!spec["template"].is_string()) {
+  if (desc.contains("template")) {
+    if (!desc["template"].is_string()) {
       error = ctx.Where("") + ": \"template\" must be a template name";
       return nullptr;
     }
-    std::string tplName = spec["template"].get<std::string>();
+    std::string tplName = desc["template"].get<std::string>();
     std::string e;
     auto tpl = Template(tplName, e);
     if (!tpl) {
@@ -253,19 +253,19 @@ GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObjec
       error = ctx.Where("") + ": in template \"" + tplName + "\": " + e;
       return nullptr;
     }
-    if (spec.contains("name")) obj->Name(name);
+    if (desc.contains("name")) obj->Name(name);
   } else {
     obj = &scene.CreateObject(name, parent);
   }
 
   // Header fields.
   std::string e;
-  if (spec.contains("id")) {
-    if (!spec["id"].is_number_unsigned() || spec["id"].get<uint64_t>() == 0) {
+  if (desc.contains("id")) {
+    if (!desc["id"].is_number_unsigned() || desc["id"].get<uint64_t>() == 0) {
       error = ctx.Where("id") + ": expected a positive integer";
       return nullptr;
     }
-    uint64_t id = spec["id"].get<uint64_t>();
+    uint64_t id = desc["id"].get<uint64_t>();
     if (ctx.byId.count(id)) {
       error = ctx.Where("id") + ": id " + std::to_string(id) + " is used twice";
       return nullptr;
@@ -274,27 +274,27 @@ GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObjec
     ctx.byId[id] = obj;
   }
   ctx.byName.emplace(obj->Name(), obj);
-  if (spec.contains("tag")) {
-    if (!spec["tag"].is_string()) {
+  if (desc.contains("tag")) {
+    if (!desc["tag"].is_string()) {
       error = ctx.Where("tag") + ": expected a string";
       return nullptr;
     }
-    obj->Tag(spec["tag"].get<std::string>());
+    obj->Tag(desc["tag"].get<std::string>());
   }
-  if (spec.contains("layer")) {
-    int layer = spec["layer"].is_string() ? Layers::IndexOf(spec["layer"].get<std::string>()) : -1;
+  if (desc.contains("layer")) {
+    int layer = desc["layer"].is_string() ? Layers::IndexOf(desc["layer"].get<std::string>()) : -1;
     if (layer < 0) {
-      error = ctx.Where("layer") + ": unknown layer " + spec["layer"].dump();
+      error = ctx.Where("layer") + ": unknown layer " + desc["layer"].dump();
       return nullptr;
     }
     obj->Layer(layer);
   }
-  if (spec.contains("active")) {
-    if (!spec["active"].is_boolean()) {
+  if (desc.contains("active")) {
+    if (!desc["active"].is_boolean()) {
       error = ctx.Where("active") + ": expected true or false";
       return nullptr;
     }
-    obj->SetActive(spec["active"].get<bool>());
+    obj->SetActive(desc["active"].get<bool>());
   }
   Vec3 v;
   Quat q;
@@ -305,24 +305,24 @@ GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObjec
     ctx.component.clear();
     return nullptr;
   };
-  if (spec.contains("position")) {
-    if (!Codec<Vec3>::Read(spec["position"], v, ctx, e) || !detail::WithinRange(spec["position"], kMaxScenePosition, e))
+  if (desc.contains("position")) {
+    if (!Codec<Vec3>::Read(desc["position"], v, ctx, e) || !detail::WithinRange(desc["position"], kMaxScenePosition, e))
       return transformError("position");
     obj->transform().LocalPosition(v);
   }
-  if (spec.contains("rotation")) {
-    if (!Codec<Quat>::Read(spec["rotation"], q, ctx, e)) return transformError("rotation");
+  if (desc.contains("rotation")) {
+    if (!Codec<Quat>::Read(desc["rotation"], q, ctx, e)) return transformError("rotation");
     obj->transform().LocalRotation(q);
   }
-  if (spec.contains("scale")) {
-    if (!Codec<Vec3>::Read(spec["scale"], v, ctx, e) || !detail::WithinRange(spec["scale"], kMaxSceneScale, e))
+  if (desc.contains("scale")) {
+    if (!Codec<Vec3>::Read(desc["scale"], v, ctx, e) || !detail::WithinRange(desc["scale"], kMaxSceneScale, e))
       return transformError("scale");
     obj->transform().LocalScale(v);
   }
 
   // Components: a type already on a template root gets its fields overridden.
-  if (spec.contains("components")) {
-    const Json& comps = spec["components"];
+  if (desc.contains("components")) {
+    const Json& comps = desc["components"];
     if (!comps.is_array()) {
       error = ctx.Where("components") + ": expected a list";
       return nullptr;
@@ -347,7 +347,7 @@ GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObjec
         return nullptr;
       }
       Component* c = nullptr;
-      if (spec.contains("template")) {
+      if (desc.contains("template")) {
         for (auto& existing : obj->Components())
           if (std::type_index(typeid(*existing)) == type->type) {
             c = existing.get();
@@ -368,8 +368,8 @@ GameObject* AssetDatabase::BuildObject(const Json& spec, Scene& scene, GameObjec
     }
   }
 
-  if (spec.contains("children")) {
-    const Json& kids = spec["children"];
+  if (desc.contains("children")) {
+    const Json& kids = desc["children"];
     if (!kids.is_array()) {
       error = ctx.Where("children") + ": expected a list";
       return nullptr;

@@ -45,7 +45,7 @@ class AssetDatabase {
   static bool ParseJson(const std::string& text, const std::string& file, Json& out, std::string& error);
 
   // Builds one object entry (and its children) into the scene under parent.
-  GameObject* BuildObject(const Json& spec, Scene& scene, GameObject* parent, LoadContext& ctx, int depth,
+  GameObject* BuildObject(const Json& desc, Scene& scene, GameObject* parent, LoadContext& ctx, int depth,
                           std::string& error);
 
  private:
