@@ -11,6 +11,7 @@
 #include "game/truck/PlayerCarController.h"
 #include "game/truck/UpgradeManager.h"
 #include "platform/core/Log.h"
+#include "platform/data/ObjectPath.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 
@@ -19,23 +20,6 @@ namespace pt {
 namespace {
 
 GameObject* ChildAt(GameObject* o, size_t i) { return o && i < o->ChildCount() ? o->Child(i) : nullptr; }
-
-// Follows direct children by name, "A/B/C".
-GameObject* ChildByPath(GameObject* o, std::string_view path) {
-  while (o && !path.empty()) {
-    size_t slash = path.find('/');
-    std::string_view name = path.substr(0, slash);
-    GameObject* next = nullptr;
-    for (GameObject* c : o->Children())
-      if (c->Name() == name && !c->Destroyed()) {
-        next = c;
-        break;
-      }
-    o = next;
-    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-  }
-  return o;
-}
 
 void SetActive(const Ref<RectTransform>& r, bool on) {
   if (RectTransform* rt = r.Get()) rt->gameObject().SetActive(on);
@@ -293,7 +277,7 @@ void UIController::AddNewNPCIndicator(NPCCarControllerPathfinding& npcCarControl
   }
   NPCs.push_back(&npcCarController);
   NPCIndicators.push_back(rt);
-  if (GameObject* icon = ChildByPath(marker, "Outline/Circle/Icon"))
+  if (GameObject* icon = FindBelow(*marker, "Outline/Circle/Icon"))
     if (Image* img = icon->GetComponent<Image>()) img->color = npcCarController.currentColor;
   marker->SetActive(false);  // until the next physics step places it
 }

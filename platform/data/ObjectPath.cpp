@@ -62,6 +62,13 @@ GameObject* ResolveObjectPath(const std::vector<PathStep>& steps,
   return o;
 }
 
+GameObject* FindBelow(const GameObject& from, std::string_view path) {
+  std::vector<PathStep> steps;
+  std::string error;
+  if (!SplitObjectPath(path, false, steps, error)) return nullptr;
+  return ResolveObjectPath(steps, [&from](const PathStep& s) { return FindDescendant(from, s.name, s.index); });
+}
+
 GameObject* FindObjectByPath(const SceneManager& scenes, std::string_view path) {
   std::vector<PathStep> steps;
   std::string error;
