@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/util/GameLayers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -66,6 +67,7 @@ struct Level {
   double firstStepMs = 0;  // building the objects is not counted; entering the world is
 
   Level(bool moving, bool vehiclesOnField) {
+    DefineGameLayers();
     InstallPhysics(*engine);
     world = engine->GetSystem<PhysicsWorld>();
     Scene& s = engine->scenes().ActiveScene();

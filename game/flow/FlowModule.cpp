@@ -4,11 +4,13 @@
 #include "game/flow/LevelDebugCanvas.h"
 #include "game/flow/ObjectivesManager.h"
 #include "game/flow/SaveManager.h"
+#include "game/util/GameLayers.h"
 #include "platform/data/Reflect.h"
 
 namespace pt {
 
 void RegisterGameFlowComponents() {
+  DefineGameLayers();
   auto& r = ComponentRegistry::Get();
   if (r.Find("GameManager")) return;
   r.Add<SaveManager>("SaveManager");

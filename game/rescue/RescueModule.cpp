@@ -2,18 +2,20 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
-#include "game/services/PluginsManager.h"
 #include "game/rescue/Level_8_Manager.h"
 #include "game/rescue/PassengerController.h"
 #include "game/rescue/PetController.h"
 #include "game/rescue/PlaneDepartLvl_7.h"
 #include "game/rescue/SupplyController.h"
+#include "game/services/PluginsManager.h"
+#include "game/util/GameLayers.h"
 #include "platform/data/Reflect.h"
 #include "platform/scene/Engine.h"
 
 namespace pt {
 
 void RegisterRescueComponents() {
+  DefineGameLayers();
   auto& r = ComponentRegistry::Get();
   if (!r.Find("PetController")) r.Add<PetController>("PetController");
   if (!r.Find("PassengerController")) r.Add<PassengerController>("PassengerController");

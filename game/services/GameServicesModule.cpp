@@ -2,12 +2,14 @@
 
 #include "game/services/AdsManager.h"
 #include "game/services/PluginsManager.h"
+#include "game/util/GameLayers.h"
 #include "platform/data/Reflect.h"
 #include "platform/services/ServicesModule.h"
 
 namespace pt {
 
 void RegisterGameServicesComponents() {
+  DefineGameLayers();
   static bool done = false;
   if (done) return;
   done = true;

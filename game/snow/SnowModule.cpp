@@ -9,13 +9,13 @@
 #include "game/snow/SnowFieldSurface.h"
 #include "game/snow/SnowTriggersManager.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "game/util/GameLayers.h"
 #include "platform/data/Reflect.h"
-#include "platform/scene/Layers.h"
 
 namespace pt {
 
 void RegisterSnowComponents() {
-  Layers::Define(kSnowTriggerLayer);
+  DefineGameLayers();
   auto& reg = ComponentRegistry::Get();
   reg.Add<SnowTriggersManagerPathfinding>("SnowTriggersManagerPathfinding");
   reg.Add<SnowTriggersManager>("SnowTriggersManager");

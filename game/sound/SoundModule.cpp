@@ -2,11 +2,13 @@
 
 #include "game/sound/GameSounds.h"
 #include "game/sound/LevelAmbience.h"
+#include "game/util/GameLayers.h"
 #include "platform/data/Reflect.h"
 
 namespace pt {
 
 void RegisterSoundComponents() {
+  DefineGameLayers();
   static bool done = false;
   if (done) return;
   done = true;

@@ -6,11 +6,13 @@
 #include "game/truck/PlayerCarController.h"
 #include "game/truck/SmoothFollow.h"
 #include "game/truck/UpgradeManager.h"
+#include "game/util/GameLayers.h"
 #include "platform/data/Reflect.h"
 
 namespace pt {
 
 void RegisterTruckComponents() {
+  DefineGameLayers();
   auto& r = ComponentRegistry::Get();
   if (r.Find("PlayerCarController")) return;
   r.Add<PlayerCarController>("PlayerCarController");

@@ -3,6 +3,7 @@
 #include "game/util/BillboardRotation.h"
 #include "game/util/DeactivateOverTime.h"
 #include "game/util/DestroyTriggered.h"
+#include "game/util/GameLayers.h"
 #include "game/util/RotateThis.h"
 #include "game/util/TakeSS.h"
 #include "game/util/Test.h"
@@ -11,6 +12,7 @@
 namespace pt {
 
 void RegisterGameUtilComponents() {
+  DefineGameLayers();
   static bool done = false;
   if (done) return;
   done = true;

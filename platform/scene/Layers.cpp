@@ -1,35 +1,47 @@
 #include "platform/scene/Layers.h"
 
+#include <array>
+
 namespace pt {
 namespace {
-std::vector<std::string>& Table() {
-  static std::vector<std::string> t = {"Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI",
-                                       "Player", "NPCVehicle", "SnowTrigger", "Obstacle", "Pet", "Pickup",
-                                       "Trigger", "Debris", "VehicleExit"};
+std::array<std::string, Layers::kMax>& Table() {
+  static std::array<std::string, Layers::kMax> t = {"Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI"};
   return t;
 }
 }  // namespace
 
 int Layers::IndexOf(std::string_view name) {
+  if (name.empty()) return -1;
   auto& t = Table();
-  for (size_t i = 0; i < t.size(); ++i)
-    if (t[i] == name) return static_cast<int>(i);
+  for (int i = 0; i < kMax; ++i)
+    if (t[i] == name) return i;
   return -1;
 }
 
 int Layers::Define(std::string_view name) {
   int i = IndexOf(name);
-  if (i >= 0) return i;
+  if (i >= 0 || name.empty()) return i;
   auto& t = Table();
-  if (static_cast<int>(t.size()) >= kMax) return -1;
-  t.emplace_back(name);
-  return static_cast<int>(t.size()) - 1;
+  for (int slot = kMax - 1; slot >= kBuiltIn; --slot)
+    if (t[slot].empty()) {
+      t[slot] = name;
+      return slot;
+    }
+  return -1;
+}
+
+bool Layers::Assign(int index, std::string_view name) {
+  if (index < kBuiltIn || index >= kMax || name.empty()) return false;
+  auto& t = Table();
+  if (t[index] == name) return true;
+  if (!t[index].empty() || IndexOf(name) >= 0) return false;
+  t[index] = name;
+  return true;
 }
 
 const std::string& Layers::NameOf(int index) {
   static const std::string none;
-  auto& t = Table();
-  return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : none;
+  return index >= 0 && index < kMax ? Table()[index] : none;
 }
 
 unsigned Layers::Mask(std::initializer_list<std::string_view> names) {
@@ -40,7 +52,5 @@ unsigned Layers::Mask(std::initializer_list<std::string_view> names) {
   }
   return m;
 }
-
-const std::vector<std::string>& Layers::All() { return Table(); }
 
 }  // namespace pt

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/ui/UiSprites.h"
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -47,6 +48,12 @@ bool InTriangle(float x, float y, Vec2 a, Vec2 b, Vec2 c) {
 Ink Solid(bool in, float grey = 1) { return in ? Ink{grey, 1} : Ink{1, 0}; }
 
 Shape ShapeFor(SpriteShape s) {
+  if (const std::vector<SpritePart>* parts = UiSprites::Parts(s))
+    return [parts](float x, float y) {
+      for (const SpritePart& part : *parts)
+        if (Covers(part, x, y)) return Ink{part.grey, 1};
+      return Ink{1, 0};
+    };
   switch (s) {
     case SpriteShape::Rect: return [](float, float) { return Ink{1, 1}; };
     case SpriteShape::RoundedRect: return [](float x, float y) { return Solid(InRoundBox(x, y, 0.02f, 0.02f, 0.98f, 0.98f, 0.22f)); };
@@ -73,49 +80,60 @@ Shape ShapeFor(SpriteShape s) {
         if (body) return hole ? Ink{0.55f, 1} : Ink{1, 1};
         return Solid(shackle);
       };
-    case SpriteShape::Truck:
-      return [](float x, float y) {
-        bool wheel = InCircle(x, y, 0.25f, 0.22f, 0.11f) || InCircle(x, y, 0.75f, 0.22f, 0.11f);
-        if (wheel) return Ink{0.35f, 1};
-        bool window = InBox(x, y, 0.68f, 0.52f, 0.86f, 0.68f);
-        if (window) return Ink{0.6f, 1};
-        bool bed = InBox(x, y, 0.04f, 0.26f, 0.60f, 0.66f);
-        bool cab = InRoundBox(x, y, 0.62f, 0.26f, 0.94f, 0.76f, 0.06f);
-        bool plow = InBox(x, y, 0.94f, 0.16f, 0.99f, 0.50f);
-        return Solid(bed || cab || plow);
-      };
-    case SpriteShape::Car:
-      return [](float x, float y) {
-        bool wheel = InCircle(x, y, 0.26f, 0.26f, 0.11f) || InCircle(x, y, 0.74f, 0.26f, 0.11f);
-        if (wheel) return Ink{0.35f, 1};
-        bool window = InBox(x, y, 0.32f, 0.52f, 0.48f, 0.66f) || InBox(x, y, 0.52f, 0.52f, 0.68f, 0.66f);
-        if (window) return Ink{0.6f, 1};
-        bool body = InRoundBox(x, y, 0.04f, 0.28f, 0.96f, 0.50f, 0.08f);
-        bool roof = InRoundBox(x, y, 0.26f, 0.46f, 0.74f, 0.72f, 0.1f);
-        return Solid(body || roof);
-      };
-    case SpriteShape::Dog:
-      return [](float x, float y) {
-        bool body = InEllipse(x, y, 0.45f, 0.45f, 0.28f, 0.15f);
-        bool head = InCircle(x, y, 0.76f, 0.64f, 0.13f);
-        bool ear = InEllipse(x, y, 0.70f, 0.72f, 0.05f, 0.12f);
-        bool legs = InBox(x, y, 0.22f, 0.12f, 0.30f, 0.40f) || InBox(x, y, 0.58f, 0.12f, 0.66f, 0.40f);
-        bool tail = InTriangle(x, y, {0.18f, 0.50f}, {0.06f, 0.72f}, {0.12f, 0.46f});
-        if (ear) return Ink{0.6f, 1};
-        return Solid(body || head || legs || tail);
-      };
-    case SpriteShape::Plane:
-      return [](float x, float y) {
-        bool body = InEllipse(x, y, 0.5f, 0.5f, 0.08f, 0.46f);
-        bool wings = InTriangle(x, y, {0.5f, 0.66f}, {0.02f, 0.40f}, {0.98f, 0.40f});
-        bool tail = InTriangle(x, y, {0.5f, 0.20f}, {0.30f, 0.06f}, {0.70f, 0.06f});
-        return Solid(body || wings || tail);
-      };
   }
   return [](float, float) { return Ink{1, 1}; };
 }
 
+struct DefinedSprite {
+  std::string name;
+  std::vector<SpritePart> parts;
+};
+std::vector<DefinedSprite>& Defined() {
+  static std::vector<DefinedSprite> d;
+  return d;
+}
+std::vector<std::string>& SpriteNames() {
+  static std::vector<std::string> n = {"Rect", "RoundedRect", "Circle", "Ring", "Arrow", "Coin", "Padlock"};
+  return n;
+}
+
 }  // namespace
+
+const std::vector<std::string>& EnumNames<SpriteShape>::Get() { return SpriteNames(); }
+
+SpriteShape UiSprites::Define(std::string_view name, std::vector<SpritePart> parts) {
+  auto& names = SpriteNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<SpriteShape>(i);
+  if (static_cast<int>(names.size()) >= kSpriteShapeCount) {
+    log::Error("UI sprite \"" + std::string(name) + "\": all " + std::to_string(kSpriteShapeCount) +
+               " atlas cells are taken; it draws as Rect");
+    return SpriteShape::Rect;
+  }
+  names.emplace_back(name);
+  Defined().push_back({std::string(name), std::move(parts)});
+  return static_cast<SpriteShape>(names.size() - 1);
+}
+
+const std::vector<SpritePart>* UiSprites::Parts(SpriteShape s) {
+  int i = static_cast<int>(s) - kBuiltInSprites;
+  auto& d = Defined();
+  return i >= 0 && i < static_cast<int>(d.size()) ? &d[i].parts : nullptr;
+}
+
+int UiSprites::Count() { return static_cast<int>(SpriteNames().size()); }
+
+bool Covers(const SpritePart& p, float x, float y) {
+  const auto& v = p.v;
+  switch (p.kind) {
+    case SpritePart::Kind::Box: return InBox(x, y, v[0], v[1], v[2], v[3]);
+    case SpritePart::Kind::RoundBox: return InRoundBox(x, y, v[0], v[1], v[2], v[3], v[4]);
+    case SpritePart::Kind::Circle: return InCircle(x, y, v[0], v[1], v[2]);
+    case SpritePart::Kind::Ellipse: return InEllipse(x, y, v[0], v[1], v[2], v[3]);
+    case SpritePart::Kind::Triangle: return InTriangle(x, y, {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]});
+  }
+  return false;
+}
 
 std::string FindSystemFont() {
   const char* candidates[] = {
@@ -190,7 +208,9 @@ void UiAtlas::BakeFont() {
 
 void UiAtlas::DrawSprites() {
   constexpr int kSamples = 4;  // 4 x 4 supersampling for smooth edges
-  for (int s = 0; s < kSpriteShapeCount; ++s) {
+  const int count = UiSprites::Count();
+  if (spritesDrawn_ >= count) return;
+  for (int s = spritesDrawn_; s < count; ++s) {
     Shape shape = ShapeFor(static_cast<SpriteShape>(s));
     int cx = (s % 8) * kCell, cy = kSpriteTop + (s / 8) * kCell;
     for (int py = 0; py < kCell; ++py)
@@ -215,6 +235,8 @@ void UiAtlas::DrawSprites() {
     spriteUV_[s * 2] = {(cx + 0.5f) / kWidth, (cy + 0.5f) / kHeight};
     spriteUV_[s * 2 + 1] = {(cx + kCell - 0.5f) / kWidth, (cy + kCell - 0.5f) / kHeight};
   }
+  if (spritesDrawn_ > 0) ++version_;
+  spritesDrawn_ = count;
 }
 
 const AtlasGlyph& UiAtlas::Glyph(char c) const {

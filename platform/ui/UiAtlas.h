@@ -1,6 +1,6 @@
 #pragma once
 // The one texture the UI draws from: font glyphs baked with stb_truetype and the procedural
-// sprites, rasterised on the CPU at start-up. White RGB with coverage in alpha (sprites use grey
+// sprites (built-in and defined, see UiSprites.h), rasterised on the CPU at start-up. White RGB with coverage in alpha (sprites use grey
 // levels for inner detail), so vertex colours tint everything; one texture means the whole UI
 // is one draw call.
 #include <array>
@@ -44,10 +44,11 @@ class UiAtlas {
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
   // Bumped whenever the pixels change, so a renderer knows to upload again.
   int Version() const { return version_; }
+  // Draws the sprites defined (UiSprites::Define) since the atlas was built or last called.
+  void DrawSprites();
 
  private:
   void BakeFont();
-  void DrawSprites();
   std::vector<uint8_t> pixels_;
   std::array<AtlasGlyph, 96> glyphs_{};
   std::array<Vec2, kSpriteShapeCount * 2> spriteUV_{};
@@ -57,6 +58,7 @@ class UiAtlas {
   float ascent_ = 48;
   float lineHeight_ = 64;
   int version_ = 1;
+  int spritesDrawn_ = 0;
 };
 
 // The first existing file of the usual bold sans fonts, or "" when there is none.

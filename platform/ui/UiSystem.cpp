@@ -108,6 +108,7 @@ UiSystem::~UiSystem() = default;
 
 UiAtlas& UiSystem::Atlas() {
   if (!atlas_) atlas_ = std::make_unique<UiAtlas>();
+  atlas_->DrawSprites();  // any defined since
   return *atlas_;
 }
 
@@ -262,14 +263,22 @@ void UiSystem::OnFrameBegin(Engine&) {
 }
 
 namespace {
-// Draws the canvases through the renderer's screen layer; the atlas is uploaded on first use.
+// Draws the canvases through the renderer's screen layer; the atlas is uploaded on first use
+// and again after sprites were defined.
 void AttachToRenderer(UiSystem& ui, RenderSystem& rs) {
   auto texture = std::make_shared<TextureHandle>();
   auto list = std::make_shared<UiDrawList>();
-  rs.AddScreenLayer([&ui, &rs, texture, list](RenderSystem::ScreenBatch& batch) {
+  auto uploaded = std::make_shared<int>(0);
+  rs.AddScreenLayer([&ui, &rs, texture, list, uploaded](RenderSystem::ScreenBatch& batch) {
     ui.ScreenSize({static_cast<float>(rs.ScreenWidth()), static_cast<float>(rs.ScreenHeight())});
     UiAtlas& atlas = ui.Atlas();
-    if (!*texture) *texture = rs.renderer().CreateTexture(UiAtlas::kWidth, UiAtlas::kHeight, atlas.Pixels().data());
+    if (!*texture) {
+      *texture = rs.renderer().CreateTexture(UiAtlas::kWidth, UiAtlas::kHeight, atlas.Pixels().data());
+      *uploaded = atlas.Version();
+    } else if (*uploaded != atlas.Version()) {
+      rs.renderer().UpdateTexture(*texture, atlas.Pixels().data());
+      *uploaded = atlas.Version();
+    }
     ui.BuildDrawList(*list);
     batch.texture = *texture;
     batch.vertices.reserve(list->vertices.size());

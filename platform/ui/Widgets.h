@@ -7,9 +7,13 @@
 
 namespace pt {
 
-// Procedural sprites drawn from simple shapes (no image files).
-enum class SpriteShape { Rect, RoundedRect, Circle, Ring, Arrow, Coin, Padlock, Truck, Car, Dog, Plane };
-inline constexpr int kSpriteShapeCount = 11;
+// Procedural sprites drawn from simple shapes (no image files): the built-in ones named here,
+// then those a game defines at start-up (UiSprites::Define in platform/ui/UiSprites.h), numbered
+// on from kBuiltInSprites. Scene data names a sprite by its name either way.
+enum class SpriteShape : int { Rect, RoundedRect, Circle, Ring, Arrow, Coin, Padlock };
+inline constexpr int kBuiltInSprites = 7;
+// Atlas cells for sprites, built-in and defined.
+inline constexpr int kSpriteShapeCount = 31;
 
 // How an image's fill amount cuts it: not at all, from the left, from the bottom, or clockwise
 // from the top.
@@ -17,13 +21,10 @@ enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
+// The built-in sprites' names, then the defined ones'.
 template <>
 struct EnumNames<SpriteShape> {
-  static const std::vector<std::string>& Get() {
-    static const std::vector<std::string> n = {"Rect", "RoundedRect", "Circle", "Ring", "Arrow", "Coin",
-                                               "Padlock", "Truck", "Car", "Dog", "Plane"};
-    return n;
-  }
+  static const std::vector<std::string>& Get();
 };
 template <>
 struct EnumNames<FillMethod> {

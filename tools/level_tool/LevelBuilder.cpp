@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "game/util/GameLayers.h"
 #include "tools/level_tool/LookContrast.h"
 
 namespace pt::levels {
@@ -1467,6 +1468,7 @@ void WriteObject(std::ostringstream& out, const Json& o, int indent) {
 }  // namespace
 
 bool BuildLevelScene(const Json& description, const std::string& file, Json& scene, std::string& error) {
+  DefineGameLayers();  // the imprint cameras' masks are written as numbers of the game's slots
   try {
     Builder b(description, file);
     scene = b.Build();

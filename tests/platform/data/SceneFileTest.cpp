@@ -7,6 +7,7 @@
 #include "platform/data/Reflect.h"
 #include "platform/scene/Layers.h"
 #include "support/EngineFixture.h"
+#include "support/SampleLayers.h"
 
 namespace pt {
 
@@ -60,6 +61,7 @@ struct Sample : Component {
 class SceneFileTest : public test::EngineTest {
  protected:
   SceneFileTest() {
+    test::AssignSampleLayers();
     ComponentRegistry::Get().Add<Sample>("Sample");
     root = std::filesystem::temp_directory_path() / ("pt_scene_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "scenes");

@@ -12,6 +12,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/scene/Layers.h"
 #include "support/EngineFixture.h"
+#include "support/SampleLayers.h"
 
 namespace pt::test {
 
@@ -38,6 +39,7 @@ class TriggerRecorder : public Component {
 class PhysicsTest : public EngineTest {
  protected:
   PhysicsTest() {
+    AssignSampleLayers();
     InstallPhysics(*engine);
     world = engine->GetSystem<PhysicsWorld>();
   }

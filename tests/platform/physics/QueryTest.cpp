@@ -259,6 +259,7 @@ TEST_F(PhysicsSceneTest, BadFieldNamesTheComponentAndField) {
 }
 
 TEST(LayerMaskCodec, ReadsNamesAndIntegers) {
+  AssignSampleLayers();
   LoadContext ctx;
   std::string err;
   LayerMask m;

@@ -203,7 +203,7 @@ TEST_F(LifecycleTest, FindByTagNameAndTypeWithAndWithoutInactive) {
   EXPECT_NE(a.GetComponentInChildren<Recorder>(true), nullptr);
   EXPECT_EQ(a.GetComponentInChildren<Recorder>(false), nullptr);
   EXPECT_EQ(Layers::IndexOf("Default"), 0);
-  EXPECT_GE(Layers::IndexOf("SnowTrigger"), 0);
+  EXPECT_EQ(Layers::IndexOf("UI"), 5);
 }
 
 TEST_F(LifecycleTest, TransformsComposeThroughParents) {

@@ -6,7 +6,6 @@
 #include "platform/data/AssetDatabase.h"
 #include "platform/input/InputModule.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/RenderModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -288,20 +287,6 @@ TEST_F(HudTest, DrawListCoversTheVisibleWidgets) {
 
 namespace pt {
 namespace {
-
-TEST_F(UiTest, DemoCanvasFromAFileLoadsAndDraws) {
-  // The demo scene of the UI screenshot in docs/ (its camera and ground need the render types).
-  RegisterRenderComponents();
-  AssetDatabase db(PT_SOURCE_DIR "/tests/fixtures/ui/assets");
-  std::string err;
-  ASSERT_TRUE(db.LoadScene(scene(), "boot", err)) << err;
-  Frames(1);
-  auto* gauge = scenes().FindByName("LoadGauge")->GetComponent<Slider>();
-  EXPECT_FLOAT_EQ(gauge->NormalizedValue(), 0.65f);
-  UiDrawList list;
-  ui->BuildDrawList(list);
-  EXPECT_GT(list.QuadCount(), 40u);
-}
 
 // Fingers through the input system, as a phone gives them: each finger on its own.
 class TouchTest : public test::EngineTest {
