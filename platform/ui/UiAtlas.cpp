@@ -247,6 +247,7 @@ const AtlasGlyph& UiAtlas::Glyph(char c) const {
 
 void UiAtlas::SpriteUV(SpriteShape s, Vec2& uv0, Vec2& uv1) const {
   int i = static_cast<int>(s);
+  if (i < 0 || i >= spritesDrawn_) i = 0;  // not (yet) drawn: the plain rectangle
   uv0 = spriteUV_[i * 2];
   uv1 = spriteUV_[i * 2 + 1];
 }
