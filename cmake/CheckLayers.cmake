@@ -1,7 +1,8 @@
 # cmake -DROOT=<source tree> -DLAYERS=<layers.txt> -P CheckLayers.cmake
 # Fails, naming the file and the include, for every #include "platform/..." or "game/..." in a
-# library's sources that reaches a folder the library does not depend on. LAYERS is written at
-# configure time from the libraries' declared dependencies (pt_write_layers in Module.cmake).
+# library's sources that reaches a folder the library does not depend on, and for any include
+# of "app/..." or "tools/...". LAYERS is written at configure time from the libraries' declared
+# dependencies (pt_write_layers in Module.cmake).
 cmake_minimum_required(VERSION 3.20)
 file(STRINGS ${LAYERS} lines)
 set(folders "")
@@ -36,12 +37,15 @@ foreach(folder ${folders})
       continue()
     endif()
     math(EXPR checked "${checked} + 1")
-    file(STRINGS ${ROOT}/${f} incs REGEX "^[ \t]*#[ \t]*include[ \t]*\"(platform|game)/")
+    file(STRINGS ${ROOT}/${f} incs REGEX "^[ \t]*#[ \t]*include[ \t]*\"(platform|game|app|tools)/")
     foreach(inc ${incs})
       string(REGEX MATCH "\"([^\"]*)\"" _ "${inc}")
       set(path ${CMAKE_MATCH_1})
       owner_of(${path} target)
-      if(NOT target IN_LIST allowed_${folder})
+      if(target STREQUAL "")
+        message("${f}: includes \"${path}\", which is above every library")
+        math(EXPR bad "${bad} + 1")
+      elseif(NOT target IN_LIST allowed_${folder})
         message("${f}: includes \"${path}\", but ${folder} does not depend on ${target}")
         math(EXPR bad "${bad} + 1")
       endif()
