@@ -1,7 +1,7 @@
 #include "game/guidance/HintsManager.h"
 
 #include "game/flow/GameManager.h"
-#include "game/ui/StepLine.h"
+#include "game/guidance/StepDisplay.h"
 #include "game/util/SceneInstance.h"
 #include "platform/scene/Engine.h"
 
@@ -145,12 +145,12 @@ Routine HintsManager::ShowObjectivesCompleted() {
   if (GameObject* o = objectivesCompletedNotification.Get()) {
     o->SetActive(true);
     // Reached the exit already (within the delay): nothing is left to do.
-    if (StepLine* line = StepLine::instance.Get(); line && !LevelCompleted()) line->Begin(*o);
+    if (StepDisplay* line = StepDisplay::Live(); line && !LevelCompleted()) line->Begin(*o);
   }
 }
 
 void HintsManager::HandleLevelCompleted() {
-  if (StepLine* line = StepLine::instance.Get())
+  if (StepDisplay* line = StepDisplay::Live())
     if (GameObject* o = objectivesCompletedNotification.Get()) line->Done(*o);
   StartRoutine(ActivateAfterDelay(levelCompletedNotification, 0));
   HideArrow();

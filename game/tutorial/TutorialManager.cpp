@@ -3,11 +3,11 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/guidance/HintsManager.h"
+#include "game/guidance/StepDisplay.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/traffic/NPCVehicleInstantiator.h"
 #include "game/truck/PlayerCarController.h"
 #include "game/truck/UpgradeManager.h"
-#include "game/ui/StepLine.h"
 #include "game/util/SceneInstance.h"
 #include "platform/scene/Engine.h"
 
@@ -188,12 +188,12 @@ void TutorialManager::MoveHelpTo(const Ref<GameObject>& previous, const Ref<Game
 }
 
 void TutorialManager::BeginStep(const Ref<GameObject>& banner) {
-  if (StepLine* line = StepLine::instance.Get())
+  if (StepDisplay* line = StepDisplay::Live())
     if (GameObject* b = banner.Get()) line->Begin(*b);
 }
 
 void TutorialManager::EndStep(const Ref<GameObject>& banner) {
-  if (StepLine* line = StepLine::instance.Get())
+  if (StepDisplay* line = StepDisplay::Live())
     if (const GameObject* b = banner.Get()) line->Done(*b);
 }
 

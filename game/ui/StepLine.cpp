@@ -20,10 +20,14 @@ void StepLine::Reflect(Fields<StepLine>& f) {
       .ReadOnly("currentStep", &StepLine::CurrentText);
 }
 
-void StepLine::OnCreate() { instance = this; }
+void StepLine::OnCreate() {
+  instance = this;
+  StepDisplay::live = this;
+}
 
 void StepLine::OnDestroy() {
   if (instance.Get() == this) instance.Reset();
+  if (StepDisplay::live.Get() == this) StepDisplay::live.Reset();
 }
 
 void StepLine::OnStart() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/guidance/StepDisplay.h"
 #include "platform/data/Reflect.h"
 #include "platform/routine/Behaviour.h"
 #include "platform/scene/Ref.h"
@@ -18,7 +19,7 @@ namespace pt {
 
 class PlayerCarController;
 
-class StepLine : public Behaviour {
+class StepLine : public Behaviour, public StepDisplay {
  public:
   // The HUD's step line of the current level; absent without one.
   static Ref<StepLine> instance;
@@ -33,9 +34,9 @@ class StepLine : public Behaviour {
 
   // `banner` (a step's banner, its text on a Text below it) is now the current step. The chip
   // shows its text whenever the banner itself is not showing.
-  void Begin(GameObject& banner);
+  void Begin(GameObject& banner) override;
   // The step of `banner` is done: the chip clears if that step is still the current one.
-  void Done(const GameObject& banner);
+  void Done(const GameObject& banner) override;
   bool IsCurrent(const GameObject& banner) const { return current_.Get() == &banner; }
   // The current step's text ("" without one) and whether the chip shows now.
   std::string CurrentText() const;
