@@ -113,6 +113,7 @@ void GameObject::DestroyNow() {
     auto& sib = parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), this));
     parent_ = nullptr;
+    transform_.MarkDirty();
   } else {
     scene_->RemoveRoot(*this);
   }
@@ -131,6 +132,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     scene_->RemoveRoot(*this);
   }
   parent_ = parent;
+  transform_.MarkDirty();
   if (parent) {
     parent->children_.push_back(this);
   } else {

@@ -14,25 +14,50 @@ Transform* Transform::Parent() const {
 
 void Transform::Changed() {
   version_ = ++g_transformVersion;
+  MarkDirty();
   if (watcher_) watcher_->OnTransformChanged(*this);
 }
 
-unsigned long long Transform::Version() const {
-  unsigned long long v = version_;
-  for (Transform* p = Parent(); p; p = p->Parent()) v = std::max(v, p->version_);
-  return v;
+void Transform::MarkDirty() {
+  if (dirty_ && rotationDirty_) return;
+  dirty_ = rotationDirty_ = true;
+  for (GameObject* child : owner_.children_) child->transform_.MarkDirty();
 }
 
-Mat4 Transform::LocalToWorld() const {
-  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1), localScale_);
-  Transform* p = Parent();
-  return p ? p->LocalToWorld() * local : local;
+void Transform::Resolve() const {
+  // Here and in ResolveRotation each value is computed exactly as the uncached recursion up the
+  // chain computed it, so the results are the same to the bit.
+  const Transform* p = Parent();
+  const Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                     glm::scale(Mat4(1), localScale_);
+  if (p) {
+    if (p->dirty_) p->Resolve();
+    world_ = p->world_ * local;
+    worldPosition_ = Vec3(p->world_ * Vec4(localPosition_, 1));
+    worldVersion_ = std::max(version_, p->worldVersion_);
+  } else {
+    world_ = local;
+    worldPosition_ = localPosition_;
+    worldVersion_ = version_;
+  }
+  dirty_ = false;
+}
+
+void Transform::ResolveRotation() const {
+  if (const Transform* p = Parent()) {
+    if (p->rotationDirty_) p->ResolveRotation();
+    worldRotation_ = glm::normalize(p->worldRotation_ * localRotation_);
+    lossyScale_ = p->lossyScale_ * localScale_;
+  } else {
+    worldRotation_ = localRotation_;
+    lossyScale_ = localScale_;
+  }
+  rotationDirty_ = false;
 }
 
 Vec3 Transform::Position() const {
-  Transform* p = Parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+  if (dirty_) Resolve();
+  return worldPosition_;
 }
 
 void Transform::Position(const Vec3& pos) {
@@ -42,8 +67,8 @@ void Transform::Position(const Vec3& pos) {
 }
 
 Quat Transform::Rotation() const {
-  Transform* p = Parent();
-  return p ? glm::normalize(p->Rotation() * localRotation_) : localRotation_;
+  if (rotationDirty_) ResolveRotation();
+  return worldRotation_;
 }
 
 void Transform::Rotation(const Quat& q) {
@@ -58,8 +83,8 @@ void Transform::SetPose(const Vec3& pos, const Quat& q) {
 }
 
 Vec3 Transform::LossyScale() const {
-  Transform* p = Parent();
-  return p ? p->LossyScale() * localScale_ : localScale_;
+  if (rotationDirty_) ResolveRotation();
+  return lossyScale_;
 }
 
 }  // namespace pt
