@@ -20,7 +20,7 @@ void Component::Enabled(bool on) {
   if (on && !enabledCalled_) {
     enabledCalled_ = true;
     OnEnable();
-    if (!started_ && !pendingStart_) owner_->GetScene().QueueStart(*this);
+    owner_->GetScene().QueueStart(*this);
   } else if (!on && enabledCalled_) {
     enabledCalled_ = false;
     OnDisable();

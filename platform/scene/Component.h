@@ -74,7 +74,10 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
-  bool pendingStart_ = false;
+  bool pendingStart_ = false;   // in its scene's start queue
+  // Its place in the start order, given when it first asks to start; a component that leaves
+  // the queue while inactive or disabled goes back to this place.
+  unsigned long long startOrder_ = 0;
 };
 
 // Hook bits a concrete component type overrides (a base's override counts as the type's).

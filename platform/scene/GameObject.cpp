@@ -73,7 +73,7 @@ void GameObject::Activate(bool) {
       c->OnEnable();
       if (!ActiveInHierarchy()) return;
     }
-    if (!c->started_ && !c->pendingStart_ && c->token_->alive) scene_->QueueStart(*c);
+    scene_->QueueStart(*c);
   }
   for (size_t i = 0; i < children_.size(); ++i) {
     GameObject* ch = children_[i];
@@ -180,7 +180,7 @@ void GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks, const std:
     p->enabledCalled_ = true;
     p->OnEnable();
   }
-  if (p->token_->alive && !p->started_ && !p->pendingStart_) scene_->QueueStart(*p);
+  scene_->QueueStart(*p);
 }
 
 }  // namespace pt

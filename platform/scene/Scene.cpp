@@ -6,6 +6,9 @@
 #include "platform/scene/SceneManager.h"
 
 namespace pt {
+namespace {
+unsigned long long g_startOrder = 0;
+}
 
 Scene::Scene(SceneManager& manager, std::string name, int buildIndex)
     : manager_(manager), name_(std::move(name)), buildIndex_(buildIndex) {}
@@ -85,8 +88,32 @@ void Scene::RegisterComponent(Component& c) {
 void Scene::UnregisterComponent(Component&) { listsDirty_ = true; objectsDirty_ = true; }
 
 void Scene::QueueStart(Component& c) {
+  if (c.started_ || c.pendingStart_ || !c.token_->alive) return;
+  const bool first = c.startOrder_ == 0;
+  if (first) c.startOrder_ = ++g_startOrder;
+  if (!c.IsActiveAndEnabled()) return;  // waits outside the queue, keeping its place
   c.pendingStart_ = true;
-  startQueue_.push_back(&c);
+  if (first) {
+    startQueue_.push_back(&c);  // the newest place: the end
+  } else if (inStartPass_ && c.startOrder_ > startPassOrder_) {
+    // Its place is still ahead of the running pass, which starts it there.
+    startAhead_.push_back(&c);
+    std::push_heap(startAhead_.begin(), startAhead_.end(), LaterStart);
+  } else {
+    startRejoin_.push_back(&c);
+  }
+}
+
+bool Scene::LaterStart(const Component* a, const Component* b) { return a->startOrder_ > b->startOrder_; }
+
+void Scene::MergeRejoined() {
+  if (startRejoin_.empty()) return;
+  std::sort(startRejoin_.begin(), startRejoin_.end(), [](auto* a, auto* b) { return LaterStart(b, a); });
+  const auto middle = static_cast<std::ptrdiff_t>(startQueue_.size());
+  startQueue_.insert(startQueue_.end(), startRejoin_.begin(), startRejoin_.end());
+  startRejoin_.clear();
+  std::inplace_merge(startQueue_.begin(), startQueue_.begin() + middle, startQueue_.end(),
+                     [](auto* a, auto* b) { return LaterStart(b, a); });
 }
 
 void Scene::AddRoot(GameObject& o) { roots_.push_back(&o); }
@@ -96,17 +123,45 @@ void Scene::RemoveRoot(GameObject& o) {
   if (it != roots_.end()) roots_.erase(it);
 }
 
+template <class Pred>
+void Scene::DropFromStarts(Pred pred) {
+  // During a pass the queue's positions must stay: entries are nulled rather than erased.
+  if (inStartPass_) std::replace_if(startQueue_.begin(), startQueue_.end(), [&](Component* c) { return c && pred(c); }, nullptr);
+  else std::erase_if(startQueue_, pred);
+  if (std::erase_if(startAhead_, pred)) std::make_heap(startAhead_.begin(), startAhead_.end(), LaterStart);
+  std::erase_if(startRejoin_, pred);
+}
+
 void Scene::RunStarts() {
-  // New components queued by OnStart calls are handled in the same pass.
-  for (size_t i = 0; i < startQueue_.size(); ++i) {
-    Component* c = startQueue_[i];
+  MergeRejoined();
+  if (startQueue_.empty()) return;
+  // One pass in start order. Components queued by OnStart calls are handled in the same pass;
+  // handled entries become null. One that is inactive or disabled now leaves the queue, and
+  // QueueStart brings it back to its place when it is enabled.
+  inStartPass_ = true;
+  size_t i = 0;
+  for (;;) {
+    while (i < startQueue_.size() && !startQueue_[i]) ++i;
+    Component* c = nullptr;
+    if (!startAhead_.empty() && (i == startQueue_.size() || LaterStart(startQueue_[i], startAhead_.front()))) {
+      std::pop_heap(startAhead_.begin(), startAhead_.end(), LaterStart);
+      c = startAhead_.back();
+      startAhead_.pop_back();
+    } else if (i < startQueue_.size()) {
+      c = startQueue_[i];
+      startQueue_[i++] = nullptr;
+    } else {
+      break;
+    }
+    startPassOrder_ = c->startOrder_;
     if (!c->token_->alive || !c->pendingStart_) continue;
-    if (!c->IsActiveAndEnabled()) continue;
     c->pendingStart_ = false;
+    if (!c->IsActiveAndEnabled()) continue;
     c->started_ = true;
     c->OnStart();
   }
-  std::erase_if(startQueue_, [](Component* c) { return !c->token_->alive || !c->pendingStart_; });
+  inStartPass_ = false;
+  startQueue_.clear();
 }
 
 namespace {
@@ -179,7 +234,7 @@ void Scene::CompactLists() {
     std::erase_if(updateList_, dead);
     std::erase_if(physicsList_, dead);
     std::erase_if(focusList_, dead);
-    std::erase_if(startQueue_, dead);
+    DropFromStarts(dead);
     listsDirty_ = false;
   }
   if (objectsDirty_) {
@@ -228,11 +283,18 @@ void Scene::MoveRootTo(GameObject& root, Scene& other) {
       drop(updateList_);
       drop(physicsList_);
       drop(focusList_);
-      bool pending = cp->pendingStart_;
-      drop(startQueue_);
+      // A component waiting to start keeps waiting in the other scene, at the end of its order.
+      const bool waiting = !cp->started_ && cp->startOrder_ != 0;
+      if (cp->pendingStart_) {
+        DropFromStarts([cp](Component* x) { return x == cp; });
+        cp->pendingStart_ = false;
+      }
       if (!cp->token_->alive) continue;
       other.RegisterComponent(*cp);
-      if (pending) other.startQueue_.push_back(cp);
+      if (waiting) {
+        cp->startOrder_ = 0;
+        other.QueueStart(*cp);
+      }
     }
     other.Adopt(std::move(owned));
   }

@@ -60,6 +60,8 @@ class Scene {
   // Called by GameObject.
   void RegisterComponent(Component& c);
   void UnregisterComponent(Component& c);
+  // Asks for the component's OnStart. Only an active and enabled component waits in the queue;
+  // another one gets its place in the start order and joins the queue there once it is both.
   void QueueStart(Component& c);
   void AddRoot(GameObject& o);
   void RemoveRoot(GameObject& o);
@@ -68,6 +70,10 @@ class Scene {
 
  private:
   void CompactLists();
+  static bool LaterStart(const Component* a, const Component* b);
+  void MergeRejoined();
+  template <class Pred>
+  void DropFromStarts(Pred pred);
   SceneManager& manager_;
   std::string name_;
   int buildIndex_;
@@ -76,7 +82,13 @@ class Scene {
   std::vector<GameObject*> roots_;
   size_t constructionStart_ = 0;
   bool objectsDirty_ = false;
-  std::vector<Component*> updateList_, physicsList_, focusList_, startQueue_;
+  std::vector<Component*> updateList_, physicsList_, focusList_;
+  // Components waiting for OnStart, in start order. Those coming back to an earlier place wait
+  // in startRejoin_ until the next pass merges them in; during a pass, those whose place the
+  // pass has not reached yet go to the startAhead_ heap, which the pass draws from in order.
+  std::vector<Component*> startQueue_, startRejoin_, startAhead_;
+  bool inStartPass_ = false;
+  unsigned long long startPassOrder_ = 0;  // start order of the entry the pass is at
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   bool listsDirty_ = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/scene/Layers.h"
 #include "support/EngineFixture.h"
 
@@ -23,6 +25,15 @@ struct Recorder : Component {
   void OnPhysicsStep() override { Rec("Step"); }
   void OnDestroy() override { Rec("Destroy"); }
   void OnFocus(bool f) override { Rec(f ? "FocusIn" : "FocusOut"); }
+};
+
+// A recorder whose OnStart can act on other components.
+struct Starter : Recorder {
+  std::function<void()> onStart;
+  void OnStart() override {
+    Recorder::OnStart();
+    if (onStart) onStart();
+  }
 };
 
 // A manager that publishes itself and lets a second live instance destroy its own object.
@@ -139,6 +150,76 @@ TEST_F(LifecycleTest, ActivationAndEnableFlags) {
   Frames(1);
   EXPECT_TRUE(log.Has("c:Start"));
   EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "c:Create"), 1);
+}
+
+TEST_F(LifecycleTest, ComponentsEnabledLateStartOnceBeforeTheirFirstUpdate) {
+  auto make = [&](const char* name, GameObject* parent = nullptr) -> Recorder& {
+    auto& r = scene().CreateObject(name, parent).AddComponent<Recorder>();
+    r.log = &log;
+    r.name = name;
+    return r;
+  };
+  Recorder& a = make("a");
+  Recorder& b = make("b");
+  b.Enabled(false);
+  auto& holder = scene().CreateObject("holder");
+  holder.SetActive(false);
+  Recorder& c = make("c", &holder);
+  Frames(3);
+  EXPECT_TRUE(log.Has("a:Start"));
+  EXPECT_FALSE(log.Has("b:Start"));
+  EXPECT_FALSE(log.Has("c:Start"));
+  log.lines.clear();
+  b.Enabled(true);
+  Frames(1);
+  EXPECT_EQ(log.IndexOf("b:Start"), 1);  // right after b:Enable, before any step or update
+  EXPECT_TRUE(log.Has("b:Update"));
+  log.lines.clear();
+  b.Enabled(false);
+  b.Enabled(true);
+  holder.SetActive(true);
+  Frames(2);
+  b.gameObject().SetActive(false);
+  b.gameObject().SetActive(true);
+  Frames(1);
+  for (const char* s : {"a:Start", "b:Start"}) EXPECT_FALSE(log.Has(s)) << s;
+  EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "c:Start"), 1);
+  EXPECT_LT(log.IndexOf("c:Start"), log.IndexOf("c:Update"));
+  (void)a;
+  (void)c;
+}
+
+TEST_F(LifecycleTest, AComponentEnabledDuringTheStartPassKeepsItsPlaceInTheStartOrder) {
+  // Made in the order x, y, z with y disabled; one of the others enables y from its OnStart.
+  // Enabled from x, y's place is still ahead of the pass: it starts between x and z. Enabled
+  // from z, the pass is beyond it: y starts with the next pass (the next frame), once.
+  for (const bool fromFirst : {true, false}) {
+    SCOPED_TRACE(fromFirst ? "enabled by x" : "enabled by z");
+    log.lines.clear();
+    std::vector<Starter*> made;
+    for (const char* name : {"x", "y", "z"}) {
+      auto& s = scene().CreateObject(name).AddComponent<Starter>();
+      s.log = &log;
+      s.name = name;
+      made.push_back(&s);
+    }
+    Starter* y = made[1];
+    y->Enabled(false);
+    log.lines.clear();
+    made[fromFirst ? 0 : 2]->onStart = [y] { y->Enabled(true); };
+    Frames(2);
+    const std::vector<std::string> starts = fromFirst ? std::vector<std::string>{"x:Start", "y:Enable", "y:Start", "z:Start"}
+                                                      : std::vector<std::string>{"x:Start", "z:Start", "y:Enable"};
+    std::vector<std::string> head(log.lines.begin(), log.lines.begin() + static_cast<long>(starts.size()));
+    EXPECT_EQ(head, starts);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "y:Start"), 1);
+    if (!fromFirst) {
+      // Started by the next pass: after the pass that started x, something else of x ran.
+      const int xNext = log.lines[3] == "x:Step" ? 3 : log.IndexOf("x:Update");
+      EXPECT_GT(log.IndexOf("y:Start"), xNext);
+    }
+    for (Starter* s : made) scene().DestroyImmediate(s->gameObject());
+  }
 }
 
 TEST_F(LifecycleTest, DeferredDestroyAndRefLiveness) {
