@@ -53,24 +53,26 @@ MeshHandle MeshRenderer::DrawMesh() const {
   return sys->renderer().Primitive(mesh);
 }
 
-void MeshRenderer::Refresh() const {
-  unsigned long long v = transform().Version();
-  MeshHandle mesh = DrawMesh();
-  if (v == version_ && mesh == state_.mesh) return;
-  version_ = v;
+void MeshRenderer::Refresh(unsigned long long version, MeshHandle mesh) const {
+  version_ = version;
   state_.mesh = mesh;
-  state_.world = transform().LocalToWorld();
+  state_.world = gameObject().transform().LocalToWorld();
   Bounds b = WorldBounds();
   state_.sphere = Vec4(b.Center(), glm::length(b.Extents()));
 }
 
 const MeshRenderer::DrawState& MeshRenderer::Current() const {
-  Refresh();
+  // Called for every drawn renderer every frame: a renderer whose transform and mesh have not
+  // changed keeps its matrix and bounds.
+  const unsigned long long v = gameObject().transform().Version();
+  const MeshHandle mesh = DrawMesh();
+  if (v != version_ || mesh != state_.mesh) Refresh(v, mesh);
   return state_;
 }
 
 Bounds MeshRenderer::WorldBounds() const {
-  Mat4 world = version_ == transform().Version() ? state_.world : transform().LocalToWorld();
+  const Transform& t = gameObject().transform();
+  Mat4 world = version_ == t.Version() ? state_.world : t.LocalToWorld();
   if (RenderSystem* sys = system_ ? system_ : RenderSystem::Find())
     return sys->renderer().WorldBounds(DrawMesh(), world);
   // No renderer: the primitive's unit box.

@@ -63,7 +63,7 @@ class MeshRenderer : public Component {
  private:
   void SyncSlot() const;
   mutable MaterialRef slot_;
-  void Refresh() const;
+  void Refresh(unsigned long long version, MeshHandle mesh) const;
   MeshHandle custom_;
   mutable DrawState state_;
   mutable unsigned long long version_ = ~0ull;
