@@ -40,20 +40,23 @@ GameObject::~GameObject() {
   for (auto& c : components_) c->token_->alive = false;
 }
 
-bool GameObject::ActiveInHierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return token_->alive;
+void GameObject::RefreshActive() {
+  const bool on = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+  if (on == activeInHierarchy_) return;  // the descendants' flags follow from this one
+  activeInHierarchy_ = on;
+  for (GameObject* ch : children_) ch->RefreshActive();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || Destroyed()) return;
   if (active) {
     activeSelf_ = true;
+    RefreshActive();
     if (!inConstruction_ && ActiveInHierarchy()) Activate(false);
   } else {
     bool was = ActiveInHierarchy();
     activeSelf_ = false;
+    RefreshActive();
     if (was && !inConstruction_) Deactivate();
   }
 }
@@ -133,6 +136,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
   }
   parent_ = parent;
   transform_.MarkDirty();
+  RefreshActive();
   if (parent) {
     parent->children_.push_back(this);
   } else {

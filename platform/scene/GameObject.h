@@ -34,7 +34,8 @@ class GameObject {
   void Id(uint64_t id) { id_ = id; }
 
   bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  // Active itself and every ancestor active, and not destroyed (constant time).
+  bool ActiveInHierarchy() const { return activeInHierarchy_ && token_->alive; }
   // Activating runs OnCreate (first time) and OnEnable of the components that become active;
   // deactivating runs their OnDisable.
   void SetActive(bool active);
@@ -116,6 +117,8 @@ class GameObject {
   void Activate(bool fromLoad);
   void Deactivate();
   void DestroyNow();
+  // Recomputes activeInHierarchy_ here and, where it changed, below.
+  void RefreshActive();
 
   Scene* scene_;
   std::string name_;
@@ -123,6 +126,7 @@ class GameObject {
   int layer_ = 0;
   uint64_t id_ = 0;
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // activeSelf_ of this object and of every ancestor
   bool destroyPending_ = false;
   bool inConstruction_ = false;  // built by the loader; lifecycle waits until the load finishes
   GameObject* parent_ = nullptr;

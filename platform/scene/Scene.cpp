@@ -25,6 +25,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   objects_.push_back(std::move(obj));
   if (parent && &parent->GetScene() == this) {
     ref.parent_ = parent;
+    ref.activeInHierarchy_ = parent->activeInHierarchy_;
     parent->children_.push_back(&ref);
     // A runtime child of an inactive parent stays dormant until the parent activates.
   } else {

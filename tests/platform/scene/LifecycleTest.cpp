@@ -222,6 +222,41 @@ TEST_F(LifecycleTest, AComponentEnabledDuringTheStartPassKeepsItsPlaceInTheStart
   }
 }
 
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryAncestorAndReparenting) {
+  auto& a = scene().CreateObject("a");
+  auto& b = scene().CreateObject("b", &a);
+  auto& c = scene().CreateObject("c", &b);
+  auto& other = scene().CreateObject("other");
+  auto& r = c.AddComponent<Recorder>();
+  r.log = &log;
+  r.name = "c";
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    bool b, c;  // expected ActiveInHierarchy of b and c afterwards
+  };
+  const std::vector<Step> steps = {
+      {"root off", [&] { a.SetActive(false); }, false, false},
+      {"middle off under an inactive root", [&] { b.SetActive(false); }, false, false},
+      {"root on, middle still off", [&] { a.SetActive(true); }, false, false},
+      {"middle on", [&] { b.SetActive(true); }, true, true},
+      {"other off", [&] { other.SetActive(false); }, true, true},
+      {"leaf moved under inactive other", [&] { c.SetParent(&other); }, true, false},
+      {"child created under inactive other", [&] { EXPECT_FALSE(scene().CreateObject("d", &other).ActiveInHierarchy()); },
+       true, false},
+      {"other on", [&] { other.SetActive(true); }, true, true},
+      {"leaf back under b, b off", [&] { c.SetParent(&b); b.SetActive(false); }, false, false},
+  };
+  for (const Step& s : steps) {
+    s.act();
+    EXPECT_EQ(b.ActiveInHierarchy(), s.b) << s.what;
+    EXPECT_EQ(c.ActiveInHierarchy(), s.c) << s.what;
+  }
+  EXPECT_TRUE(other.FindChild("d")->ActiveInHierarchy());
+  // Each change of c's state in the hierarchy ran one hook.
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"c:Disable", "c:Enable", "c:Disable", "c:Enable", "c:Disable"}));
+}
+
 TEST_F(LifecycleTest, DeferredDestroyAndRefLiveness) {
   auto& a = scene().CreateObject("a");
   auto& b = scene().CreateObject("b", &a);
