@@ -111,6 +111,36 @@ TEST_F(PhysicsTest, KinematicMovePositionMovesDuringTheStepAndPushesDynamicBodie
   EXPECT_FALSE(crateBody.IsKinematic());
 }
 
+TEST_F(PhysicsTest, StepsMoveTheWorldPoseOfABodysChildrenWithIt) {
+  // A spinning dynamic body and a kinematic one moved by MovePosition, each with a visual child
+  // (no collider) read every step: its cached world pose must follow what physics wrote.
+  GameObject& spinner = Make("Spinner", Vec3(0, 50, 0));
+  auto& spin = Body(spinner, false, true);
+  Box(spinner, Vec3(1));
+  spin.AngularVelocity(Vec3(0, 2, 0));
+  GameObject& mover = Make("Mover", Vec3(10, 0.5f, 0));
+  auto& move = Body(mover, true);
+  Box(mover, Vec3(1));
+  for (GameObject* body : {&spinner, &mover}) {
+    GameObject& child = scene().CreateObject(body->Name() + " Lamp", body);
+    child.transform().SetLocalPose(Vec3(0.5f, 1, 2), FromEuler({0, 30, 0}));
+  }
+  for (int i = 0; i < 20; ++i) {
+    const unsigned long long before = spinner.Child(0)->transform().Version();
+    move.MovePosition(move.Position() + Vec3(0, 0, 0.25f));
+    Steps(1);
+    for (GameObject* body : {&spinner, &mover}) {
+      const Transform& c = body->Child(0)->transform();
+      const Mat4 expected = body->transform().LocalToWorld() * glm::translate(Mat4(1), c.LocalPosition()) *
+                            glm::mat4_cast(c.LocalRotation()) * glm::scale(Mat4(1), c.LocalScale());
+      EXPECT_EQ(c.LocalToWorld(), expected) << body->Name() << " step " << i;
+      EXPECT_EQ(c.Position(), Vec3(body->transform().LocalToWorld() * Vec4(c.LocalPosition(), 1)));
+    }
+    EXPECT_GT(spinner.Child(0)->transform().Version(), before);
+  }
+  EXPECT_NEAR(mover.Child(0)->transform().Position().z, 2 + 20 * 0.25f, 1e-4f);
+}
+
 TEST_F(PhysicsTest, MovingADynamicBodysTransformTeleportsIt) {
   GameObject& box = Make("Box", Vec3(0, 50, 0));
   auto& rb = Body(box, false, false);
