@@ -14,6 +14,7 @@ Transform* Transform::Parent() const {
 
 void Transform::Changed() {
   version_ = ++g_transformVersion;
+  localDirty_ = true;
   MarkDirty();
   if (watcher_) watcher_->OnTransformChanged(*this);
 }
@@ -27,9 +28,14 @@ void Transform::MarkDirty() {
 void Transform::Resolve() const {
   // Here and in ResolveRotation each value is computed exactly as the uncached recursion up the
   // chain computed it, so the results are the same to the bit.
+  // The local matrix changes only with the own pose: a moved parent reuses it.
+  if (localDirty_) {
+    local_ = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+             glm::scale(Mat4(1), localScale_);
+    localDirty_ = false;
+  }
+  const Mat4& local = local_;
   const Transform* p = Parent();
-  const Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1), localScale_);
   if (p) {
     if (p->dirty_) p->Resolve();
     world_ = p->world_ * local;

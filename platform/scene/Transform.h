@@ -93,6 +93,8 @@ class Transform {
   mutable bool dirty_ = true;
   mutable bool rotationDirty_ = true;
   mutable unsigned long long worldVersion_ = 0;  // the largest version_ up the chain
+  mutable bool localDirty_ = true;  // local_ is stale
+  mutable Mat4 local_{1};
   mutable Mat4 world_{1};
   mutable Vec3 worldPosition_{0};
   mutable Quat worldRotation_{kIdentity};
