@@ -9,36 +9,44 @@
 
 namespace pt::levels {
 
+namespace {
+
 // Notice banners: centre this far above the canvas centre, shown this many seconds.
 constexpr float kNoticeY = 270;
 constexpr float kNoticeSeconds = 6;
 
+// A notice banner, hidden until its step shows it: a rounded panel `y` above the canvas centre
+// with the text, hiding itself after `seconds`.
+Json NoticeBanner(Level& lv, const std::string& name, const std::string& text, const std::string& color, float y,
+                  float seconds) {
+  Json b{{"id", lv.NextId()},
+         {"name", name},
+         {"active", false},
+         {"components", Json::array({Comp("RectTransform", Json{{"anchorMin", {0.5, 0.5}},
+                                                                {"anchorMax", {0.5, 0.5}},
+                                                                {"pivot", {0.5, 0.5}},
+                                                                {"anchoredPosition", {0, y}},
+                                                                {"sizeDelta", {740, 150}}}),
+                                     Comp("Image", Json{{"sprite", "RoundedRect"}, {"color", color}, {"raycastTarget", false}}),
+                                     Comp("DeactivateOverTime", Json{{"timeLeft", seconds}})})},
+         {"children", Json::array({Json{{"name", "Text"},
+                                        {"components", Json::array({Comp("RectTransform", Json{{"anchorMin", {0, 0}},
+                                                                                               {"anchorMax", {1, 1}},
+                                                                                               {"sizeDelta", {-30, 0}}}),
+                                                                    Comp("Text", Json{{"text", text},
+                                                                                      {"fontSize", 54},
+                                                                                      {"autoSize", true},
+                                                                                      {"minSize", 30},
+                                                                                      {"maxSize", 54},
+                                                                                      {"alignment", "MiddleCenter"},
+                                                                                      {"color", "#FFFFFF"},
+                                                                                      {"raycastTarget", false}})})}}})}};
+  return b;
+}
+
+}  // namespace
+
 void BuildNotices(Level& lv) {
-  auto banner = [&](const std::string& name, const std::string& text, const std::string& color, float y, float seconds) {
-    Json b{{"id", lv.NextId()},
-           {"name", name},
-           {"active", false},
-           {"components", Json::array({Comp("RectTransform", Json{{"anchorMin", {0.5, 0.5}},
-                                                                  {"anchorMax", {0.5, 0.5}},
-                                                                  {"pivot", {0.5, 0.5}},
-                                                                  {"anchoredPosition", {0, y}},
-                                                                  {"sizeDelta", {740, 150}}}),
-                                       Comp("Image", Json{{"sprite", "RoundedRect"}, {"color", color}, {"raycastTarget", false}}),
-                                       Comp("DeactivateOverTime", Json{{"timeLeft", seconds}})})},
-           {"children", Json::array({Json{{"name", "Text"},
-                                          {"components", Json::array({Comp("RectTransform", Json{{"anchorMin", {0, 0}},
-                                                                                                 {"anchorMax", {1, 1}},
-                                                                                                 {"sizeDelta", {-30, 0}}}),
-                                                                      Comp("Text", Json{{"text", text},
-                                                                                        {"fontSize", 54},
-                                                                                        {"autoSize", true},
-                                                                                        {"minSize", 30},
-                                                                                        {"maxSize", 54},
-                                                                                        {"alignment", "MiddleCenter"},
-                                                                                        {"color", "#FFFFFF"},
-                                                                                        {"raycastTarget", false}})})}}})}};
-    return b;
-  };
   Json canvas = lv.Object("Notices", {0, 0}, 0);
   canvas.erase("position");
   canvas["components"] = Json::array({Comp("Canvas", Json{{"referenceResolution", {1080, 1920}}, {"matchWidthOrHeight", 0.5}, {"sortOrder", 20}}),
@@ -47,11 +55,11 @@ void BuildNotices(Level& lv) {
   // Above the truck and below the top bar in portrait and landscape alike; long enough to read
   // twice. A step's banner gives way to the next step's (the tutorial hides it).
   const float y = kNoticeY, seconds = kNoticeSeconds;
-  kids.push_back(banner("Sell Unlocked", "SELL ZONE OPEN! Drop your snow there", "#3A7BD5EE", y, seconds));
-  kids.push_back(banner("Shop Unlocked", "SHOP OPEN! Buy an upgrade", "#3FAE5AEE", y, seconds));
-  kids.push_back(banner("Toll Unlocked", "A ROAD IS OPEN! Drive through the cones to free the car", "#F29E38EE", y, seconds));
-  kids.push_back(banner("Objectives Met", "ALL DONE! Drive to the exit", "#3FAE5AEE", y, seconds));
-  kids.push_back(banner("Level Complete", "LEVEL COMPLETE!", "#F2A93BEE", y, 3));
+  kids.push_back(NoticeBanner(lv, "Sell Unlocked", "SELL ZONE OPEN! Drop your snow there", "#3A7BD5EE", y, seconds));
+  kids.push_back(NoticeBanner(lv, "Shop Unlocked", "SHOP OPEN! Buy an upgrade", "#3FAE5AEE", y, seconds));
+  kids.push_back(NoticeBanner(lv, "Toll Unlocked", "A ROAD IS OPEN! Drive through the cones to free the car", "#F29E38EE", y, seconds));
+  kids.push_back(NoticeBanner(lv, "Objectives Met", "ALL DONE! Drive to the exit", "#3FAE5AEE", y, seconds));
+  kids.push_back(NoticeBanner(lv, "Level Complete", "LEVEL COMPLETE!", "#F2A93BEE", y, 3));
   lv.refs.sellNotice = kids[0]["id"].get<uint64_t>();
   lv.refs.shopNotice = kids[1]["id"].get<uint64_t>();
   lv.refs.tollNotice = kids[2]["id"].get<uint64_t>();

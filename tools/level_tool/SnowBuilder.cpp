@@ -1,6 +1,7 @@
 // The snow: the "snow" areas as snow fields (their grid masks, cells on the roads outside the
 // buildings) and the imprint that shows the tracks in them and in the ground.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <utility>
@@ -42,13 +43,57 @@ Json SnowFieldMaterial(const Level& lv, const std::string& color) {
               {"_ImprintRect", ImprintRect(lv)}};
 }
 
+// Which field owns the cell centred on a spot (tenths of a unit): two fields on one spot would
+// stack two cells there.
+using CellOwners = std::map<std::pair<long, long>, std::string>;
+
+// A field's grid over the rectangle r: snapped to multiples of `space`, so fields and roads laid
+// on round numbers line up and no strip of road is left uncovered between two fields; a cell
+// ('#' in the mask) where its centre lies on a road (or anywhere, `onAll`) outside the
+// buildings and zones.
+struct CellGrid {
+  float x0 = 0, z0 = 0;
+  int cols = 0, rows = 0, count = 0;
+  std::vector<std::string> mask;
+};
+
+CellGrid LayCells(const Level& lv, Entry& e, const std::array<float, 4>& r, float space, bool onAll,
+                  const std::string& name, CellOwners& owners) {
+  CellGrid g;
+  g.x0 = std::floor(r[0] / space + 1e-4f) * space;
+  g.z0 = std::floor(r[1] / space + 1e-4f) * space;
+  g.cols = static_cast<int>(std::ceil((r[2] - g.x0) / space - 1e-4f));
+  g.rows = static_cast<int>(std::ceil((r[3] - g.z0) / space - 1e-4f));
+  if (static_cast<long>(g.cols) * g.rows > kMaxCellsPerLevel) e.Fail("rect", "too many cells for one field");
+  g.mask.assign(static_cast<size_t>(g.rows), std::string(static_cast<size_t>(g.cols), '.'));
+  for (int rr = 0; rr < g.rows; ++rr)
+    for (int cc = 0; cc < g.cols; ++cc) {
+      V2 p{g.x0 + (static_cast<float>(cc) + 0.5f) * space, g.z0 + (static_cast<float>(rr) + 0.5f) * space};
+      bool keep = onAll;
+      if (!keep)
+        for (auto& road : lv.roads)
+          if (OnRoad(road, p)) keep = true;
+      if (keep)
+        for (auto& f : lv.footprints)
+          if (InsideFootprint(f, p, 0.5f)) keep = false;
+      if (keep) {
+        auto key = std::make_pair(static_cast<long>(std::lround(p.x * 10)), static_cast<long>(std::lround(p.z * 10)));
+        auto [it, fresh] = owners.emplace(key, name);
+        if (!fresh) e.Fail("rect", "overlaps the snow area \"" + it->second + "\"");
+        g.mask[static_cast<size_t>(rr)][static_cast<size_t>(cc)] = '#';
+        ++g.count;
+      }
+    }
+  return g;
+}
+
 }  // namespace
 
 void BuildSnow(Level& lv, Entry& root) {
   const Json* list = root.List("snow");
   if (!list || list->empty()) root.Fail("snow", "a level needs at least one snow area");
   int cells = 0;
-  std::map<std::pair<long, long>, std::string> cellOwners;  // cell centre (tenths) -> field
+  CellOwners cellOwners;
   lv.ForEachEntry(list, "snow", [&](Entry& e, size_t i) {
     std::string name = e.Str("name", "Snow " + std::to_string(i + 1));
     lv.Unique(e, name);
@@ -66,47 +111,21 @@ void BuildSnow(Level& lv, Entry& root) {
     if (amount < 0 || amount > maxAmount) e.Fail("amount", "expected 0 to maxSnowAmount");
     if (hardness < 1) e.Fail("hardness", "must be at least 1");
     if (regen < 0) e.Fail("regenerationSpeed", "must not be negative");
-    // The grid snaps to multiples of `space`, so fields and roads laid on round numbers line up
-    // and no strip of road is left uncovered between two fields.
-    float x0 = std::floor(r[0] / space + 1e-4f) * space, z0 = std::floor(r[1] / space + 1e-4f) * space;
-    int cols = static_cast<int>(std::ceil((r[2] - x0) / space - 1e-4f));
-    int rows = static_cast<int>(std::ceil((r[3] - z0) / space - 1e-4f));
-    if (static_cast<long>(cols) * rows > kMaxCellsPerLevel) e.Fail("rect", "too many cells for one field");
-    std::vector<std::string> mask(static_cast<size_t>(rows), std::string(static_cast<size_t>(cols), '.'));
-    int count = 0;
-    for (int rr = 0; rr < rows; ++rr)
-      for (int cc = 0; cc < cols; ++cc) {
-        V2 p{x0 + (static_cast<float>(cc) + 0.5f) * space, z0 + (static_cast<float>(rr) + 0.5f) * space};
-        bool keep = on == "all";
-        if (!keep)
-          for (auto& road : lv.roads)
-            if (OnRoad(road, p)) keep = true;
-        if (keep)
-          for (auto& f : lv.footprints)
-            if (InsideFootprint(f, p, 0.5f)) keep = false;
-        if (keep) {
-          // Two fields on one spot would stack two cells there.
-          auto key = std::make_pair(static_cast<long>(std::lround(p.x * 10)), static_cast<long>(std::lround(p.z * 10)));
-          auto [it, fresh] = cellOwners.emplace(key, name);
-          if (!fresh) e.Fail("rect", "overlaps the snow area \"" + it->second + "\"");
-          mask[static_cast<size_t>(rr)][static_cast<size_t>(cc)] = '#';
-          ++count;
-        }
-      }
-    if (count == 0) e.Fail("rect", "no cell of this area lies on a road outside the buildings");
-    cells += count;
+    const CellGrid g = LayCells(lv, e, r, space, on == "all", name, cellOwners);
+    if (g.count == 0) e.Fail("rect", "no cell of this area lies on a road outside the buildings");
+    cells += g.count;
     if (cells > kMaxCellsPerLevel) e.Fail("rect", "the level has more than " + std::to_string(kMaxCellsPerLevel) + " snow cells");
     Json grid = Json::object();
-    bool full = std::all_of(mask.begin(), mask.end(), [](const std::string& s) { return s.find('.') == std::string::npos; });
-    if (!full) grid["mask"] = mask;
-    if (amount < maxAmount) grid["amounts"] = std::vector<float>(static_cast<size_t>(count), amount);
-    Json f = lv.Object(name, {x0 + space / 2, z0 + space / 2}, 0);
+    bool full = std::all_of(g.mask.begin(), g.mask.end(), [](const std::string& s) { return s.find('.') == std::string::npos; });
+    if (!full) grid["mask"] = g.mask;
+    if (amount < maxAmount) grid["amounts"] = std::vector<float>(static_cast<size_t>(g.count), amount);
+    Json f = lv.Object(name, {g.x0 + space / 2, g.z0 + space / 2}, 0);
     f["components"] = Json::array(
         {Comp("SnowTriggersManagerPathfinding", Json{{"maxSnowAmount", maxAmount},
                                                      {"maxSnowHardness", hardness},
                                                      {"regenerationSpeed", regen},
-                                                     {"areaWidth", cols},
-                                                     {"areaLength", rows},
+                                                     {"areaWidth", g.cols},
+                                                     {"areaLength", g.rows},
                                                      {"triggerScale", scale},
                                                      {"space", space},
                                                      {"grid", grid}}),
