@@ -1,7 +1,8 @@
 // What the level tool writes, against the game's component registry: every component type it
 // names is registered, every field it sets is one that type declares as scene data, and every
-// value reads through that field's reader (nested records refuse unknown keys), as the scene
-// loader reads them. Object references are left to the level-load tests, which resolve them.
+// value reads through that field's reader (nested records refuse unknown keys; named templates,
+// materials and shaders must exist), as the scene loader reads them; every object's template
+// exists too. Object references are left to the level-load tests, which resolve them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -21,11 +22,15 @@
 namespace pt::levels {
 namespace {
 
-// The first problem of each component of the object and its children, as "file: object "X"
-// (id 3), component T, field "f": what".
+// A template that is not there, and the first problem of each component, of the object and its
+// children, as "file: object "X" (id 3), component T, field "f": what".
 void CheckObject(const Json& o, LoadContext& ctx, std::vector<std::string>& problems) {
   ctx.object = "\"" + o.value("name", std::string()) + "\"";
   if (o.contains("id")) ctx.object += " (id " + o["id"].dump() + ")";
+  if (o.contains("template")) {
+    std::string error;
+    if (!ctx.assets->Template(o["template"].get<std::string>(), error)) problems.push_back(ctx.Where("") + ": " + error);
+  }
   for (const Json& c : o.value("components", Json::array())) {
     const std::string typeName = c.value("type", std::string());
     ctx.component = typeName;
@@ -145,6 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
         WrongName{"RunTimeState",
                   [](Json& s) { FirstComponent(s, "GameManager")["fields"]["rescuedCars"] = 3; },
                   {"component GameManager", "field \"rescuedCars\"", "run-time state"}},
+        WrongName{"MisspeltTemplate",
+                  [](Json& s) {
+                    for (Json& o : s["objects"])
+                      if (o.value("name", std::string()) == "Sell Building") o["template"] = "kit_sel_building";
+                  },
+                  {"object \"Sell Building\"", "kit_sel_building"}},
         WrongName{"ValueOfTheWrongKind",
                   [](Json& s) {
                     FirstComponent(s, "PlayerCarController")["fields"]["snowDumpAlignPos"] = Json::array();
