@@ -87,9 +87,11 @@ struct Level {
 
 // A component entry; fields only when there are any.
 Json Comp(const std::string& type, Json fields = Json::object());
+// An inline "Standard" material of one colour.
 Json Material(const std::string& color);
 // A box trigger standing on the ground: w wide (x), h high, d deep (z).
 Json Trigger(float w, float h, float d);
+// A number as messages show it.
 std::string Fmt(float f);
 
 // An entry placed on the ground: "at" and "yaw" (0), any other fields read by `more`, no unknown

@@ -7,13 +7,13 @@ namespace {
 
 // What tells the sell zone and the shop zone apart.
 struct BaseZone {
-  const char* entry;         // the description's entry: "sell"
-  const char* label;         // the objects' names begin with it: "Sell Building", "Sell Zone", ...
-  const char* building;      // the building's template
-  const char* lock;          // the barrier's template
-  const char* tag;           // what the truck looks for on the trigger
+  const char* entry;     // the description's entry: "sell"
+  const char* label;     // the objects' names begin with it: "Sell Building", "Sell Zone", ...
+  const char* building;  // the building's template
+  const char* lock;      // the barrier's template
+  const char* tag;       // what the truck looks for on the trigger
   const char* padColor;
-  float parkTurn;            // the parking point's yaw from the building's
+  float parkTurn;  // the parking point's yaw from the building's
 };
 
 constexpr BaseZone kSell{"sell", "Sell", "kit_sell_building", "kit_lock_sell", "SnowDump", "#5B8FD9", 0};
