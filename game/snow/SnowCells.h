@@ -3,10 +3,50 @@
 // `col` collider reference). A collider carries its cell's list index (Collider::UserIndex), so
 // a trigger contact finds its cell in constant time; the index is checked against the list and
 // a stale one falls back to the first-match scan, so the answer is always the first-match one.
+#include <cstdint>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/physics/Collider.h"
+
+namespace pt {
+
+// Which cells of a field changed their amount, for whatever shows them (the field's surface):
+// Version() grows with every change, and a bounded log keeps the changed cells in order. A
+// reader keeps the version it last read; an idle field costs it one comparison a frame. A
+// reader the log no longer reaches back to (or after NoteAll) reads every cell again.
+class SnowCellChanges {
+ public:
+  static constexpr size_t kMaxLog = 4096;
+  void Note(uint32_t cell) {
+    if (log_.size() >= kMaxLog) Forget();
+    log_.push_back(cell);
+  }
+  // Every cell may have changed (authoring, direct edits of the cell list).
+  void NoteAll() {
+    Forget();
+    ++start_;
+  }
+  uint64_t Version() const { return start_ + log_.size(); }
+  // The cells changed after `version` (an earlier Version()), oldest first, repeats possible;
+  // false when the log no longer reaches back that far.
+  bool Since(uint64_t version, std::span<const uint32_t>& cells) const {
+    if (version < start_ || version > Version()) return false;
+    cells = std::span<const uint32_t>(log_).subspan(static_cast<size_t>(version - start_));
+    return true;
+  }
+
+ private:
+  void Forget() {
+    start_ += log_.size();
+    log_.clear();
+  }
+  uint64_t start_ = 0;  // the version before log_[0]
+  std::vector<uint32_t> log_;
+};
+
+}  // namespace pt
 
 namespace pt::snow_detail {
 

@@ -26,9 +26,25 @@ float SnowFieldSurface::AmountAt(size_t i) const {
   return gameplay_ ? gameplay_->snowTriggers[i].snowAmount : plain_->snowTriggers[i].snowAmount;
 }
 
+const SnowCellChanges* SnowFieldSurface::Changes() const {
+  return gameplay_ ? &gameplay_->CellChanges() : plain_ ? &plain_->CellChanges() : nullptr;
+}
+
 int SnowFieldSurface::ShownTexel(size_t i) const {
   if (i >= texelOf_.size() || texelOf_[i] < 0) return -1;
-  return pixels_[static_cast<size_t>(texelOf_[i]) * 4];
+  return pixels_[static_cast<size_t>(texelOf_[i])];
+}
+
+void SnowFieldSurface::ShowCell(size_t i) {
+  if (i >= texelOf_.size() || texelOf_[i] < 0) return;
+  float a = AmountAt(i) * (255.0f / maxAmount_);
+  uint8_t q = static_cast<uint8_t>(a <= 0 ? 0 : a >= 255 ? 255 : static_cast<int>(a + 0.5f));
+  uint8_t& px = pixels_[static_cast<size_t>(texelOf_[i])];
+  if (px == q) return;
+  px = q;
+  int row = texelOf_[i] / (cols_ + 2);
+  dirtyLo_ = dirtyHi_ < dirtyLo_ ? row : std::min(dirtyLo_, row);
+  dirtyHi_ = std::max(dirtyHi_, row);
 }
 
 void SnowFieldSurface::OnStart() {
@@ -58,22 +74,21 @@ void SnowFieldSurface::OnStart() {
   }
   if (cols_ == 0 || rows_ == 0) return;
   const int tw = cols_ + 2, th = rows_ + 2;
-  pixels_.assign(static_cast<size_t>(tw) * th * 4, 0);
+  pixels_.assign(static_cast<size_t>(tw) * th, 0);
+  present_.assign(pixels_.size(), false);
   texelOf_.assign(n, -1);
   for (size_t i = 0; i < n; ++i) {
     if (at[i].first < 0) continue;
     int idx = (at[i].second + 1) * tw + at[i].first + 1;
     texelOf_[i] = idx;
-    pixels_[static_cast<size_t>(idx) * 4 + 1] = 255;
-    pixels_[static_cast<size_t>(idx) * 4 + 3] = 255;
+    present_[static_cast<size_t>(idx)] = true;
   }
-  for (size_t i = 0; i < n; ++i)
-    if (texelOf_[i] >= 0)
-      pixels_[static_cast<size_t>(texelOf_[i]) * 4] =
-          static_cast<uint8_t>(std::lround(std::clamp(AmountAt(i) / maxAmount_, 0.0f, 1.0f) * 255));
+  for (size_t i = 0; i < n; ++i) ShowCell(i);
+  seen_ = Changes()->Version();
+  dirtyHi_ = -1;
 
   pt::Renderer& r = sys->renderer();
-  texture_ = r.CreateTexture(tw, th, pixels_.data());
+  texture_ = r.CreateTexture(tw, th, pixels_.data(), 1);
   BuildMesh();
   own_ = std::make_shared<Material>(material ? *material : Material(ShaderId::SnowField));
   own_->SetTexture("_AmountTex", texture_);
@@ -91,12 +106,21 @@ void SnowFieldSurface::OnStart() {
 
 void SnowFieldSurface::BuildMesh() {
   // Four quads a cell (corners, edge midpoints and the centre are vertices), shared between
-  // neighbouring cells; only cells that exist are covered.
+  // neighbouring cells; only cells that exist are covered. Each vertex says which of the points
+  // it samples (itself, one texel +x, -x, +z, -z) lie wholly over cells: the filter there
+  // reads no texel off the grid, else the surface is down on the ground.
   const int tw = cols_ + 2, th = rows_ + 2;
   const int vx = 2 * cols_ + 1, vz = 2 * rows_ + 1;
-  std::vector<bool> present(static_cast<size_t>(cols_) * rows_, false);
-  for (int32_t t : texelOf_)
-    if (t >= 0) present[static_cast<size_t>((t / tw - 1) * cols_ + (t % tw - 1))] = true;
+  auto texelPresent = [&](int tx, int tz) {
+    return tx >= 0 && tz >= 0 && tx < tw && tz < th && present_[static_cast<size_t>(tz) * tw + tx];
+  };
+  // The point at twice-texel coordinates (hx, hz): on a texel centre when even, between two when odd.
+  auto covered = [&](int hx, int hz) {
+    for (int dz = -(hz & 1); dz <= (hz & 1); dz += 2)
+      for (int dx = -(hx & 1); dx <= (hx & 1); dx += 2)
+        if (!texelPresent((hx + dx) / 2, (hz + dz) / 2)) return 0.0f;
+    return 1.0f;
+  };
   MeshData m;
   std::vector<int32_t> vertexAt(static_cast<size_t>(vx) * vz, -1);
   auto vertex = [&](int gx, int gz) {
@@ -107,13 +131,16 @@ void SnowFieldSurface::BuildMesh() {
       float cx = (static_cast<float>(gx) - 1) * 0.5f, cz = (static_cast<float>(gz) - 1) * 0.5f;  // in cells
       v.position = {cx * space_, 0, cz * space_};
       v.uv = {(cx + 1.5f) / static_cast<float>(tw), (cz + 1.5f) / static_cast<float>(th)};
+      const int hx = gx + 1, hz = gz + 1;  // twice the texel coordinate: cell c's centre is texel c + 1
+      v.color = Color(covered(hx, hz), covered(hx + 2, hz), covered(hx - 2, hz), covered(hx, hz + 2));
+      v.normal = {covered(hx, hz - 2), 0, 0};
       m.vertices.push_back(v);
     }
     return static_cast<uint32_t>(slot);
   };
   for (int r = 0; r < rows_; ++r)
     for (int c = 0; c < cols_; ++c) {
-      if (!present[static_cast<size_t>(r) * cols_ + c]) continue;
+      if (!present_[static_cast<size_t>(r + 1) * tw + c + 1]) continue;
       for (int qz = 0; qz < 2; ++qz)
         for (int qx = 0; qx < 2; ++qx) {
           int gx = 2 * c + qx, gz = 2 * r + qz;
@@ -130,22 +157,21 @@ void SnowFieldSurface::BuildMesh() {
 
 void SnowFieldSurface::OnUpdate() {
   if (!texture_) return;
-  bool dirty = false;
-  const size_t n = std::min(CellCount(), texelOf_.size());
-  const float k = 255.0f / maxAmount_;
-  for (size_t i = 0; i < n; ++i) {
-    int32_t t = texelOf_[i];
-    if (t < 0) continue;
-    float a = AmountAt(i) * k;
-    uint8_t q = static_cast<uint8_t>(a <= 0 ? 0 : a >= 255 ? 255 : static_cast<int>(a + 0.5f));
-    uint8_t& px = pixels_[static_cast<size_t>(t) * 4];
-    if (px != q) {
-      px = q;
-      dirty = true;
-    }
+  const SnowCellChanges* changes = Changes();
+  if (!changes || changes->Version() == seen_) return;  // idle: nothing to look at
+  std::span<const uint32_t> cells;
+  if (changes->Since(seen_, cells)) {
+    for (uint32_t i : cells) ShowCell(i);
+  } else {
+    const size_t n = std::min(CellCount(), texelOf_.size());
+    for (size_t i = 0; i < n; ++i) ShowCell(i);
   }
-  if (dirty)
-    if (RenderSystem* sys = RenderSystem::Find()) sys->renderer().UpdateTexture(texture_, pixels_.data());
+  seen_ = changes->Version();
+  if (dirtyHi_ < dirtyLo_) return;
+  const size_t tw = static_cast<size_t>(cols_ + 2);
+  if (RenderSystem* sys = RenderSystem::Find())
+    sys->renderer().UpdateTextureRows(texture_, dirtyLo_, dirtyHi_ - dirtyLo_ + 1, pixels_.data() + dirtyLo_ * tw);
+  dirtyHi_ = -1;
 }
 
 void SnowFieldSurface::OnDestroy() {

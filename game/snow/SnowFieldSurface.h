@@ -3,12 +3,15 @@
 // lifted by a small texture of the cells' amounts (one texel per cell), drawn in one call with
 // the SnowField shader. Between cell centres the height is filtered, so a plowed lane has soft
 // banks rather than a staircase; where the grid borders no cell it meets the ground. The
-// material's "_ImprintTex" / "_ImprintRect" give the tracks. Only cells whose shown amount
-// changed rewrite their texels, and headless (no GPU) nothing is built or updated at all.
+// material's "_ImprintTex" / "_ImprintRect" give the tracks. The texture has one 8-bit channel;
+// only the cells the field reports changed are looked at, only the rows they touched are
+// uploaded, and an idle field costs one comparison a frame. Headless (no GPU) nothing is built
+// or updated at all.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "game/snow/SnowCells.h"
 #include "platform/data/Reflect.h"
 #include "platform/render/Handles.h"
 #include "platform/render/MeshRenderer.h"
@@ -43,13 +46,19 @@ class SnowFieldSurface : public Component {
  private:
   size_t CellCount() const;
   float AmountAt(size_t i) const;
+  const SnowCellChanges* Changes() const;
+  // Rewrites cell i's texel; widens the rows to upload.
+  void ShowCell(size_t i);
   void BuildMesh();
   SnowTriggersManagerPathfinding* gameplay_ = nullptr;
   SnowTriggersManager* plain_ = nullptr;
   int cols_ = 0, rows_ = 0;
   float space_ = 2.5f, maxAmount_ = 0.5f;
   std::vector<int32_t> texelOf_;  // cell -> pixel index in pixels_, -1 when it has none
-  std::vector<uint8_t> pixels_;   // RGBA8, rows bottom first: r amount, g 255 where a cell is
+  std::vector<uint8_t> pixels_;   // one byte a texel, rows bottom first: the amount (0 off the grid)
+  std::vector<bool> present_;     // per texel: a cell is there
+  uint64_t seen_ = 0;             // the field's change version shown
+  int dirtyLo_ = 0, dirtyHi_ = -1;  // texture rows to upload
   std::shared_ptr<Material> own_;
   MeshHandle mesh_;
   TextureHandle texture_;

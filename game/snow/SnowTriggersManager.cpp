@@ -75,6 +75,7 @@ SnowCollectResult SnowTriggersManager::CollectSnow(Collider& collider) {
   SnowTrigger& cell = snowTriggers[i];
   SnowCollectResult result{cell.snowAmount, cell.snowHardness};
   cell.occupiedCount += 1;
+  if (cell.snowAmount != 0) changes_.Note(static_cast<uint32_t>(i));
   cell.snowAmount = 0;
   cell.snowHardness = 1;
   return result;
@@ -95,6 +96,7 @@ void SnowTriggersManager::Regrow(float dt) {
     if (c.snowAmount >= maxAmount || c.occupiedCount > 0) continue;
     c.snowAmount += g;
     c.snowHardness = SnowHardnessFor(c.snowAmount, maxAmount, maxHardness);
+    changes_.Note(static_cast<uint32_t>(i));
   }
 }
 
@@ -128,6 +130,7 @@ void SnowTriggersManager::GenerateTriggers() {
     }
   }
   RebuildCellIndex();
+  changes_.NoteAll();
 }
 
 void SnowTriggersManager::ResetValues() {
@@ -135,6 +138,7 @@ void SnowTriggersManager::ResetValues() {
     cell.snowAmount = maxSnowAmount;
     cell.snowHardness = maxSnowHardness;
   }
+  changes_.NoteAll();
 }
 
 void SnowTriggersManager::ToggleRenderers() {
@@ -147,6 +151,7 @@ void SnowTriggersManager::CleanTriggersList() {
   // One stable pass: same result as removing from the back, without the quadratic shifting.
   std::erase_if(snowTriggers, [](const SnowTrigger& cell) { return !cell.col; });
   RebuildCellIndex();
+  changes_.NoteAll();
 }
 
 }  // namespace pt

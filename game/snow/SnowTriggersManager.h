@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/snow/SnowCells.h"
 #include "game/snow/SnowGrid.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "platform/data/Reflect.h"
@@ -54,6 +55,9 @@ class SnowTriggersManager : public Component {
   void CleanTriggersList();
 
   void RebuildCellIndex();
+  // As the gameplay field's: the cells whose amount changed.
+  const SnowCellChanges& CellChanges() const { return changes_; }
+  void MarkCellsChanged() { changes_.NoteAll(); }
   void OnCreate() override;
   void OnUpdate() override;
 
@@ -61,6 +65,7 @@ class SnowTriggersManager : public Component {
   void DeleteTriggers();
   bool ExpandGrid(std::string& error);
   bool duplicateCells_ = false;
+  SnowCellChanges changes_;
 };
 
 }  // namespace pt

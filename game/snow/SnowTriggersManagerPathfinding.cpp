@@ -93,6 +93,7 @@ SnowCollectResult SnowTriggersManagerPathfinding::CollectSnow(Collider& collider
   SnowTrigger& cell = snowTriggers[i];
   SnowCollectResult result{cell.snowAmount, cell.snowHardness};
   cell.occupiedCount += 1;
+  if (cell.snowAmount != 0) changes_.Note(static_cast<uint32_t>(i));
   cell.snowAmount = 0;
   cell.snowHardness = 1;
   SetObstacle(static_cast<size_t>(i), false);
@@ -134,6 +135,7 @@ void SnowTriggersManagerPathfinding::Regrow(float dt) {
     }
     c.snowAmount += g;
     c.snowHardness = SnowHardnessFor(c.snowAmount, maxAmount, maxHardness);
+    changes_.Note(static_cast<uint32_t>(i));
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/snow/SnowCells.h"
 #include "game/snow/SnowGrid.h"
 #include "platform/data/Reflect.h"
 #include "platform/nav/NavObstacle.h"
@@ -60,6 +61,10 @@ class SnowTriggersManagerPathfinding : public Component {
   int32_t ClearedTriggerCount() const { return clearedTriggerCount_; }
   // Re-stamps the cells' colliders with their list indexes; call after editing snowTriggers.
   void RebuildCellIndex();
+  // The cells whose amount changed (collected, regrown); whoever sets amounts in snowTriggers
+  // directly calls MarkCellsChanged.
+  const SnowCellChanges& CellChanges() const { return changes_; }
+  void MarkCellsChanged() { changes_.NoteAll(); }
 
   void OnCreate() override;
   void OnUpdate() override;
@@ -69,6 +74,7 @@ class SnowTriggersManagerPathfinding : public Component {
   void SetObstacle(size_t i, bool on);
   int32_t clearedTriggerCount_ = 0;
   bool duplicateCells_ = false;
+  SnowCellChanges changes_;
 };
 
 }  // namespace pt

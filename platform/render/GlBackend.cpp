@@ -105,12 +105,12 @@ class GlBackend final : public RenderBackend {
   bool Init() {
     for (int i = 0; i < kShaderCount; ++i) {
       auto id = static_cast<ShaderId>(i);
-      const ShaderInfo& info = GetShaderInfo(id);
-      const char* vs = info.fullScreen             ? glsl::kFullScreenVertex
-                       : id == ShaderId::SnowField ? glsl::kSnowFieldVertex
-                                                   : glsl::kMeshVertex;
-      std::string fs = glsl::Fragment(id);
-      if (!Link(programs_[i], vs, fs.c_str(), std::string(info.name))) return false;
+      const std::string name(GetShaderInfo(id).name);
+      if (!Link(programs_[i], glsl::Vertex(id, false).c_str(), glsl::Fragment(id, false).c_str(), name)) return false;
+      if (id == ShaderId::Standard || id == ShaderId::Unlit) {
+        Program& t = textured_[id == ShaderId::Standard ? 0 : 1];
+        if (!Link(t, glsl::Vertex(id, true).c_str(), glsl::Fragment(id, true).c_str(), name + " (textured)")) return false;
+      }
     }
     if (!Link(depth_, glsl::kMeshVertex, glsl::kDepthFragment, "ShadowDepth")) return false;
     if (!Link(lines_, glsl::kLinesVertex, glsl::kLinesFragment, "Lines")) return false;
@@ -141,7 +141,7 @@ class GlBackend final : public RenderBackend {
     glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(0);
     const uint8_t white[4] = {255, 255, 255, 255};
-    white_ = CreateTexture(1, 1, white);
+    white_ = CreateTexture(1, 1, white, 4);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // our fronts wind clockwise on screen (see MeshData.h)
     return true;
@@ -150,6 +150,7 @@ class GlBackend final : public RenderBackend {
   ~GlBackend() override {
     if (!gl::Loaded() || abandoned_) return;  // the context is already gone: its objects went with it
     for (auto& p : programs_) glDeleteProgram(p.id);
+    for (auto& p : textured_) glDeleteProgram(p.id);
     glDeleteProgram(depth_.id);
     glDeleteProgram(lines_.id);
     glDeleteProgram(screen_.id);
@@ -214,13 +215,16 @@ class GlBackend final : public RenderBackend {
     meshes_.erase(it);
   }
 
-  uint32_t CreateTexture(int width, int height, const uint8_t* pixels) override {
+  uint32_t CreateTexture(int width, int height, const uint8_t* pixels, int channels) override {
     ++calls_;
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    if (channels == 1)
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -230,13 +234,15 @@ class GlBackend final : public RenderBackend {
     return id;
   }
 
-  void UpdateTexture(uint32_t texture, int width, int height, const uint8_t* pixels) override {
+  void UpdateTexture(uint32_t texture, int firstRow, int width, int rows, int channels,
+                     const uint8_t* pixels) override {
     ++calls_;
     GLuint t = Tex(texture);
-    if (!t || !pixels) return;
+    if (!t || !pixels || rows <= 0) return;
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, width, rows, channels == 1 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels);
   }
 
   uint32_t CreateDepthTexture(int width, int height, bool compare) override {
@@ -328,7 +334,7 @@ class GlBackend final : public RenderBackend {
     auto it = meshes_.find(d.mesh);
     if (it == meshes_.end() || d.instanceCount <= 0 || !d.material) return;
     ++calls_;
-    Program& p = d.depthOnly ? depth_ : programs_[static_cast<int>(d.material->Shader())];
+    Program& p = d.depthOnly ? depth_ : ProgramFor(*d.material);
     glUseProgram(p.id);
     glUniformMatrix4fv(p.Loc("u_ViewProj"), 1, GL_FALSE, &pass_.viewProj[0][0]);
     glEnable(GL_DEPTH_TEST);
@@ -525,7 +531,17 @@ class GlBackend final : public RenderBackend {
   }
 
   bool abandoned_ = false;
+
+  // Standard and Unlit sample "_MainTex" only for a material that has one.
+  Program& ProgramFor(const Material& m) {
+    ShaderId id = m.Shader();
+    if ((id == ShaderId::Standard || id == ShaderId::Unlit) && !m.GetTexture("_MainTex").IsNull())
+      return textured_[id == ShaderId::Standard ? 0 : 1];
+    return programs_[static_cast<int>(id)];
+  }
+
   std::array<Program, kShaderCount> programs_;
+  std::array<Program, 2> textured_;  // Standard, Unlit with "_MainTex"
   Program depth_, lines_, screen_;
   std::unordered_map<uint32_t, GlMesh> meshes_;
   std::unordered_map<uint32_t, GLuint> textures_;

@@ -6,10 +6,8 @@
 
 namespace pt::glsl {
 
-// Vertex shader of every mesh shader: world matrix and tint per instance.
+// Vertex shader of the shadow pass: world matrix and tint per instance.
 extern const char* const kMeshVertex;
-// Vertex shader of the snow field grid (ShaderId::SnowField).
-extern const char* const kSnowFieldVertex;
 // Vertex shader of full-screen passes: one triangle from gl_VertexID.
 extern const char* const kFullScreenVertex;
 extern const char* const kDepthFragment;
@@ -17,7 +15,9 @@ extern const char* const kScreenVertex;
 extern const char* const kScreenFragment;
 extern const char* const kLinesVertex;
 extern const char* const kLinesFragment;
-// The fragment shader of a built-in shader.
-std::string Fragment(ShaderId id);
+// The vertex and fragment shaders of a built-in shader; `textured` (Standard and Unlit) samples
+// "_MainTex", the untextured form skips the lookup.
+std::string Vertex(ShaderId id, bool textured);
+std::string Fragment(ShaderId id, bool textured);
 
 }  // namespace pt::glsl

@@ -10,10 +10,10 @@ class NullBackend final : public RenderBackend {
   bool IsNull() const override { return true; }
   uint32_t CreateMesh(const MeshData&) override { return Next(); }
   void DestroyMesh(uint32_t) override { ++calls_; }
-  uint32_t CreateTexture(int, int, const uint8_t*) override { return Next(); }
+  uint32_t CreateTexture(int, int, const uint8_t*, int) override { return Next(); }
   uint32_t CreateDepthTexture(int, int, bool) override { return Next(); }
   void DestroyTexture(uint32_t) override { ++calls_; }
-  void UpdateTexture(uint32_t, int, int, const uint8_t*) override { ++calls_; }
+  void UpdateTexture(uint32_t, int, int, int, int, const uint8_t*) override { ++calls_; }
   uint32_t CreateTarget(uint32_t, uint32_t) override { return Next(); }
   void DestroyTarget(uint32_t) override { ++calls_; }
   void BindTarget(uint32_t, int, int) override { ++calls_; }

@@ -71,13 +71,16 @@ class RenderBackend {
 
   virtual uint32_t CreateMesh(const MeshData& data) = 0;
   virtual void DestroyMesh(uint32_t mesh) = 0;
-  // RGBA8 from `pixels` (width * height * 4 bytes, rows bottom first; null leaves it black).
-  virtual uint32_t CreateTexture(int width, int height, const uint8_t* pixels) = 0;
+  // RGBA8 (channels 4) or a single 8-bit red channel (channels 1) from `pixels` (width * height
+  // * channels bytes, rows bottom first; null leaves it black).
+  virtual uint32_t CreateTexture(int width, int height, const uint8_t* pixels, int channels) = 0;
   // A depth texture; compare: sampled with depth comparison (shadow maps).
   virtual uint32_t CreateDepthTexture(int width, int height, bool compare) = 0;
   virtual void DestroyTexture(uint32_t texture) = 0;
-  // Replaces all pixels of an RGBA8 texture made by CreateTexture.
-  virtual void UpdateTexture(uint32_t texture, int width, int height, const uint8_t* pixels) = 0;
+  // Replaces rows firstRow .. firstRow + rows - 1 of a texture made by CreateTexture (width
+  // pixels of `channels` bytes a row, as it was made); `pixels` holds those rows only.
+  virtual void UpdateTexture(uint32_t texture, int firstRow, int width, int rows, int channels,
+                             const uint8_t* pixels) = 0;
   // A framebuffer over colour and/or depth textures (either may be 0).
   virtual uint32_t CreateTarget(uint32_t color, uint32_t depth) = 0;
   virtual void DestroyTarget(uint32_t target) = 0;

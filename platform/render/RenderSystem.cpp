@@ -201,8 +201,8 @@ void RenderSystem::BuildLighting() {
 
 void RenderSystem::CollectItems(const Camera* main) {
   items_.clear();
-  // Colours per instance only where something is drawn: headless the items are only counted.
-  const bool batch = !renderer_->IsNull();
+  // Colours per instance headless too (a table lookup per renderer, no GPU work), so the null
+  // renderer counts the draw calls a GPU frame would make.
   if (batching_.Entries() > 16384) batching_.Clear();  // materials of levels long gone
   for (const MeshRenderer* r : renderers_) {
     const MeshRenderer::DrawState& st = r->Current();
@@ -210,7 +210,7 @@ void RenderSystem::CollectItems(const Camera* main) {
     DrawItem it;
     it.mesh = st.mesh;
     it.tint = Vec4(r->tint.r, r->tint.g, r->tint.b, r->tint.a);
-    it.material = batch ? batching_.Resolve(r->DrawMaterial(), it.tint) : &r->DrawMaterial();
+    it.material = batching_.Resolve(r->DrawMaterial(), it.tint);
     it.world = st.world;
     it.sphere = st.sphere;
     it.layer = static_cast<uint32_t>(r->gameObject().Layer());

@@ -93,12 +93,13 @@ Bounds Renderer::WorldBounds(MeshHandle mesh, const Mat4& world) const {
   return local.Transformed(world);
 }
 
-TextureHandle Renderer::CreateTexture(int width, int height, const uint8_t* pixels) {
+TextureHandle Renderer::CreateTexture(int width, int height, const uint8_t* pixels, int channels) {
   TextureRecord t;
   t.width = std::clamp(width, 1, kMaxTextureSize);
   t.height = std::clamp(height, 1, kMaxTextureSize);
-  t.color = backend_->CreateTexture(t.width, t.height, pixels);
-  if (keepData_ && pixels) t.pixels.assign(pixels, pixels + static_cast<size_t>(t.width) * t.height * 4);
+  t.channels = channels == 1 ? 1 : 4;
+  t.color = backend_->CreateTexture(t.width, t.height, pixels, t.channels);
+  if (keepData_ && pixels) t.pixels.assign(pixels, pixels + static_cast<size_t>(t.width) * t.height * t.channels);
   return textures_.Add(t);
 }
 
@@ -121,7 +122,7 @@ void Renderer::MakeRenderTarget(TextureRecord& t) {
     t.color = t.depth;  // sampled, its red channel is the depth
     t.target = backend_->CreateTarget(0, t.depth);
   } else {
-    t.color = backend_->CreateTexture(t.width, t.height, nullptr);
+    t.color = backend_->CreateTexture(t.width, t.height, nullptr, 4);
     if (t.desc.depthBits > 0) t.depth = backend_->CreateDepthTexture(t.width, t.height, false);
     t.target = backend_->CreateTarget(t.color, t.depth);
   }
@@ -160,10 +161,10 @@ void Renderer::RestoreGpu(std::unique_ptr<RenderBackend> backend) {
       backend_->BindTarget(t.target, t.width, t.height);
       backend_->Clear(true, Color{1, 1, 1, 1}, true);
       if (t.pixels.size() == static_cast<size_t>(t.width) * t.height * 4)
-        backend_->UpdateTexture(t.color, t.width, t.height, t.pixels.data());
+        backend_->UpdateTexture(t.color, 0, t.width, t.height, 4, t.pixels.data());
       t.pixels.clear();
     } else {
-      t.color = backend_->CreateTexture(t.width, t.height, t.pixels.empty() ? nullptr : t.pixels.data());
+      t.color = backend_->CreateTexture(t.width, t.height, t.pixels.empty() ? nullptr : t.pixels.data(), t.channels);
     }
   });
   backend_->BindTarget(0, frameWidth_, frameHeight_);
@@ -191,10 +192,22 @@ uint64_t Renderer::NativeTexture(TextureHandle texture) const {
 }
 
 void Renderer::UpdateTexture(TextureHandle texture, const uint8_t* pixels) {
+  const TextureRecord* t = textures_.Get(texture);
+  if (t) UpdateTextureRows(texture, 0, t->height, pixels);
+}
+
+void Renderer::UpdateTextureRows(TextureHandle texture, int firstRow, int rowCount, const uint8_t* rows) {
   TextureRecord* t = textures_.Get(texture);
-  if (!t || t->renderTexture || texture == white_) return;
-  backend_->UpdateTexture(t->color, t->width, t->height, pixels);
-  if (keepData_ && pixels) t->pixels.assign(pixels, pixels + static_cast<size_t>(t->width) * t->height * 4);
+  if (!t || t->renderTexture || texture == white_ || !rows || firstRow < 0 || rowCount <= 0 ||
+      firstRow + rowCount > t->height)
+    return;
+  backend_->UpdateTexture(t->color, firstRow, t->width, rowCount, t->channels, rows);
+  // The kept copy (for a context lost and made again) follows.
+  const size_t row = static_cast<size_t>(t->width) * t->channels;
+  if (keepData_) {
+    t->pixels.resize(row * t->height);
+    std::copy(rows, rows + row * rowCount, t->pixels.begin() + static_cast<std::ptrdiff_t>(row * firstRow));
+  }
 }
 
 void Renderer::DrawScreen(const std::vector<ScreenVertex>& vertices, const std::vector<uint32_t>& indices,

@@ -83,13 +83,16 @@ class Renderer {
   MeshHandle Primitive(PrimitiveType type);
   const MeshInfo* Mesh(MeshHandle mesh) const { return meshes_.Get(mesh); }
 
-  // An RGBA8 image texture (rows bottom first; null pixels: black).
-  TextureHandle CreateTexture(int width, int height, const uint8_t* pixels);
+  // An RGBA8 image texture, or with channels 1 a single 8-bit red channel (rows bottom first;
+  // null pixels: black).
+  TextureHandle CreateTexture(int width, int height, const uint8_t* pixels, int channels = 4);
   // A render texture; width and height are clamped to [1, 4096].
   TextureHandle CreateRenderTexture(const RenderTextureDesc& desc);
   void DestroyTexture(TextureHandle texture);
-  // Replaces the pixels of an image texture of the same size (width * height * 4 bytes).
+  // Replaces the pixels of an image texture of the same size (width * height * channels bytes).
   void UpdateTexture(TextureHandle texture, const uint8_t* pixels);
+  // Replaces rows firstRow .. firstRow + rowCount - 1 only; `rows` holds just those rows.
+  void UpdateTextureRows(TextureHandle texture, int firstRow, int rowCount, const uint8_t* rows);
   bool IsValid(TextureHandle texture) const { return textures_.Get(texture) != nullptr; }
   // The description of a render texture, or null for image textures and stale handles.
   const RenderTextureDesc* Describe(TextureHandle texture) const;
@@ -152,6 +155,7 @@ class Renderer {
  private:
   struct TextureRecord {
     int width = 1, height = 1;
+    int channels = 4;                           // image textures: 4 RGBA8, 1 red only
     uint32_t color = 0, depth = 0, target = 0;  // backend ids
     bool renderTexture = false;
     bool temporary = false;
