@@ -346,7 +346,7 @@ class GlBackend final : public RenderBackend {
       glPolygonOffset(2.0f, 4.0f);
     } else {
       glDisable(GL_POLYGON_OFFSET_FILL);
-      SetPassUniforms(p);
+      SetPassUniforms(p, d.lightMask);
       SetMaterial(p, *d.material, 0, 0);
       if (d.material->DoubleSided()) {
         glDisable(GL_CULL_FACE);
@@ -476,7 +476,7 @@ class GlBackend final : public RenderBackend {
       glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   }
 
-  void SetPassUniforms(Program& p) {
+  void SetPassUniforms(Program& p, uint32_t lightMask) {
     const PassUniforms& u = pass_;
     auto v3 = [&](const char* n, const Vec3& v) {
       GLint l = p.Loc(n);
@@ -492,12 +492,22 @@ class GlBackend final : public RenderBackend {
     v3("u_ShadowParams", u.shadowParams);
     GLint l = p.Loc("u_ShadowMatrix");
     if (l >= 0) glUniformMatrix4fv(l, 1, GL_FALSE, &u.shadowMatrix[0][0]);
+    // Only the lights that reach the draw, packed to the front.
+    Vec4 pos[kMaxLocalLights], dir[kMaxLocalLights], color[kMaxLocalLights];
+    int count = 0;
+    for (int i = 0; i < u.lightCount; ++i) {
+      if (!(lightMask & (1u << i))) continue;
+      pos[count] = u.lightPos[i];
+      dir[count] = u.lightDir[i];
+      color[count] = u.lightColor[i];
+      ++count;
+    }
     l = p.Loc("u_LightCount");
-    if (l >= 0) glUniform1i(l, u.lightCount);
-    if (u.lightCount > 0) {
-      if ((l = p.Loc("u_LightPos[0]")) >= 0) glUniform4fv(l, kMaxLocalLights, &u.lightPos[0][0]);
-      if ((l = p.Loc("u_LightDir[0]")) >= 0) glUniform4fv(l, kMaxLocalLights, &u.lightDir[0][0]);
-      if ((l = p.Loc("u_LightColor[0]")) >= 0) glUniform4fv(l, kMaxLocalLights, &u.lightColor[0][0]);
+    if (l >= 0) glUniform1i(l, count);
+    if (count > 0) {
+      if ((l = p.Loc("u_LightPos[0]")) >= 0) glUniform4fv(l, count, &pos[0][0]);
+      if ((l = p.Loc("u_LightDir[0]")) >= 0) glUniform4fv(l, count, &dir[0][0]);
+      if ((l = p.Loc("u_LightColor[0]")) >= 0) glUniform4fv(l, count, &color[0][0]);
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, u.shadowMap ? Tex(u.shadowMap) : 0);

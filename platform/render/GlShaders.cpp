@@ -316,8 +316,10 @@ uniform vec4 _Color;
 void main() { o_Color = texture(_MainTex, v_UV) * _Color; }
 )";
 
-// Depth camera under the snow looking up: black where something reaches down to within
-// _TrackHeight of the surface, white elsewhere (and where nothing is seen).
+// Depth camera under the snow looking up: black where something touches the surface (within
+// 0.1: tyres, paws), grey where it hangs a little higher, up to _TrackHeight (the plow's edge
+// scrapes a lighter mark, so the ruts inside the plowed lane read), white elsewhere (and where
+// nothing is seen).
 const char* const kImprintDepth = R"(
 uniform float _GroundDistance;
 uniform float _TrackHeight;
@@ -328,7 +330,9 @@ void main() {
   float n = u_CameraParams.x, f = u_CameraParams.y;
   float d = u_CameraParams.z > 0.5 ? mix(n, f, z) : (2.0 * n * f) / (f + n - (z * 2.0 - 1.0) * (f - n));
   float above = d - _GroundDistance;
-  float mark = (z < 1.0 && above > -0.05 && above < _TrackHeight) ? 0.0 : 1.0;
+  float mark = 1.0;
+  if (z < 1.0 && above > -0.05 && above < _TrackHeight)
+    mark = above < 0.1 ? 0.0 : mix(0.4, 0.8, (above - 0.1) / max(_TrackHeight - 0.1, 1e-3));
   o_Color = vec4(vec3(mark), 1.0);
 }
 )";

@@ -54,6 +54,7 @@ struct MeshDraw {
   const InstanceData* instances = nullptr;
   int instanceCount = 0;
   bool depthOnly = false;  // shadow pass: position only into the bound depth target
+  uint32_t lightMask = ~0u;  // which of the pass's local lights reach the draw (bit i: light i)
 };
 
 // A texture the backend resolves for material texture properties.

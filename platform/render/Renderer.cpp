@@ -410,6 +410,7 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
   Plane planes[6];
   FrustumPlanes(viewProj, planes);
   order_.clear();
+  spheres_.resize(items.size());
   for (uint32_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
     const MeshInfo* m = meshes_.Get(it.mesh);
@@ -417,24 +418,28 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
       ++stats_.itemsCulled;
       continue;
     }
-    if (it.cull) {
-      Vec4 sph = it.sphere;
-      if (sph.w < 0) {
-        Bounds b = m->bounds.Transformed(it.world);
-        sph = Vec4(b.Center(), glm::length(b.Extents()));
-      }
-      if (!SphereVisible(planes, Vec3(sph), sph.w)) {
-        ++stats_.itemsCulled;
-        continue;
-      }
+    Vec4 sph = it.sphere;
+    if (sph.w < 0) {
+      Bounds b = m->bounds.Transformed(it.world);
+      sph = Vec4(b.Center(), glm::length(b.Extents()));
+    }
+    spheres_[i] = sph;
+    if (it.cull && !SphereVisible(planes, Vec3(sph), sph.w)) {
+      ++stats_.itemsCulled;
+      continue;
     }
     order_.push_back(i);
   }
   stats_.itemsDrawn += static_cast<int>(order_.size());
   // Order by one key: opaque first, then queue, shader, material and mesh; ties keep the
-  // submission order.
+  // submission order. Opaque draws of a queue then go nearest first (by their farthest
+  // instance's far side, so the wide ground and roads come after what stands on them): the
+  // depth test spares the shading of what they cover.
   keyed_.clear();
+  depths_.clear();
+  const Vec3 forward = pass.view.Forward();
   for (uint32_t i : order_) {
+    depths_.push_back(glm::dot(Vec3(spheres_[i]) - pass.view.position, forward) + spheres_[i].w);
     const DrawItem& x = items[i];
     const Material& mat = *x.material;
     uint64_t key = (mat.Blend() != BlendMode::Opaque ? 1ull << 63 : 0) |
@@ -443,8 +448,8 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
                    (x.mesh.index & 0xFFFFFu);
     keyed_.push_back({key, i});
   }
-  OrderByKey();
-  DrawBatches(items, order_, false, false);
+  OrderByKey(&depths_);
+  DrawBatches(items, order_, false, false, &u);
 
   if (debug && pass.drawDebug && !debug->Vertices().empty()) {
     backend_->DrawLines(debug->Vertices(), viewProj);
@@ -466,11 +471,12 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
   }
 }
 
-void Renderer::OrderByKey() {
+void Renderer::OrderByKey(const std::vector<float>* depths) {
   // A stable bucket sort: a frame has thousands of items but only a few dozen distinct keys,
   // and runs of equal keys are common (renderers come in the order they registered).
   buckets_.clear();
   bucketIndex_.clear();
+  bucketDepth_.clear();
   bucketOf_.resize(keyed_.size());
   uint64_t lastKey = 0;
   uint32_t last = UINT32_MAX;
@@ -478,17 +484,27 @@ void Renderer::OrderByKey() {
     uint64_t key = keyed_[i].first;
     if (last == UINT32_MAX || key != lastKey) {
       auto [it, added] = bucketIndex_.try_emplace(key, static_cast<uint32_t>(buckets_.size()));
-      if (added) buckets_.push_back({key, 0});
+      if (added) {
+        buckets_.push_back({key, 0});
+        bucketDepth_.resize(buckets_.size());
+        bucketDepth_.back() = -1e30f;
+      }
       last = it->second;
       lastKey = key;
     }
     ++buckets_[last].second;
     bucketOf_[i] = last;
+    if (depths) bucketDepth_[last] = std::max(bucketDepth_[last], (*depths)[i]);
   }
   bucketOrder_.resize(buckets_.size());
   for (uint32_t b = 0; b < buckets_.size(); ++b) bucketOrder_[b] = b;
-  std::sort(bucketOrder_.begin(), bucketOrder_.end(),
-            [&](uint32_t a, uint32_t b) { return buckets_[a].first < buckets_[b].first; });
+  std::sort(bucketOrder_.begin(), bucketOrder_.end(), [&](uint32_t a, uint32_t b) {
+    const uint64_t ka = buckets_[a].first, kb = buckets_[b].first;
+    // The blend bit and the queue: opaque runs of one queue order by depth.
+    if (depths && (ka >> 48) == (kb >> 48) && !(ka >> 63) && bucketDepth_[a] != bucketDepth_[b])
+      return bucketDepth_[a] < bucketDepth_[b];
+    return ka < kb;
+  });
   uint32_t offset = 0;
   for (uint32_t b : bucketOrder_) {
     uint32_t n = buckets_[b].second;
@@ -500,7 +516,7 @@ void Renderer::OrderByKey() {
 }
 
 void Renderer::DrawBatches(const std::vector<DrawItem>& items, const std::vector<uint32_t>& order, bool depthOnly,
-                           bool shadowPass) {
+                           bool shadowPass, const PassUniforms* lights) {
   size_t i = 0;
   while (i < order.size()) {
     const DrawItem& first = items[order[i]];
@@ -512,6 +528,18 @@ void Renderer::DrawBatches(const std::vector<DrawItem>& items, const std::vector
       if (!(it.mesh == first.mesh) || (!depthOnly && it.material != first.material)) break;
       instances_.push_back({it.world, it.tint});
     }
+    // The local lights whose range reaches some instance; the rest cost the draw nothing.
+    uint32_t lightMask = 0;
+    if (lights)
+      for (int l = 0; l < lights->lightCount; ++l)
+        for (size_t k = i; k < j; ++k) {
+          const Vec4& s = spheres_[order[k]];
+          const Vec4& lp = lights->lightPos[l];
+          if (glm::length(Vec3(s) - Vec3(lp)) < s.w + lp.w) {
+            lightMask |= 1u << l;
+            break;
+          }
+        }
     MeshDraw d;
     d.mesh = m->backendId;
     d.indexCount = m->indexCount;
@@ -519,6 +547,7 @@ void Renderer::DrawBatches(const std::vector<DrawItem>& items, const std::vector
     d.instances = instances_.data();
     d.instanceCount = static_cast<int>(instances_.size());
     d.depthOnly = depthOnly;
+    d.lightMask = lightMask;
     backend_->Draw(d);
     ++stats_.drawCalls;
     if (shadowPass) ++stats_.shadowDrawCalls;

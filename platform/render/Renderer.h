@@ -171,9 +171,11 @@ class Renderer {
   void RenderShadowMap(const CameraPass& pass, const std::vector<DrawItem>& items, const Lighting& lighting,
                        PassUniforms& uniforms);
   void ResolveFrame();  // scales a reduced frame up into the window, once a frame
-  void OrderByKey();  // keyed_ into order_, by key, stable
+  // keyed_ into order_, by key, stable; with depths (one per keyed_ entry) opaque runs of the
+  // same queue go nearest first.
+  void OrderByKey(const std::vector<float>* depths = nullptr);
   void DrawBatches(const std::vector<DrawItem>& items, const std::vector<uint32_t>& order, bool depthOnly,
-                   bool shadowPass);
+                   bool shadowPass, const PassUniforms* lights = nullptr);
 
   std::unique_ptr<RenderBackend> backend_;
   uint64_t serial_;
@@ -195,6 +197,8 @@ class Renderer {
   std::vector<InstanceData> instances_;
   std::vector<uint32_t> order_;
   std::vector<std::pair<uint64_t, uint32_t>> keyed_;  // sort key, item index
+  std::vector<Vec4> spheres_;                          // per item: world bounding sphere
+  std::vector<float> depths_, bucketDepth_;
   std::vector<std::pair<uint64_t, uint32_t>> buckets_;
   std::unordered_map<uint64_t, uint32_t> bucketIndex_;
   std::vector<uint32_t> bucketOf_, bucketOrder_;

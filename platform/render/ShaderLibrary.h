@@ -15,8 +15,8 @@ enum class ShaderId {
                      // white; with "_ImprintRect" the imprint covers that world rectangle
   Blit,              // full-screen copy of "_MainTex" tinted by "_Color"
   ImprintDepth,      // image effect of a depth camera under the snow looking up (the one-sided
-                     // ground is invisible from below): black where something comes within
-                     // "_TrackHeight" of the surface, white elsewhere
+                     // ground is invisible from below): black where something touches the
+                     // surface (within 0.1), lighter up to "_TrackHeight" above it, white elsewhere
   ImprintAggregate,  // folds new marks ("_MarkTex") into the imprint and lets it regrow toward white
   ImprintPaint,      // stamps a round mark at "_UVCoordinate" (x, y in texture space)
   SnowField,         // a snow field's grid lifted by its cell amounts ("_AmountTex"), tracks from "_ImprintTex"

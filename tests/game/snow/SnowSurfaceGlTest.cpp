@@ -77,14 +77,14 @@ class SnowSurfaceGlTest : public GlEngineTest {
     auto& sun = s.CreateObject("Sun");
     sun.transform().EulerAngles({60, 30, 0});
     sun.AddComponent<Light>().shadows = false;
-    // The plow: a trigger sphere and a blade edge just above the ground on the truck's layer.
+    // The plow: a trigger sphere and a blade edge touching the snow on the truck's layer.
     truck = &s.CreateObject("Plow");
     truck->AddComponent<Rigidbody>().IsKinematic(true);
     truck->AddComponent<SphereCollider>().Radius(1.4f);
     truck->AddComponent<LanePlow>();
     auto& edge = s.CreateObject("Edge", truck);
     edge.Layer(Layers::IndexOf("Player"));
-    edge.transform().LocalPosition({0, 0.1f, 0});
+    edge.transform().LocalPosition({0, 0.08f, 0});
     edge.transform().LocalScale({0.6f, 0.1f, 3.0f});
     edge.AddComponent<MeshRenderer>();
     field = scenes().FindByName("Snow")->GetComponent<SnowTriggersManagerPathfinding>();
@@ -151,6 +151,28 @@ TEST_F(SnowSurfaceGlTest, APlowedLaneDarkensTheImprintUnderItsPathAndLeavesUntou
   float lane = FrameAt(0, -1.25f), snow = FrameAt(0, 6.25f);
   EXPECT_GT(snow, 0.6f);
   EXPECT_LT(lane, snow - 0.25f);
+}
+
+TEST_F(SnowSurfaceGlTest, ATyreTouchingTheSnowMarksDarkerThanAPlowEdgeHangingOverIt) {
+  // Beside the touching edge (x 0), a "tyre" box touching the surface and a "plow edge" 0.25 above it.
+  auto part = [&](const char* name, float x, float bottom) {
+    auto& o = scenes().ActiveScene().CreateObject(name, truck);
+    o.Layer(Layers::IndexOf("Player"));
+    o.transform().LocalPosition({x, bottom + 0.05f, 0});
+    o.transform().LocalScale({0.8f, 0.1f, 1.0f});
+    o.AddComponent<MeshRenderer>();
+  };
+  part("Tyre", 5, 0);
+  part("Hanging", -5, 0.25f);
+  for (int i = 0; i <= 30; ++i) {
+    truck->transform().Position({0, 0.0f, -8 + 16 * static_cast<float>(i) / 30});
+    Frames(1);
+  }
+  const float tyre = ImprintAt(5, 6), hanging = ImprintAt(-5, 6), untouched = ImprintAt(10, 6);
+  EXPECT_LT(tyre, 0.2f);
+  EXPECT_GT(hanging, tyre + 0.3f);
+  EXPECT_LT(hanging, 0.95f) << "a hanging edge still scrapes";
+  EXPECT_GT(untouched, 0.95f);
 }
 
 }  // namespace
