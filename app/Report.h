@@ -41,8 +41,9 @@ struct LevelRun {
   FrameCosts frameCostMs;
   double peakMemoryMB = 0;      // of the process when the level ended
   // Rendering, over every frame of the level: most draw calls and triangles in one frame (headless
-  // the null renderer counts them too, without the imprint's passes), and whether the frames were
-  // drawn on a GPU (then the frame cost is the rendered frame's cost).
+  // the null renderer counts them too, colour-batched as a drawn frame, without the imprint's
+  // passes, the snow surfaces and the scale-up), and whether the frames were drawn on a GPU (then
+  // the frame cost is the rendered frame's cost).
   int drawCallsMax = 0, trianglesMax = 0;
   bool rendered = false;
 };
