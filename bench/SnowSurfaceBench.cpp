@@ -18,7 +18,7 @@ namespace pt {
 namespace {
 
 void RunSurface(benchmark::State& state, bool plowing) {
-  GpuContext ctx;
+  SdlGpuContext ctx;
   if (!StartOffscreenGl(ctx, 64, 64, state)) return;
   {
     Engine engine;
