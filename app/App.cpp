@@ -26,16 +26,11 @@
 #include "game/flow/LevelDebugCanvas.h"
 #include "game/flow/SaveManager.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/boot/StandardSystems.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
-#include "platform/input/InputModule.h"
-#include "platform/nav/NavModule.h"
-#include "platform/physics/PhysicsModule.h"
-#include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
-#include "platform/routine/RoutineScheduler.h"
-#include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
 #include "platform/sdl/SdlAssetReader.h"
 #include "platform/sdl/SdlAudioDevice.h"
@@ -47,7 +42,6 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/RecordCodec.h"
 #include "platform/storage/StorageModule.h"
-#include "platform/ui/UiSystem.h"
 
 namespace pt {
 namespace {
@@ -139,13 +133,6 @@ int Run(const Options& opt, const char* argv0) {
   Engine engine;
   engine.random().Seed(opt.seed);
   Random::Global().Seed(opt.seed);
-  InstallInput(engine);  // first: a frame starts by applying the input that arrived
-  engine.AddSystem(std::make_unique<RoutineScheduler>());
-  engine.AddSystem(std::make_unique<TweenManager>());
-  // The other layers' systems come before the renderer, so the camera rig runs after their
-  // late updates.
-  InstallPhysics(engine);
-  InstallNav(engine);
   const std::string assetsDir = FindAssets(opt, argv0);
   std::string error;
   // Scenes, templates and config are read through SDL's file abstraction.
@@ -154,40 +141,29 @@ int Run(const Options& opt, const char* argv0) {
   struct Uninstall {
     ~Uninstall() { AssetReader::Install(nullptr); }
   } uninstall;
+  StandardSystemsOptions so;
   const std::string dataDir = opt.dataDir.empty() ? DefaultDataDirectory() : opt.dataDir;
-  StorageSystem& storage = InstallStorage(engine, {dataDir, GameVersion()});
-  if (!CheckDataDirectory(storage.DataDirectory(), error)) return Fail(2, error);
+  so.storage = {dataDir, GameVersion()};
+  const std::string storageDir = ResolveDataDirectory(dataDir);  // the storage's
+  if (!CheckDataDirectory(storageDir, error)) return Fail(2, error);
   // One game per data directory: a second copy would race the first one's saves.
   DataDirectoryLock lock;
-  if (!lock.Acquire(storage.DataDirectory(), error)) return Fail(2, error);
-  RemoveStaleTemporaries(storage.DataDirectory());
-  ServicesConfig services;
-  services.dataDir = dataDir;
-  services.accountSettingsPath = assetsDir + "/config/services.json";
-  if (KindOf(services.accountSettingsPath) == PathKind::Missing) {
+  if (!lock.Acquire(storageDir, error)) return Fail(2, error);
+  RemoveStaleTemporaries(storageDir);
+  so.services.dataDir = dataDir;
+  so.services.accountSettingsPath = assetsDir + "/config/services.json";
+  if (KindOf(so.services.accountSettingsPath) == PathKind::Missing) {
     // Test and tool asset folders carry no account settings; the local services run without.
-    log::Warning("no account settings at " + services.accountSettingsPath + "; the services run without them");
-    services.accountSettingsPath.clear();
+    log::Warning("no account settings at " + so.services.accountSettingsPath + "; the services run without them");
+    so.services.accountSettingsPath.clear();
   }
-  ServicesSystem* sdk = InstallServices(engine, services, error);
-  if (!sdk) return Fail(2, error);
   // Headless and screenshot runs open no sound device: they mix (and may record) in silence.
   // Test and tool asset folders may carry no score: the game then plays without music.
-  std::string score = assetsDir + "/audio/music.json";
-  if (std::error_code ec; !std::filesystem::exists(score, ec)) score.clear();
-  AudioConfig audioConfig;
-  audioConfig.mute = opt.mute;
-  audioConfig.renderWithoutDevice = !opt.audioOutPath.empty();  // nobody listens otherwise
-  const bool soundDevice = !opt.headless && opt.screenshotPath.empty();
-  AudioSystem* audio = InstallAudio(engine, audioConfig, score, error,
-                                    soundDevice ? OpenSdlAudioDevice(audioConfig.sampleRate) : nullptr);
-  if (!audio) return Fail(2, error);
-  std::unique_ptr<WavWriter> wav;
-  if (!opt.audioOutPath.empty()) {
-    wav = WavWriter::Open(opt.audioOutPath, audio->SampleRate(), error);
-    if (!wav) return Fail(2, error);
-    audio->Recorder([w = wav.get()](const float* s, size_t n) { w->Append(s, n); });
-  }
+  so.musicScore = assetsDir + "/audio/music.json";
+  if (std::error_code ec; !std::filesystem::exists(so.musicScore, ec)) so.musicScore.clear();
+  so.audio.mute = opt.mute;
+  so.audio.renderWithoutDevice = !opt.audioOutPath.empty();  // nobody listens otherwise
+  if (!opt.headless && opt.screenshotPath.empty()) so.audioDevice = OpenSdlAudioDevice;
   SaveManager::forceTestingUI = opt.testingUi;
 
   const bool screenshot = !opt.screenshotPath.empty();
@@ -196,19 +172,28 @@ int Run(const Options& opt, const char* argv0) {
     WindowOptions wo{opt.windowWidth, opt.windowHeight, opt.fullscreen, screenshot};
     window = OpenSdlWindow(wo, error);
     if (!window) return Fail(1, "cannot open a window: " + error + " (use --headless to run without one)");
-    if (!screenshot) sdk->Haptic().rumble = SdlGamepadRumble;
   }
-  RenderInstallOptions ro;
-  ro.context = window ? &window->Context() : nullptr;
-  ro.width = opt.windowWidth;
-  ro.height = opt.windowHeight;
-  RenderSystem* render = InstallRender(engine, ro, &error);
-  if (!render) return Fail(1, error);
+  so.render.context = window ? &window->Context() : nullptr;
+  so.render.width = opt.windowWidth;
+  so.render.height = opt.windowHeight;
+  const StandardSystems systems = InstallStandardSystems(engine, so, error);
+  if (!systems.ok()) return Fail(systems.failed == Systems::Render ? 1 : 2, error);
+  StorageSystem& storage = *systems.storage;
+  AudioSystem* audio = systems.audio;
+  RenderSystem* render = systems.render;
+  std::unique_ptr<WavWriter> wav;
+  if (!opt.audioOutPath.empty()) {
+    wav = WavWriter::Open(opt.audioOutPath, audio->SampleRate(), error);
+    if (!wav) return Fail(2, error);
+    audio->Recorder([w = wav.get()](const float* s, size_t n) { w->Append(s, n); });
+  }
   if (window) render->onResolutionRequest = [w = window.get()](int width, int height) { w->Resize(width, height); };
-  InstallUi(engine);  // after the renderer: the canvases draw over the scene
   // In a window the SDKs' overlays (test video, debugger, rating) are real screens; headless
   // and screenshot runs complete them at once.
-  if (window && !screenshot) sdk->SetPresenter(overlays);
+  if (window && !screenshot) {
+    systems.services->SetPresenter(overlays);
+    systems.services->Haptic().rumble = SdlGamepadRumble;
+  }
   RegisterComponentTypes();
 
   AssetDatabase assets(assetsDir);
