@@ -3,22 +3,14 @@
 #include "app/Autoplay.h"
 #include "app/Registration.h"
 #include "game/truck/PlowFixture.h"
-#include "platform/input/InputModule.h"
-#include "platform/render/RenderModule.h"
 #include "platform/services/UiOverlayPresenter.h"
-#include "platform/ui/UiSystem.h"
 
 namespace pt::test {
 namespace {
 
 class AutoplayTest : public PlowTest {
  protected:
-  AutoplayTest() {
-    RegisterComponentTypes();
-    InstallInput(*engine);
-    InstallRender(*engine, RenderInstallOptions{nullptr, 720, 1280});
-    InstallUi(*engine).ScreenSize({720, 1280});
-  }
+  AutoplayTest() : PlowTest(TruckOnScreenSystems()) { RegisterComponentTypes(); }
   // Plays until `done` holds or `seconds` of game time pass; returns whether it held.
   template <class F>
   bool PlayUntil(F done, float seconds) {

@@ -7,8 +7,6 @@
 #include "game/sound/GameSounds.h"
 #include "platform/audio/AudioSystem.h"
 #include "game/truck/PlowFixture.h"
-#include "platform/input/InputModule.h"
-#include "platform/render/RenderModule.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiSystem.h"
 
@@ -17,12 +15,7 @@ namespace {
 
 class PauseMenuTest : public PlowTest {
  protected:
-  PauseMenuTest() {
-    InstallInput(*engine);
-    InstallRender(*engine, RenderInstallOptions{nullptr, 720, 1280});
-    ui = &InstallUi(*engine);
-    ui->ScreenSize({720, 1280});
-  }
+  PauseMenuTest() : PlowTest(TruckOnScreenSystems()), ui(systems.ui) {}
   void Tap(GameObject& o) {
     auto* rt = o.GetComponent<RectTransform>();
     Vec2 p = rt->DrawRect().Center() * rt->GetCanvas()->ScaleFactor();
@@ -30,7 +23,7 @@ class PauseMenuTest : public PlowTest {
     ui->PointerRelease(p);
   }
   GameObject& Named(const char* name) { return *scenes().FindByName(name, true); }
-  UiSystem* ui = nullptr;
+  UiSystem* ui;
   PauseMenu menu;
 };
 

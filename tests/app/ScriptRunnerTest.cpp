@@ -4,9 +4,7 @@
 #include "app/ScriptRunner.h"
 #include "platform/data/ObjectPath.h"
 #include "game/truck/TruckFixture.h"
-#include "platform/input/InputModule.h"
 #include "platform/input/InputSystem.h"
-#include "platform/render/RenderModule.h"
 #include "platform/ui/Button.h"
 #include "game/truck/SmoothFollow.h"
 #include "platform/ui/Image.h"
@@ -18,11 +16,8 @@ namespace {
 
 class ScriptRunnerTest : public TruckTest {
  protected:
-  ScriptRunnerTest() {
+  ScriptRunnerTest() : TruckTest(TruckOnScreenSystems()) {
     RegisterComponentTypes();
-    InstallInput(*engine);
-    InstallRender(*engine, RenderInstallOptions{nullptr, 720, 1280});
-    InstallUi(*engine).ScreenSize({720, 1280});
     Build();
     auto& canvasObj = *scenes().FindByName("Canvas");
     auto& buy = scene().CreateObject("Buy", &canvasObj);

@@ -12,6 +12,7 @@
 #include "levels/LevelSceneFixture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/UiSystem.h"
 
 namespace pt::test {
 namespace {

@@ -1,13 +1,11 @@
 #pragma once
-// A shipped level scene loaded headless with the game's systems (physics, navigation, storage,
-// null renderer and audio, UI) and every component type, on a fresh progress record. One
-// physics step of 0.02 s per frame. Helpers move the truck around the way a scenario needs.
-// Handed a live GL context, the renderer draws into it instead (at width x height).
+// A shipped level scene loaded headless with the game's systems (input, physics, navigation,
+// storage, muted audio, the null renderer, UI; no services) and every component type, on a
+// fresh progress record. One physics step of 0.02 s per frame. Helpers move the truck around the
+// way a scenario needs. Handed a live GL context, the renderer draws into it instead (at
+// width x height).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,36 +21,28 @@
 #include "game/truck/PlayerCarController.h"
 #include "game/truck/UpgradeManager.h"
 #include "game/guidance/HintsManager.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/data/AssetDatabase.h"
-#include "platform/input/InputModule.h"
-#include "platform/nav/NavModule.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/RenderModule.h"
-#include "platform/storage/StorageModule.h"
-#include "platform/ui/UiSystem.h"
-#include "support/EngineFixture.h"
+#include "support/SystemsFixture.h"
 
 namespace pt::test {
 
-class LevelSceneTest : public EngineTest {
+class LevelSceneTest : public SystemsTest {
  protected:
   static constexpr float kDt = 0.02f;
 
+  // The app's systems but the services (the boot scene is left out) and with sound muted.
+  static StandardSystemsOptions LevelSceneSystems(GpuContext* context, int width, int height) {
+    StandardSystemsOptions o = TestSystems(Systems::Input | Systems::Physics | Systems::Nav | Systems::Storage |
+                                           Systems::Audio | Systems::Render | Systems::Ui);
+    o.storage.appVersion = "test";
+    o.audio.mute = true;
+    o.render = {context, width, height};
+    return o;
+  }
   explicit LevelSceneTest(GpuContext* context = nullptr, int width = 1080, int height = 1920)
-      : db(std::string(PT_SOURCE_DIR) + "/assets") {
-    dir = std::filesystem::temp_directory_path() /
-          ("pt_levelscene_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    InstallInput(*engine);
-    InstallPhysics(*engine);
-    InstallNav(*engine);
-    InstallStorage(*engine, {dir.string(), "test"});
-    InstallAudio(*engine, {true});
-    InstallRender(*engine, RenderInstallOptions{context, width, height});
-    InstallUi(*engine).ScreenSize({static_cast<float>(width), static_cast<float>(height)});
+      : SystemsTest(LevelSceneSystems(context, width, height)), db(SourceAssets()) {
     RegisterComponentTypes();
     engine->random().Seed(5);
     SaveManager::data = std::make_shared<SaveGameData>();
@@ -70,11 +60,6 @@ class LevelSceneTest : public EngineTest {
       return entry.empty() || db.LoadScene(s, entry, err);
     });
   }
-  ~LevelSceneTest() override {
-    engine.reset();
-    std::filesystem::remove_all(dir);
-  }
-
   void StartLevel(int level) {
     SaveManager::data->currentLevel = level;
     ASSERT_TRUE(scenes().LoadSceneNow(level)) << scenes().LastError();
@@ -147,7 +132,6 @@ class LevelSceneTest : public EngineTest {
   }
 
   AssetDatabase db;
-  std::filesystem::path dir;
 };
 
 }  // namespace pt::test

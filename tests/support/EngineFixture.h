@@ -1,11 +1,13 @@
 #pragma once
-// A headless engine for tests: routines and tweens installed, frames advanced at 1/60 s.
+// A headless engine for tests: routines and tweens installed, frames advanced at 1/60 s. Tests
+// that need more of the game's systems use SystemsTest (SystemsFixture.h).
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/routine/RoutineModule.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
@@ -30,11 +32,10 @@ struct HookLog {
 
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() {
-    engine = std::make_unique<Engine>();
-    engine->AddSystem(std::make_unique<RoutineScheduler>());
-    engine->AddSystem(std::make_unique<TweenManager>());
-  }
+  EngineTest() : engine(std::make_unique<Engine>()) { InstallRoutines(*engine); }
+  // An engine without systems, for a fixture that installs them itself.
+  struct NoSystems {};
+  explicit EngineTest(NoSystems) : engine(std::make_unique<Engine>()) {}
   ~EngineTest() override { engine.reset(); }
 
   // Advances n frames of 1/60 s.
@@ -48,7 +49,5 @@ class EngineTest : public ::testing::Test {
   HookLog log;
   std::unique_ptr<Engine> engine;
 };
-
-
 
 }  // namespace pt::test

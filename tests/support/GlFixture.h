@@ -16,6 +16,8 @@ namespace pt::test {
 
 class GlEngineTest : public EngineTest {
  protected:
+  GlEngineTest() = default;
+  explicit GlEngineTest(NoSystems n) : EngineTest(n) {}
   // Call from SetUp or the test; returns false without a context, after skipping the test (or
   // failing it under PT_REQUIRE_GL): the caller then returns.
   bool StartGl(int width, int height) {
@@ -30,15 +32,19 @@ class GlEngineTest : public EngineTest {
       return false;
     }
     std::string err;
-    RenderInstallOptions o;
-    o.context = context.get();
-    render = InstallRender(*engine, o, &err);
+    render = InstallOnContext(*context, err);
     if (!render) {
       NoRenderer(err);
       return false;
     }
     RegisterRenderComponents();
     return true;
+  }
+  // The systems that draw on the context; the renderer alone unless a fixture installs more.
+  virtual RenderSystem* InstallOnContext(GpuContext& c, std::string& err) {
+    RenderInstallOptions o;
+    o.context = &c;
+    return InstallRender(*engine, o, &err);
   }
   void NoContext() { PT_SKIP_WITHOUT("GL ES 3 context"); }
   void NoRenderer(const std::string& err) { FAIL() << "no renderer on the GL context: " << err; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,13 +15,21 @@
 
 namespace pt::test {
 
+// A folder in the temporary directory named for the running test and this process, so parallel
+// runs of the suite never share one (a parameterised test's "/" becomes "_").
+inline std::filesystem::path TestFolder(const std::string& prefix) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  return std::filesystem::temp_directory_path() / (prefix + name + "_" + std::to_string(::getpid()));
+}
+
 class TempDirTest : public ::testing::Test {
  protected:
   // create = false leaves the folder for the test to make (or to find missing).
   explicit TempDirTest(std::string prefix, bool create = true) : prefix_(std::move(prefix)), create_(create) {}
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          (prefix_ + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()));
+    dir = TestFolder(prefix_);
     std::filesystem::remove_all(dir);
     if (create_) std::filesystem::create_directories(dir);
     sink = log::AddSink([this](LogLevel l, std::string_view m) {

@@ -1,10 +1,9 @@
 #pragma once
 // A headless game with a build list of a boot entry and eight level scenes built in code: each
 // level has a GameManager with a fade image, an ObjectivesManager with its panel and exit sign,
-// and the "CameraUI" notification layout. Storage writes into a temporary directory.
+// and the "CameraUI" notification layout. Storage writes into the test's folder; a fixture
+// built on this one may ask for more systems.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -13,21 +12,21 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/ObjectivesManager.h"
 #include "game/flow/SaveManager.h"
-#include "platform/storage/StorageModule.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
-#include "support/EngineFixture.h"
+#include "support/SystemsFixture.h"
 
 namespace pt::test {
 
-class LevelTest : public EngineTest {
+class LevelTest : public SystemsTest {
  protected:
-  LevelTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("pt_level_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    InstallStorage(*engine, {dir.string(), "test"});
+  static StandardSystemsOptions LevelSystems(Systems more = Systems::None) {
+    StandardSystemsOptions o = TestSystems(Systems::Storage | more);
+    o.storage.appVersion = "test";
+    return o;
+  }
+  explicit LevelTest(StandardSystemsOptions o = LevelSystems()) : SystemsTest(std::move(o)) {
     SaveManager::data = std::make_shared<SaveGameData>();
     GameManager::instance = nullptr;
     ObjectivesManager::instance = nullptr;
@@ -39,11 +38,6 @@ class LevelTest : public EngineTest {
       return true;
     });
   }
-  ~LevelTest() override {
-    engine.reset();
-    std::filesystem::remove_all(dir);
-  }
-
   // A level's managers and their scene references; `extra` adds to the level before its hooks run.
   void BuildLevel(Scene& s) {
     auto& canvas = s.CreateObject("Canvas");
@@ -89,7 +83,6 @@ class LevelTest : public EngineTest {
   }
   bool RecordSaved() const { return std::filesystem::exists(dir / "Data"); }
 
-  std::filesystem::path dir;
   std::vector<Objective> objectives;
   std::function<void(Scene&)> extra;
 };

@@ -1,10 +1,8 @@
 #pragma once
-// A headless start-up in a temporary data directory: storage, services, routines, and a build
+// A headless start-up in the test's data directory: storage, services, routines, and a build
 // list of a boot scene (SaveManager, PluginsManager and AdsManager on "Services", with a
 // testing canvas child) plus eight empty level scenes. Launch() is one start of the app.
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,21 +16,17 @@
 #include "game/services/PluginsManager.h"
 #include "game/util/InputHooks.h"
 #include "platform/core/Log.h"
-#include "platform/routine/RoutineScheduler.h"
-#include "platform/routine/Tween.h"
-#include "platform/scene/Engine.h"
 #include "platform/services/ServicesModule.h"
-#include "platform/storage/StorageModule.h"
+#include "platform/storage/PreferenceStore.h"
+#include "support/SystemsFixture.h"
 
 namespace pt::test {
 
-class BootTest : public ::testing::Test {
+class BootTest : public SystemsTest {
  protected:
+  // The engine made here has no storage or services yet: each Launch() is a start.
+  BootTest() : SystemsTest(TestSystems(Systems::None)) {}
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("pt_boot_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
     ads.loadLatency = 0;
     sink = log::AddSink([this](LogLevel l, std::string_view m) {
       logLines.emplace_back(m);
@@ -50,7 +44,6 @@ class BootTest : public ::testing::Test {
     ResetStatics();
     InputHooks::keyDown = savedKeys;
     InputHooks::primaryPressed = savedPress;
-    std::filesystem::remove_all(dir);
   }
   static void ResetStatics() {
     SaveManager::data = std::make_shared<SaveGameData>();
@@ -62,18 +55,13 @@ class BootTest : public ::testing::Test {
 
   // One start of the app: a new engine, the boot scene loaded (its OnCreate hooks ran).
   void Launch(int levels = 8) {
-    engine.reset();
-    engine = std::make_unique<Engine>();
-    engine->AddSystem(std::make_unique<RoutineScheduler>());
-    engine->AddSystem(std::make_unique<TweenManager>());
-    InstallStorage(*engine, StorageConfig{dir.string(), version});
-    ServicesConfig sc;
-    sc.dataDir = dir.string();
-    sc.accountSettingsPath = std::string(PT_SOURCE_DIR) + "/assets/config/services.json";
-    sc.ads = ads;
-    std::string error;
-    services = InstallServices(*engine, sc, error);
-    ASSERT_TRUE(services) << error;
+    options.systems = Systems::Storage | Systems::Services;
+    options.storage.appVersion = version;
+    options.services.accountSettingsPath = ShippedAccountSettings();
+    options.services.ads = ads;
+    Relaunch();
+    services = systems.services;
+    ASSERT_TRUE(services);
     std::vector<std::string> build{"boot"};
     for (int i = 1; i <= levels; ++i) build.push_back("level_" + std::to_string(i));
     engine->scenes().SetBuildList(build);
@@ -96,9 +84,6 @@ class BootTest : public ::testing::Test {
     });
     ASSERT_TRUE(engine->scenes().LoadSceneNow(0)) << engine->scenes().LastError();
   }
-  void Frames(int n, double dt = 1.0 / 60.0) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(engine->Frame(dt)) << engine->scenes().LastError();
-  }
   bool DataFileExists() const { return std::filesystem::exists(dir / "Data"); }
   PreferenceStore Prefs() const { return PreferenceStore((dir / "Preferences").string()); }
   // The analytics log's lines.
@@ -114,7 +99,6 @@ class BootTest : public ::testing::Test {
     return n;
   }
 
-  std::filesystem::path dir;
   std::string version = "1.0";
   bool deleteFlag = false;
   bool showTestingUI = false;
@@ -127,7 +111,6 @@ class BootTest : public ::testing::Test {
   std::function<bool()> savedPress;
   int sink = 0;
   ServicesSystem* services = nullptr;
-  std::unique_ptr<Engine> engine;
 };
 
 }  // namespace pt::test

@@ -9,19 +9,10 @@
 #include "game/flow/SaveManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/PluginsManager.h"
-#include "platform/audio/AudioSystem.h"
+#include "platform/boot/StandardSystems.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
-#include "platform/input/InputModule.h"
-#include "platform/nav/NavModule.h"
-#include "platform/physics/PhysicsModule.h"
-#include "platform/render/RenderModule.h"
-#include "platform/routine/RoutineScheduler.h"
-#include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
-#include "platform/services/ServicesModule.h"
-#include "platform/storage/StorageModule.h"
-#include "platform/ui/UiSystem.h"
 
 namespace pt {
 namespace {
@@ -36,21 +27,13 @@ TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
   SaveManager::data = std::make_shared<SaveGameData>();
   {
     Engine engine;
-    engine.AddSystem(std::make_unique<RoutineScheduler>());
-    engine.AddSystem(std::make_unique<TweenManager>());
-    InstallStorage(engine, StorageConfig{dir.string(), ""});
-    ServicesConfig sc;
-    sc.dataDir = dir.string();
-    sc.accountSettingsPath = std::string(PT_SOURCE_DIR) + "/assets/config/services.json";
+    StandardSystemsOptions o;
+    o.storage.dataDir = dir.string();
+    o.services.accountSettingsPath = std::string(PT_SOURCE_DIR) + "/assets/config/services.json";
+    o.audio.mute = true;
     std::string error;
-    ASSERT_TRUE(InstallServices(engine, sc, error)) << error;
-    InstallAudio(engine, AudioConfig{true, 22050});
+    ASSERT_TRUE(InstallStandardSystems(engine, o, error).ok()) << error;
     RegisterAllComponents();  // the boot scene and the first level it loads
-    InstallInput(engine);
-    InstallPhysics(engine);
-    InstallNav(engine);
-    InstallRender(engine);
-    InstallUi(engine);
 
     AssetDatabase assets(std::string(PT_SOURCE_DIR) + "/assets");
     std::vector<std::string> build;

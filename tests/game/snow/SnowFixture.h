@@ -19,15 +19,13 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/RenderModule.h"
-#include "support/EngineFixture.h"
+#include "support/SystemsFixture.h"
 
 namespace pt::test {
 
-class SnowTest : public EngineTest {
+class SnowTest : public SystemsTest {
  protected:
-  SnowTest() : db("/nonexistent-assets") {
-    InstallPhysics(*engine);
-    nav = &InstallNav(*engine);
+  SnowTest() : SystemsTest(TestSystems(Systems::Physics | Systems::Nav)), db("/nonexistent-assets"), nav(systems.nav) {
     RegisterPhysicsComponents();
     RegisterNavComponents();
     RegisterRenderComponents();
@@ -41,7 +39,6 @@ class SnowTest : public EngineTest {
       return true;
     });
   }
-  ~SnowTest() override { engine.reset(); }
 
   // Loads a scene holding one object "Snow" (id 1) with a component of `type` and these fields.
   bool Load(const std::string& type, const std::string& fields, const std::string& extraObjects = "") {
@@ -68,7 +65,7 @@ class SnowTest : public EngineTest {
 
   AssetDatabase db;
   std::string sceneText;
-  NavSystem* nav = nullptr;
+  NavSystem* nav;
 };
 
 }  // namespace pt::test

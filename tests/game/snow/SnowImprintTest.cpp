@@ -18,6 +18,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "support/GlFixture.h"
+#include "support/SystemsFixture.h"
 
 namespace pt::test {
 namespace {
@@ -121,11 +122,9 @@ TEST_P(ImprintClearTest, ClearOnStartDecidesWhetherTheOldContentStays) {
 INSTANTIATE_TEST_SUITE_P(Cases, ImprintClearTest, ::testing::Bool());
 
 // Headless (null renderer): the pointer's ray finds the texture coordinate it paints at.
-class ImprintHeadlessTest : public EngineTest {
+class ImprintHeadlessTest : public SystemsTest {
  protected:
-  ImprintHeadlessTest() {
-    InstallPhysics(*engine);
-    InstallRender(*engine, {});
+  ImprintHeadlessTest() : SystemsTest(TestSystems(Systems::Physics | Systems::Render)) {
     RegisterPhysicsComponents();
     RegisterRenderComponents();
     RegisterSnowComponents();

@@ -19,7 +19,7 @@
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Layers.h"
-#include "support/GlFixture.h"
+#include "support/SystemsFixture.h"
 
 namespace pt::test {
 namespace {
@@ -36,12 +36,12 @@ class LanePlow : public Component {
 };
 
 // A 16 x 8 field of 2.5 cells over (-20..20, -10..10); the imprint covers the same square.
-class SnowSurfaceGlTest : public GlEngineTest {
+class SnowSurfaceGlTest : public SystemsGlTest {
  protected:
   static constexpr int kSize = 128;
+  SnowSurfaceGlTest() : SystemsGlTest(TestSystems(Systems::Physics)) {}
   void SetUp() override {
     if (!StartGl(kSize, kSize)) return;
-    InstallPhysics(*engine);
     RegisterPhysicsComponents();
     RegisterSnowComponents();
     scenes().SetBuildList({"field"});

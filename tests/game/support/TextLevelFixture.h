@@ -13,20 +13,16 @@
 #include "game/flow/SaveManager.h"
 #include "game/guidance/HintsManager.h"
 #include "platform/data/AssetDatabase.h"
-#include "platform/nav/NavModule.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/ui/Text.h"
-#include "support/EngineFixture.h"
+#include "support/SystemsFixture.h"
 
 namespace pt::test {
 
-class TextLevelTest : public EngineTest {
+class TextLevelTest : public SystemsTest {
  protected:
   static constexpr float kDt = 0.02f;
 
-  explicit TextLevelTest(uint64_t seed) : db(std::string(PT_SOURCE_DIR) + "/assets") {
-    InstallPhysics(*engine);
-    InstallNav(*engine);
+  explicit TextLevelTest(uint64_t seed) : SystemsTest(TestSystems(Systems::Physics | Systems::Nav)), db(SourceAssets()) {
     RegisterAllComponents();
     engine->random().Seed(seed);
     SaveManager::data = std::make_shared<SaveGameData>();
@@ -48,7 +44,6 @@ class TextLevelTest : public EngineTest {
       return true;
     });
   }
-  ~TextLevelTest() override { engine.reset(); }
 
   // The whole scene document, with `objects` among its entries.
   virtual std::string SceneText() const = 0;

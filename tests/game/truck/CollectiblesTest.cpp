@@ -1,8 +1,5 @@
 // Pick-ups: the spawn timers, the speed and plow boosts with their count-down and extension, gold
 // crates and their money offer, the pick-up's own contact, and the cracked crate effect.
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 
 #include "game/services/AdsManager.h"
@@ -22,17 +19,13 @@ using C = CollectiblesManager;
 
 class PickupTest : public PlowTest {
  protected:
-  PickupTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("pt_pickup_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    ServicesConfig sc;
-    sc.dataDir = dir.string();
-    sc.accountSettingsPath = std::string(PT_SOURCE_DIR) + "/assets/config/services.json";
-    sc.ads.loadLatency = 0;
-    std::string error;
-    services = InstallServices(*engine, sc, error);
-    EXPECT_NE(services, nullptr) << error;
+  static StandardSystemsOptions PickupSystems() {
+    StandardSystemsOptions o = TruckSystems(Systems::Services);
+    o.services.accountSettingsPath = ShippedAccountSettings();
+    o.services.ads.loadLatency = 0;
+    return o;
+  }
+  PickupTest() : PlowTest(PickupSystems()), services(systems.services) {
     RegisterTruckComponents();
     C::instance = nullptr;
     AdsManager::instance = nullptr;
@@ -40,7 +33,6 @@ class PickupTest : public PlowTest {
   }
   ~PickupTest() override {
     engine.reset();
-    std::filesystem::remove_all(dir);
     AdsManager::instance = nullptr;
   }
 
@@ -99,8 +91,7 @@ class PickupTest : public PlowTest {
     return n;
   }
 
-  std::filesystem::path dir;
-  ServicesSystem* services = nullptr;
+  ServicesSystem* services;
   AdsManager* ads = nullptr;
   C* m = nullptr;
   GameObject* widget = nullptr;

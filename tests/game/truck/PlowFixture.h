@@ -3,6 +3,7 @@
 // zone triggers (dump, shop), the "CameraUI" banners and the truck's dump props (heap, pile,
 // warning, cameras, tank animator, debris and collecting particles).
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/snow/SnowTriggersManagerPathfinding.h"
@@ -15,7 +16,10 @@ namespace pt::test {
 
 class PlowTest : public TruckTest {
  protected:
-  PlowTest() { SaveManager::data->allTollsUnlocked = true; }  // plain collection rate unless a test says so
+  // A plain collection rate unless a test says so.
+  explicit PlowTest(StandardSystemsOptions o = TruckSystems()) : TruckTest(std::move(o)) {
+    SaveManager::data->allTollsUnlocked = true;
+  }
 
   struct Cell {
     Vec3 position;

@@ -1,8 +1,6 @@
-#include <unistd.h>
 #include <cmath>
 
 #include "game/truck/TruckFixture.h"
-#include "platform/input/InputModule.h"
 #include "platform/input/InputSystem.h"
 #include "platform/services/ServicesModule.h"
 
@@ -237,11 +235,7 @@ TEST_F(TruckTest, FirstFrameSetUp) {
   const Case cases[] = {{1, false, false, 2}, {5, true, false, 1}, {6, false, true, 2},
                         {6, true, true, 1},   {7, true, false, 1}, {8, false, false, 2}};
   for (const Case& c : cases) {
-    engine.reset();
-    engine = std::make_unique<Engine>();
-    engine->AddSystem(std::make_unique<RoutineScheduler>());
-    engine->AddSystem(std::make_unique<TweenManager>());
-    InstallPhysics(*engine);
+    Relaunch();
     SaveManager::data = std::make_shared<SaveGameData>();
     GameManager::instance = nullptr;
     SaveManager::data->currentLevel = c.level;
@@ -277,28 +271,16 @@ TEST_F(TruckTest, DisabledTruckStopsFollowingTheFingerUntilReEnabled) {
 
 class TruckHapticsTest : public TruckTest {
  protected:
-  TruckHapticsTest() {
-    dir = std::filesystem::temp_directory_path() / ("pt_truck_haptics_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    ServicesConfig sc;
-    sc.dataDir = dir.string();
-    std::string error;
-    services = InstallServices(*engine, sc, error);
-    input = &InstallInput(*engine);
-  }
-  ~TruckHapticsTest() override {
-    engine.reset();
-    std::filesystem::remove_all(dir);
-  }
+  TruckHapticsTest()
+      : TruckTest(TruckSystems(Systems::Input | Systems::Services)), services(systems.services), input(systems.input) {}
   void HoldPointer() {
     InputEvent e;
     e.type = InputEvent::Type::PointerDown;
     e.position = {300, 300};
     input->Push(e);
   }
-  std::filesystem::path dir;
-  ServicesSystem* services = nullptr;
-  InputSystem* input = nullptr;
+  ServicesSystem* services;
+  InputSystem* input;
 };
 
 TEST_F(TruckHapticsTest, PulsesWhilePlowingWithAFingerDown) {

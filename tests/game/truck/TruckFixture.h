@@ -1,37 +1,44 @@
 #pragma once
 // A small driving scene, headless with physics: a ground box, the truck (rigid body, box
 // collider, body, plow, four wheels, exhaust, headlights), a joystick on a canvas, a game
-// manager and a tagged exit gate. One physics step of 0.02 s per frame.
-#include <filesystem>
+// manager and a tagged exit gate. One physics step of 0.02 s per frame. A fixture built on this
+// one may ask for more systems than physics.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/truck/PlayerCarController.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Light.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectTransform.h"
-#include "support/EngineFixture.h"
+#include "support/SystemsFixture.h"
 
 namespace pt::test {
 
-class TruckTest : public EngineTest {
+class TruckTest : public SystemsTest {
  protected:
   static constexpr float kDt = 0.02f;
 
-  TruckTest() {
-    InstallPhysics(*engine);
+  static StandardSystemsOptions TruckSystems(Systems more = Systems::None) {
+    return TestSystems(Systems::Physics | more);
+  }
+  // With input and a 720 x 1280 screen of UI to press on (the null renderer).
+  static StandardSystemsOptions TruckOnScreenSystems() {
+    StandardSystemsOptions o = TruckSystems(Systems::Input | Systems::Render | Systems::Ui);
+    o.render.width = 720;
+    o.render.height = 1280;
+    return o;
+  }
+  explicit TruckTest(StandardSystemsOptions o = TruckSystems()) : SystemsTest(std::move(o)) {
     SaveManager::data = std::make_shared<SaveGameData>();
     GameManager::instance = nullptr;
   }
-  ~TruckTest() override { engine.reset(); }
-
   // Builds the scene; call after adjusting SaveManager::data. The first frame runs in Steps.
   void Build(Vec3 truckPos = {0, 0.6f, 0}) {
     Scene& s = scene();

@@ -15,16 +15,15 @@
 #include "platform/data/AssetDatabase.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
-#include "support/EngineFixture.h"
+#include "support/SystemsFixture.h"
 
 namespace pt::test {
 namespace {
 
 // The truck read from scene data, through the same load path as in the game.
-class TruckSceneDataTest : public EngineTest {
+class TruckSceneDataTest : public SystemsTest {
  protected:
-  TruckSceneDataTest() : db("/nonexistent-assets") {
-    InstallPhysics(*engine);
+  TruckSceneDataTest() : SystemsTest(TestSystems(Systems::Physics)), db("/nonexistent-assets") {
     RegisterPhysicsComponents();
     RegisterRenderComponents();
     RegisterTruckComponents();
@@ -35,7 +34,6 @@ class TruckSceneDataTest : public EngineTest {
       return db.LoadSceneText(s, sceneText, "level.json", error);
     });
   }
-  ~TruckSceneDataTest() override { engine.reset(); }
 
   bool Load(const std::string& truckFields) {
     sceneText = R"({"objects": [{"id": 1, "name": "Truck", "tag": "Player", "components": [
@@ -85,10 +83,9 @@ TEST_F(TruckSceneDataTest, BadValuesStopTheLoadWithAMessage) {
 }
 
 // The truck template from the game's assets, placed in a small scene with a joystick.
-class TruckTemplateTest : public EngineTest {
+class TruckTemplateTest : public SystemsTest {
  protected:
-  TruckTemplateTest() : db(std::string(PT_SOURCE_DIR) + "/assets") {
-    InstallPhysics(*engine);
+  TruckTemplateTest() : SystemsTest(TestSystems(Systems::Physics)), db(SourceAssets()) {
     RegisterPhysicsComponents();
     RegisterRenderComponents();
     RegisterUiComponents();
@@ -108,7 +105,6 @@ class TruckTemplateTest : public EngineTest {
                               "level.json", error);
     });
   }
-  ~TruckTemplateTest() override { engine.reset(); }
   AssetDatabase db;
 };
 

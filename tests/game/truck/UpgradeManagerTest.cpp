@@ -1,9 +1,5 @@
 // The upgrade shop: the saved levels re-applied to a fresh truck, the panel's labels and buttons,
 // purchases (price, gains, save, toll 1, notices) and the shop visit's open and close.
-#include <unistd.h>
-
-#include <filesystem>
-
 #include "game/tutorial/TutorialManager.h"
 #include "game/truck/PlowFixture.h"
 #include "game/truck/TruckModule.h"
@@ -19,18 +15,15 @@ using U = UpgradeManager;
 
 class UpgradeTest : public PlowTest {
  protected:
-  UpgradeTest() {
-    dir = std::filesystem::temp_directory_path() /
-          ("pt_upgrade_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    InstallStorage(*engine, {dir.string(), "test"});
+  static StandardSystemsOptions UpgradeSystems() {
+    StandardSystemsOptions o = TruckSystems(Systems::Storage);
+    o.storage.appVersion = "test";
+    return o;
+  }
+  UpgradeTest() : PlowTest(UpgradeSystems()) {
     RegisterTruckComponents();  // the buttons find the shop's actions through the registry
     U::instance = nullptr;
     TutorialManager::instance = nullptr;
-  }
-  ~UpgradeTest() override {
-    engine.reset();
-    std::filesystem::remove_all(dir);
   }
 
   struct Track {
@@ -123,7 +116,6 @@ class UpgradeTest : public PlowTest {
     return SaveGameData::FromRecord(r);
   }
 
-  std::filesystem::path dir;
   U* shop = nullptr;
   TutorialManager* tutorial = nullptr;
   GameObject* panel = nullptr;

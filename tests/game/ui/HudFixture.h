@@ -13,7 +13,6 @@
 #include "game/truck/PlayerCarController.h"
 #include "game/ui/UIController.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderModule.h"
 #include "platform/services/ServicesModule.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -30,17 +29,16 @@ class HudTest : public LevelTest {
  protected:
   static constexpr float kStep = 0.02f;  // one physics step per frame
 
-  HudTest() {
+  static StandardSystemsOptions HudSystems() {
+    StandardSystemsOptions o = LevelSystems(Systems::Services | Systems::Render | Systems::Ui);
+    o.services.accountSettingsPath = ShippedAccountSettings();
+    o.services.ads.loadLatency = 0;
+    o.render.width = 1080;
+    o.render.height = 1920;
+    return o;
+  }
+  HudTest() : LevelTest(HudSystems()), services(systems.services) {
     AdsManager::instance = nullptr;
-    InstallRender(*engine, RenderInstallOptions{nullptr, 1080, 1920});
-    InstallUi(*engine).ScreenSize({1080, 1920});
-    ServicesConfig sc;
-    sc.dataDir = dir.string();
-    sc.accountSettingsPath = std::string(PT_SOURCE_DIR) + "/assets/config/services.json";
-    sc.ads.loadLatency = 0;
-    std::string error;
-    services = InstallServices(*engine, sc, error);
-    EXPECT_NE(services, nullptr) << error;
     markerTemplate = std::make_shared<CodeTemplate>("Marker", [](Scene& s) { return &BuildMarker(s); });
     extra = [this](Scene& s) { BuildHud(s); };
   }

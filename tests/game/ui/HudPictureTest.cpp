@@ -20,9 +20,8 @@
 #include "game/util/UtilModule.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/render/Renderer.h"
-#include "platform/services/ServicesModule.h"
 #include "platform/ui/UiSystem.h"
-#include "support/GlFixture.h"
+#include "support/SystemsFixture.h"
 
 namespace pt::test {
 namespace {
@@ -61,22 +60,21 @@ constexpr const char* kStreet = R"({"objects": [
   {"template": "hud", "components": [{"type": "UIController", "fields": {"shopBuilding": "Shop", "sellBuilding": "Sell"}}]}
 ]})";
 
-class HudPictureTest : public GlEngineTest {
+class HudPictureTest : public SystemsGlTest {
  protected:
+  static StandardSystemsOptions HudPictureSystems() {
+    StandardSystemsOptions o = TestSystems(Systems::Services | Systems::Ui);
+    o.services.accountSettingsPath = ShippedAccountSettings();
+    o.services.ads.loadLatency = 0;
+    return o;
+  }
+  HudPictureTest() : SystemsGlTest(HudPictureSystems()) {}
   void Shoot(int width, int height, const std::string& file) {
     if (!StartGl(width, height)) return;
-    InstallUi(*engine);
     RegisterUiComponents();
     RegisterGameUtilComponents();
     RegisterHudComponents();
     RegisterTruckComponents();
-    ServicesConfig sc;
-    sc.dataDir = (std::filesystem::temp_directory_path() / ("pt_hud_picture_" + std::to_string(::getpid()))).string();
-    sc.accountSettingsPath = std::string(PT_SOURCE_DIR) + "/assets/config/services.json";
-    sc.ads.loadLatency = 0;
-    std::string err;
-    ServicesSystem* services = InstallServices(*engine, sc, err);
-    ASSERT_TRUE(services) << err;
 
     SaveManager::data = std::make_shared<SaveGameData>();
     SaveManager::data->currentLevel = 3;
@@ -170,12 +168,13 @@ class HudPictureTest : public GlEngineTest {
     EXPECT_GT(p[1], p[0] + 40) << "green expected at the shop marker";
     EXPECT_GT(p[1], p[2] + 20);
 
-    const char* dir = std::getenv("PT_HUD_SHOT_DIR");
-    std::filesystem::path path = dir ? std::filesystem::path(dir) / file : std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + file);
+    const char* shotDir = std::getenv("PT_HUD_SHOT_DIR");
+    std::filesystem::path path = shotDir ? std::filesystem::path(shotDir) / file
+                                         : std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + file);
+    std::string err;
     ASSERT_TRUE(render->CaptureNow(path.string(), err)) << err;
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
-    if (!dir) std::filesystem::remove(path);
-    std::filesystem::remove_all(sc.dataDir);
+    if (!shotDir) std::filesystem::remove(path);
   }
 };
 
