@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "bench/BenchSystems.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/routine/Behaviour.h"
 #include "platform/routine/RoutineScheduler.h"
@@ -26,8 +27,7 @@ struct Waiter : Behaviour {
 
 std::unique_ptr<Engine> MakeEngine() {
   auto e = std::make_unique<Engine>();
-  e->AddSystem(std::make_unique<RoutineScheduler>());
-  e->AddSystem(std::make_unique<TweenManager>());
+  InstallBenchSystems(*e, Systems::None);  // routines and tweens
   return e;
 }
 

@@ -5,14 +5,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSystems.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/truck/PlayerCarController.h"
 #include "game/ui/UIController.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RenderModule.h"
-#include "platform/routine/RoutineScheduler.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -25,9 +24,10 @@ namespace {
 
 struct HudScene {
   explicit HudScene(int vehicles) {
-    engine.AddSystem(std::make_unique<RoutineScheduler>());
-    InstallRender(engine, RenderInstallOptions{nullptr, 1080, 1920});
-    InstallUi(engine).ScreenSize({1080, 1920});
+    StandardSystemsOptions o = BenchSystems(Systems::Render | Systems::Ui);
+    o.render.width = 1080;
+    o.render.height = 1920;
+    InstallBenchSystems(engine, o);
     SaveManager::data = std::make_shared<SaveGameData>();
     SaveManager::data->currentLevel = 2;
     SaveManager::data->sellUnlocked = true;

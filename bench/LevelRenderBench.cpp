@@ -8,20 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/BenchSystems.h"
 #include "bench/OffscreenGl.h"
 #include "game/GameModule.h"
 #include "game/flow/SaveManager.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/data/AssetDatabase.h"
-#include "platform/input/InputModule.h"
-#include "platform/nav/NavModule.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/sdl/SdlGpuContext.h"
-#include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
-#include "platform/storage/StorageModule.h"
-#include "platform/ui/UiSystem.h"
 
 namespace pt {
 namespace {
@@ -32,15 +26,17 @@ void BM_RenderedLevelFrame(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / ("pt_bench_level_" + std::to_string(::getpid()));
   {
     Engine engine;
-    InstallInput(engine);
-    InstallPhysics(engine);
-    InstallNav(engine);
-    InstallStorage(engine, {dir.string(), "bench"});
-    InstallAudio(engine, {true});
-    RenderInstallOptions o;
-    o.context = &ctx;
-    RenderSystem* rs = InstallRender(engine, o);
-    InstallUi(engine);
+    // The app's systems but the services (no boot scene), with sound muted.
+    StandardSystemsOptions o = BenchSystems(Systems::Input | Systems::Physics | Systems::Nav | Systems::Storage |
+                                            Systems::Audio | Systems::Render | Systems::Ui);
+    o.storage = {dir.string(), "bench"};
+    o.audio.mute = true;
+    o.render.context = &ctx;
+    RenderSystem* rs = InstallBenchSystems(engine, o).render;
+    if (!rs) {
+      state.SkipWithError("the GL renderer did not start");
+      return;
+    }
     RegisterAllComponents();
     rs->renderer().Settings().qualityLevel = 1;
     rs->renderer().Settings().resolutionScale = 0.75f;

@@ -13,16 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSystems.h"
 #include "game/GameModule.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/guidance/HintsManager.h"
 #include "platform/data/AssetDatabase.h"
-#include "platform/nav/NavModule.h"
-#include "platform/physics/PhysicsModule.h"
-#include "platform/routine/RoutineScheduler.h"
-#include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
 
 namespace pt {
@@ -83,10 +80,7 @@ std::string SceneText(int vehicles) {
 
 struct LiveScene {
   explicit LiveScene(int vehicles) : db(AssetsDir()) {
-    engine.AddSystem(std::make_unique<RoutineScheduler>());
-    engine.AddSystem(std::make_unique<TweenManager>());
-    InstallPhysics(engine);
-    InstallNav(engine);
+    InstallBenchSystems(engine, Systems::Physics | Systems::Nav);
     RegisterAllComponents();
     engine.random().Seed(3);
     SaveManager::data = std::make_shared<SaveGameData>();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/BenchSystems.h"
 #include "game/snow/SnowModule.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "platform/data/AssetDatabase.h"
@@ -106,8 +107,7 @@ void BM_SnowGridLoad2500(benchmark::State& state) {
       {"type": "SnowTriggersManagerPathfinding", "fields": {"grid": {}}}]}]})";
   for (auto _ : state) {
     auto engine = std::make_unique<Engine>();
-    InstallPhysics(*engine);
-    InstallNav(*engine);
+    InstallBenchSystems(*engine, Systems::Physics | Systems::Nav);
     engine->scenes().SetBuildList({"level"});
     engine->scenes().SetLoader(
         [&](Scene& s, const std::string&, std::string& e) { return db.LoadSceneText(s, text, "level.json", e); });

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchSystems.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/snow/SnowModule.h"
@@ -21,8 +22,6 @@
 #include "platform/nav/NavModule.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
-#include "platform/routine/RoutineScheduler.h"
-#include "platform/routine/Tween.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
 
@@ -65,10 +64,7 @@ std::string SceneText(bool snowedIn) {
 
 struct TrafficScene {
   explicit TrafficScene(bool snowedIn) : db(AssetsDir()) {
-    engine.AddSystem(std::make_unique<RoutineScheduler>());
-    engine.AddSystem(std::make_unique<TweenManager>());
-    InstallPhysics(engine);
-    InstallNav(engine);
+    InstallBenchSystems(engine, Systems::Physics | Systems::Nav);
     RegisterPhysicsComponents();
     RegisterNavComponents();
     RegisterRenderComponents();

@@ -14,8 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/data/Reflect.h"
-#include "platform/routine/RoutineScheduler.h"
-#include "platform/routine/Tween.h"
+#include "platform/routine/RoutineModule.h"
 #include "platform/scene/Engine.h"
 
 namespace pt {
@@ -103,8 +102,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   WriteFile(world->root / "templates/stack.json",
             R"({"object": {"name": "Stack", "template": "crate", "children": [{"template": "crate"}]}})");
   world->engine = std::make_unique<Engine>();
-  world->engine->AddSystem(std::make_unique<RoutineScheduler>());
-  world->engine->AddSystem(std::make_unique<TweenManager>());
+  InstallRoutines(*world->engine);
   world->assets = std::make_unique<AssetDatabase>(world->root.string());
   SceneManager& scenes = world->engine->scenes();
   scenes.SetBuildList({"fuzz"});

@@ -12,6 +12,7 @@
 #include "game/snow/SnowFieldSurface.h"
 #include "game/snow/SnowModule.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "platform/boot/StandardSystems.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/physics/Rigidbody.h"
@@ -23,8 +24,6 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/ScreenCapture.h"
-#include "platform/routine/RoutineScheduler.h"
-#include "platform/routine/Tween.h"
 
 namespace pt {
 namespace {
@@ -65,13 +64,11 @@ int Run(const std::string& out) {
   int status = 0;
   {
     Engine engine;
-    engine.AddSystem(std::make_unique<RoutineScheduler>());
-    engine.AddSystem(std::make_unique<TweenManager>());
-    InstallPhysics(engine);
-    RenderInstallOptions ro;
-    ro.context = &context;
+    StandardSystemsOptions so;
+    so.systems = Systems::Physics | Systems::Render;
+    so.render.context = &context;
     std::string err;
-    if (!InstallRender(engine, ro, &err)) {
+    if (!InstallStandardSystems(engine, so, err).ok()) {
       std::fprintf(stderr, "snow_preview: %s\n", err.c_str());
       return 1;
     }
