@@ -2,6 +2,8 @@
 // wait), presses go to the panel only, RESUME or a
 // second toggle carry on at the old time scale, QUIT asks the app to leave, and settings rows
 // added later fit in the panel above the buttons; the sound rows step the volumes.
+#include <utility>
+
 #include "app/PauseMenu.h"
 #include "app/VolumeRows.h"
 #include "game/sound/GameSounds.h"
@@ -15,7 +17,7 @@ namespace {
 
 class PauseMenuTest : public PlowTest {
  protected:
-  PauseMenuTest() : PlowTest(TruckOnScreenSystems()), ui(systems.ui) {}
+  explicit PauseMenuTest(StandardSystemsOptions o = TruckOnScreenSystems()) : PlowTest(std::move(o)), ui(systems.ui) {}
   void Tap(GameObject& o) {
     auto* rt = o.GetComponent<RectTransform>();
     Vec2 p = rt->DrawRect().Center() * rt->GetCanvas()->ScaleFactor();
@@ -95,8 +97,18 @@ TEST_F(PauseMenuTest, SettingsRowsFitAboveTheButtons) {
   EXPECT_LE(panel.Size().y, canvas.y);
 }
 
-TEST_F(PauseMenuTest, VolumeRowsStepTheMusicAndEffectsVolumes) {
-  AudioSystem& audio = InstallAudio(*engine, {});
+class PauseMenuSoundTest : public PauseMenuTest {
+ protected:
+  static StandardSystemsOptions WithSound() {
+    StandardSystemsOptions o = TruckOnScreenSystems();
+    o.systems = o.systems | Systems::Audio;
+    return o;
+  }
+  PauseMenuSoundTest() : PauseMenuTest(WithSound()) {}
+};
+
+TEST_F(PauseMenuSoundTest, VolumeRowsStepTheMusicAndEffectsVolumes) {
+  AudioSystem& audio = *systems.audio;
   scenes().PersistentScene().CreateObject("Sounds").AddComponent<GameSounds>();
   AddVolumeRows(menu, *engine);
   menu.Open(*engine);
