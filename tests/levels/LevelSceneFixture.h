@@ -30,8 +30,6 @@ namespace pt::test {
 
 class LevelSceneTest : public SystemsTest {
  protected:
-  static constexpr float kDt = 0.02f;
-
   // The app's systems but the services (the boot scene is left out) and with sound muted.
   static StandardSystemsOptions LevelSceneSystems(GpuContext* context, int width, int height) {
     StandardSystemsOptions o = TestSystems(Systems::Input | Systems::Physics | Systems::Nav | Systems::Storage |
@@ -65,7 +63,6 @@ class LevelSceneTest : public SystemsTest {
     ASSERT_TRUE(scenes().LoadSceneNow(level)) << scenes().LastError();
     Steps(1);
   }
-  void Steps(int n) { Frames(n, kDt); }
   // Runs steps until `done` holds; false after `seconds` of game time.
   bool StepUntil(const std::function<bool()>& done, float seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
@@ -75,11 +72,6 @@ class LevelSceneTest : public SystemsTest {
     return done();
   }
 
-  GameObject& Obj(const std::string& name) {
-    GameObject* o = scenes().FindByName(name, true);
-    EXPECT_NE(o, nullptr) << "no object " << name;
-    return *o;
-  }
   GameManager& Gm() { return *GameManager::instance.Get(); }
   SaveGameData& Record() { return *SaveManager::data; }
   GameObject& TruckObj() { return Obj("Player Truck"); }

@@ -1,7 +1,8 @@
 #pragma once
 // A headless engine with the game's systems a test names, installed the app's way and in its
 // order (InstallStandardSystems), and a folder of its own per test for storage and services.
-// No sound device is opened. SystemsGlTest draws into an offscreen GL ES 3 context instead of the null renderer.
+// Steps() advances frames of one physics step each. No sound device is opened. SystemsGlTest
+// draws into an offscreen GL ES 3 context instead of the null renderer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,6 +45,16 @@ class SystemsTest : public EngineTest {
     engine.reset();
     std::filesystem::remove_all(dir);
   }
+
+  static constexpr float kDt = 0.02f;  // a frame of one physics step
+  void Steps(int n) { Frames(n, kDt); }
+  // The named object anywhere in the scenes (inactive ones too); a test failure without one.
+  GameObject& Obj(const std::string& name) {
+    GameObject* o = Find(name);
+    EXPECT_NE(o, nullptr) << "no object " << name;
+    return *o;
+  }
+  GameObject* Find(const std::string& name) { return scenes().FindByName(name, true); }
 
   // One more start: a new engine with the same systems (options may have changed).
   void Relaunch() {

@@ -20,8 +20,6 @@ namespace pt::test {
 
 class TextLevelTest : public SystemsTest {
  protected:
-  static constexpr float kDt = 0.02f;
-
   explicit TextLevelTest(uint64_t seed) : SystemsTest(TestSystems(Systems::Physics | Systems::Nav)), db(SourceAssets()) {
     RegisterAllComponents();
     engine->random().Seed(seed);
@@ -54,7 +52,6 @@ class TextLevelTest : public SystemsTest {
     objects = extraObjects;
     return scenes().LoadSceneNow(0);
   }
-  void Steps(int n) { Frames(n, kDt); }
   // Runs steps until `done` holds or `limit` steps have passed; false on the limit.
   template <class F>
   bool StepUntil(F done, int limit) {
@@ -65,12 +62,6 @@ class TextLevelTest : public SystemsTest {
     return done();
   }
 
-  GameObject& Obj(const std::string& name) {
-    GameObject* o = scenes().FindByName(name, true);
-    EXPECT_NE(o, nullptr) << "no object " << name;
-    return *o;
-  }
-  GameObject* Find(const std::string& name) { return scenes().FindByName(name, true); }
   GameObject& TruckObj() { return Obj("Truck"); }
   GameManager& Gm() { return *GameManager::instance.Get(); }
   HintsManager& Hints() { return *HintsManager::instance.Get(); }

@@ -23,8 +23,6 @@ namespace pt::test {
 
 class TruckTest : public SystemsTest {
  protected:
-  static constexpr float kDt = 0.02f;
-
   static StandardSystemsOptions TruckSystems(Systems more = Systems::None) {
     return TestSystems(Systems::Physics | more);
   }
@@ -93,8 +91,6 @@ class TruckTest : public SystemsTest {
     car->exhaustParticles = {exhaust};
     car->headlights = headlights;
   }
-
-  void Steps(int n) { Frames(n, kDt); }
 
   // Holds the joystick at a deflection (canvas units relative to the press point).
   void Hold(Vec2 deflection) {

@@ -153,7 +153,6 @@ class HudTest : public LevelTest {
     }
     ASSERT_EQ(Ads().IsRVReady(), videoReady);
   }
-  void Steps(int n) { Frames(n, kStep); }
   void Seconds(float s) { Steps(static_cast<int>(s / kStep + 0.5f)); }
 
   UIController& Hud() { return *scenes().FindObjectOfType<UIController>(); }
