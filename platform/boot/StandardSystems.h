@@ -38,7 +38,7 @@ enum class Systems : uint32_t {
   Audio = 1u << 5,
   Render = 1u << 6,
   Ui = 1u << 7,
-  All = (1u << 8) - 1,
+  All = (1u << 8) - 1,  // every flag above
 };
 constexpr Systems operator|(Systems a, Systems b) {
   return static_cast<Systems>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
