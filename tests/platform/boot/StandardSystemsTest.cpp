@@ -23,7 +23,6 @@ class StandardSystemsTest : public TempDirTest {
     StandardSystemsOptions o;
     o.systems = systems;
     o.storage.dataDir = dir.string();
-    o.audio.openDevice = false;
     return o;
   }
   std::string Write(const std::string& name, const std::string& text) {
