@@ -1,12 +1,25 @@
 #include "platform/ui/Joystick.h"
 
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UiSystem.h"
 
 namespace pt {
 
+namespace {
+UiSystem* Ui() {
+  Engine* e = Engine::CurrentOrNull();
+  return e ? e->GetSystem<UiSystem>() : nullptr;
+}
+}  // namespace
+
 void Joystick::OnStart() { PlaceVisuals(); }
 
+void Joystick::OnEnable() {
+  if (auto* ui = Ui()) ui->AddJoystick(*this);
+}
+
 void Joystick::OnDisable() {
+  if (auto* ui = Ui()) ui->RemoveJoystick(*this);
   // A joystick that goes away mid-drag lets go, so listeners never see a stuck finger.
   if (pointerHeld_ || keysHeld_) {
     pointerHeld_ = keysHeld_ = false;

@@ -37,6 +37,7 @@ class Joystick : public Component {
   void SetKeyAxes(const Vec2& axes);
 
   void OnStart() override;
+  void OnEnable() override;
   void OnDisable() override;
   static void Reflect(Fields<Joystick>& f);
 

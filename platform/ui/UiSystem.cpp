@@ -118,6 +118,12 @@ void UiSystem::AddCanvas(Canvas& c) {
 
 void UiSystem::RemoveCanvas(Canvas& c) { std::erase(canvases_, &c); }
 
+void UiSystem::AddJoystick(Joystick& j) {
+  if (std::find(joysticks_.begin(), joysticks_.end(), &j) == joysticks_.end()) joysticks_.push_back(&j);
+}
+
+void UiSystem::RemoveJoystick(Joystick& j) { std::erase(joysticks_, &j); }
+
 std::vector<Canvas*> UiSystem::SortedCanvases() const {
   std::vector<Canvas*> v = canvases_;
   std::stable_sort(v.begin(), v.end(), [](Canvas* a, Canvas* b) { return a->sortOrder < b->sortOrder; });
@@ -223,10 +229,20 @@ void UiSystem::Touch(const TouchEvent& e) {
 }
 
 void UiSystem::KeyAxes(const Vec2& axes) {
-  for (Canvas* c : canvases_)
-    Walk(c->gameObject(), [&](GameObject& o) {
-      if (auto* j = o.GetComponent<Joystick>(); j && j->Enabled()) j->SetKeyAxes(axes);
-    });
+  // Only joysticks drawn by an active canvas take the keys. A copy: listeners may enable or
+  // disable joysticks.
+  std::vector<Joystick*> sticks = joysticks_;
+  for (Joystick* j : sticks) {
+    if (std::find(joysticks_.begin(), joysticks_.end(), j) == joysticks_.end()) continue;
+    if (j->IsActiveAndEnabled() && UnderActiveCanvas(j->gameObject())) j->SetKeyAxes(axes);
+  }
+}
+
+bool UiSystem::UnderActiveCanvas(GameObject& o) const {
+  for (GameObject* p = &o; p; p = p->Parent())
+    if (auto* c = p->GetComponent<Canvas>(); c && std::find(canvases_.begin(), canvases_.end(), c) != canvases_.end())
+      return true;
+  return false;
 }
 
 void UiSystem::BuildDrawList(UiDrawList& out) {

@@ -52,11 +52,17 @@ class UiSystem : public System {
   void AddCanvas(Canvas& c);
   void RemoveCanvas(Canvas& c);
   const std::vector<Canvas*>& Canvases() const { return canvases_; }
+  // Joysticks register while active and enabled, so the key axes reach them without walking
+  // every canvas each frame.
+  void AddJoystick(Joystick& j);
+  void RemoveJoystick(Joystick& j);
 
  private:
   std::vector<Canvas*> SortedCanvases() const;
+  bool UnderActiveCanvas(GameObject& o) const;
   Vec2 screen_{720, 1280};
   std::vector<Canvas*> canvases_;
+  std::vector<Joystick*> joysticks_;
   Ref<Button> pressed_;
   Ref<Joystick> dragging_;
   struct FingerHold {
