@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSystems.h"
 #include "game/snow/SnowModule.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/nav/NavModule.h"
@@ -27,9 +28,7 @@ struct IdleField {
     RegisterNavComponents();
     RegisterRenderComponents();
     RegisterSnowComponents();
-    InstallPhysics(engine);
-    InstallNav(engine);
-    InstallRender(engine);
+    InstallBenchSystems(engine, Systems::Physics | Systems::Nav | Systems::Render);
     const std::string n = std::to_string(side), half = std::to_string(-0.5 * side), ground = std::to_string(side + 10);
     const std::string text = R"({"objects": [
         {"name": "Road", "components": [{"type": "NavSurface", "fields": {"shape": "Plane", "size": [)" + ground +

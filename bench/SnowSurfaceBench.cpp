@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/BenchSystems.h"
 #include "bench/OffscreenGl.h"
 #include "game/snow/SnowFieldSurface.h"
 #include "game/snow/SnowModule.h"
@@ -22,10 +23,9 @@ void RunSurface(benchmark::State& state, bool plowing) {
   if (!StartOffscreenGl(ctx, 64, 64, state)) return;
   {
     Engine engine;
-    InstallPhysics(engine);
-    RenderInstallOptions o;
-    o.context = &ctx;
-    InstallRender(engine, o);
+    StandardSystemsOptions o = BenchSystems(Systems::Physics | Systems::Render);
+    o.render.context = &ctx;
+    InstallBenchSystems(engine, o);
     RegisterPhysicsComponents();
     RegisterRenderComponents();
     RegisterSnowComponents();
