@@ -43,12 +43,8 @@ void UIController::OnStart() {
   playerCarController = scenes.FindObjectOfType<PlayerCarController>();
 
   canvasRect = gameObject().GetComponent<RectTransform>();
-  if (Canvas* canvas = gameObject().GetComponentInParent<Canvas>()) {
-    Vec2 size = canvasRect ? canvasRect->Rect().Size() : canvas->Size();
-    canvasWidth = size.x;
-    canvasHeight = size.y;
-    canvasScaleFactor = canvas->ScaleFactor();
-  }
+  canvas_ = gameObject().GetComponentInParent<Canvas>();
+  MeasureCanvas();
 
   if (GameObject* label = ChildAt(RVButton.Get(), 0)) RVAmountText = label->GetComponent<Text>();
 
@@ -290,7 +286,24 @@ void UIController::HideIndicators() {
   indicatorsHidden = true;
 }
 
+void UIController::MeasureCanvas() {
+  Canvas* canvas = canvas_.Get();
+  if (!canvas) return;
+  // Measured again only when the screen changed (F11, a phone turned): the markers clamp to the
+  // canvas as it is now.
+  const Vec2 screen = canvas->Size();
+  const float scale = canvas->ScaleFactor();
+  if (measured_ && screen == measuredScreen_ && scale == canvasScaleFactor) return;
+  measured_ = true;
+  measuredScreen_ = screen;
+  Vec2 size = canvasRect ? canvasRect->Rect().Size() : screen;
+  canvasWidth = size.x;
+  canvasHeight = size.y;
+  canvasScaleFactor = scale;
+}
+
 void UIController::CheckIndicators() {
+  MeasureCanvas();
   const SaveGameData& save = *SaveManager::data;
   if (GameObject* shop = shopBuilding.Get(); shop && shopIndicatorRect) {
     const UpgradeManager* upgrades = UpgradeManager::instance.Get();

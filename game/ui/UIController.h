@@ -23,6 +23,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Gradient.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
@@ -85,7 +86,7 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
   std::vector<Ref<NPCCarControllerPathfinding>> NPCs;  // entry i owns NPCIndicators[i]
   std::vector<Ref<RectTransform>> NPCIndicators;
   Ref<RectTransform> canvasRect;
-  float canvasWidth = 0, canvasHeight = 0;  // canvas units, measured once on the first frame
+  float canvasWidth = 0, canvasHeight = 0;  // canvas units, measured again when the screen changes
   Ref<Camera> mainCam;
   float canvasScaleFactor = 1;  // screen pixels per canvas unit
 
@@ -133,6 +134,10 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
   Ref<RectTransform> MakeIndicator(const TemplateRef& tpl, float& halfWidth, float& halfHeight);
   bool AfterFirstLevel() const;
   void ListenToJoystick();
+  void MeasureCanvas();
+  Ref<Canvas> canvas_;
+  Vec2 measuredScreen_{0};
+  bool measured_ = false;
 
   Event::Id joystickDownId_ = 0;
   Ref<Joystick> listenedJoystick_;

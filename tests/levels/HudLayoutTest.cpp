@@ -60,6 +60,8 @@ class HudLayout : public LevelSceneTest, public ::testing::WithParamInterface<st
     Steps(1);
     return text;
   }
+  // Targets all around the screen edge: every marker inside the canvas and off the kept-clear widgets.
+  void ExpectMarkersClear();
   static constexpr const char* kTopWidgets[] = {"VibrationToggle", "LevelProgress", "Coins", "LoadGauge", "BoostCountDown"};
 };
 
@@ -95,6 +97,19 @@ TEST_P(HudLayout, ObjectivesPanelHoldsEveryLine) {
 // meet a widget the HUD keeps clear, and stay inside the canvas.
 TEST_P(HudLayout, EdgeMarkersKeepOffTheTopBar) {
   Start();
+  ExpectMarkersClear();
+}
+
+// The screen turns mid-level (a phone rotated, F11): the markers clamp to the canvas as it is now.
+TEST_P(HudLayout, EdgeMarkersFollowATurnedScreen) {
+  Start();
+  Steps(1);
+  const auto [level, window] = GetParam();
+  engine->GetSystem<UiSystem>()->ScreenSize(kWindows[1 - window].pixels);
+  ExpectMarkersClear();
+}
+
+void HudLayout::ExpectMarkersClear() {
   Obj("BoostCountDown").SetActive(true);  // the widest top bar there is
   Steps(1);
   auto& hud = *Obj("HUD").GetComponent<UIController>();
