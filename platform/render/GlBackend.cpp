@@ -106,10 +106,15 @@ class GlBackend final : public RenderBackend {
     for (int i = 0; i < kShaderCount; ++i) {
       auto id = static_cast<ShaderId>(i);
       const std::string name(GetShaderInfo(id).name);
-      if (!Link(programs_[i], glsl::Vertex(id, false).c_str(), glsl::Fragment(id, false).c_str(), name)) return false;
-      if (id == ShaderId::Standard || id == ShaderId::Unlit) {
-        Program& t = textured_[id == ShaderId::Standard ? 0 : 1];
-        if (!Link(t, glsl::Vertex(id, true).c_str(), glsl::Fragment(id, true).c_str(), name + " (textured)")) return false;
+      const bool texturedForm = id == ShaderId::Standard || id == ShaderId::Unlit;
+      for (int lamps = 0; lamps < (glsl::UsesLamps(id) ? 2 : 1); ++lamps) {
+        const std::string form = lamps ? " (lamps)" : "";
+        if (!Link(programs_[i][lamps], glsl::Vertex(id, false).c_str(), glsl::Fragment(id, false, lamps).c_str(),
+                  name + form))
+          return false;
+        if (texturedForm && !Link(textured_[id == ShaderId::Standard ? 0 : 1][lamps], glsl::Vertex(id, true).c_str(),
+                                  glsl::Fragment(id, true, lamps).c_str(), name + " (textured)" + form))
+          return false;
       }
     }
     if (!Link(depth_, glsl::kMeshVertex, glsl::kDepthFragment, "ShadowDepth")) return false;
@@ -149,8 +154,10 @@ class GlBackend final : public RenderBackend {
 
   ~GlBackend() override {
     if (!gl::Loaded() || abandoned_) return;  // the context is already gone: its objects went with it
-    for (auto& p : programs_) glDeleteProgram(p.id);
-    for (auto& p : textured_) glDeleteProgram(p.id);
+    for (auto& forms : programs_)
+      for (auto& p : forms) glDeleteProgram(p.id);
+    for (auto& forms : textured_)
+      for (auto& p : forms) glDeleteProgram(p.id);
     glDeleteProgram(depth_.id);
     glDeleteProgram(lines_.id);
     glDeleteProgram(screen_.id);
@@ -334,7 +341,7 @@ class GlBackend final : public RenderBackend {
     auto it = meshes_.find(d.mesh);
     if (it == meshes_.end() || d.instanceCount <= 0 || !d.material) return;
     ++calls_;
-    Program& p = d.depthOnly ? depth_ : ProgramFor(*d.material);
+    Program& p = d.depthOnly ? depth_ : ProgramFor(*d.material, d.lightMask != 0);
     glUseProgram(p.id);
     glUniformMatrix4fv(p.Loc("u_ViewProj"), 1, GL_FALSE, &pass_.viewProj[0][0]);
     glEnable(GL_DEPTH_TEST);
@@ -367,7 +374,7 @@ class GlBackend final : public RenderBackend {
   void DrawFullScreen(const Material& material, uint32_t source, uint32_t depth,
                       const Vec4& cameraParams) override {
     ++calls_;
-    Program& p = programs_[static_cast<int>(material.Shader())];
+    Program& p = programs_[static_cast<int>(material.Shader())][0];
     glUseProgram(p.id);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -542,16 +549,19 @@ class GlBackend final : public RenderBackend {
 
   bool abandoned_ = false;
 
-  // Standard and Unlit sample "_MainTex" only for a material that has one.
-  Program& ProgramFor(const Material& m) {
+  // Standard and Unlit sample "_MainTex" only for a material that has one; the lit shaders sum
+  // the local lamps only in draws one reaches.
+  Program& ProgramFor(const Material& m, bool lamps) {
     ShaderId id = m.Shader();
+    const int form = lamps && glsl::UsesLamps(id) ? 1 : 0;
     if ((id == ShaderId::Standard || id == ShaderId::Unlit) && !m.GetTexture("_MainTex").IsNull())
-      return textured_[id == ShaderId::Standard ? 0 : 1];
-    return programs_[static_cast<int>(id)];
+      return textured_[id == ShaderId::Standard ? 0 : 1][form];
+    return programs_[static_cast<int>(id)][form];
   }
 
-  std::array<Program, kShaderCount> programs_;
-  std::array<Program, 2> textured_;  // Standard, Unlit with "_MainTex"
+  // [shader][0] without the local lamps, [1] with them (lit shaders only).
+  std::array<std::array<Program, 2>, kShaderCount> programs_;
+  std::array<std::array<Program, 2>, 2> textured_;  // Standard, Unlit with "_MainTex"
   Program depth_, lines_, screen_;
   std::unordered_map<uint32_t, GlMesh> meshes_;
   std::unordered_map<uint32_t, GLuint> textures_;

@@ -175,7 +175,7 @@ void main() { o_Color = v_Color; }
 namespace {
 
 // Shared by the lit shaders: the interpolated sun and ambient, one shadow-map comparison, the
-// local lights that reach the draw, fog.
+// local lights that reach the draw (in the lamps form), fog.
 const char* const kLitCommon = R"(
 
 precision highp float;
@@ -209,6 +209,9 @@ float SunShadow() {
 vec3 Lit(vec3 albedo) {
   vec3 light = v_Ambient;
   if (v_Sun.r + v_Sun.g + v_Sun.b > 0.0) light += v_Sun * SunShadow();
+#ifdef LOCAL_LIGHTS
+  // Only in the form for draws a lamp reaches: the software GL runs every step of the loop for
+  // every pixel whatever the count, which doubled the cost of a daylight frame.
   if (u_LightCount > 0) {
     vec3 n = normalize(v_Normal);
     for (int i = 0; i < 4; ++i) {
@@ -225,6 +228,7 @@ vec3 Lit(vec3 albedo) {
       light += u_LightColor[i].rgb * fall * max(dot(n, l), 0.0);
     }
   }
+#endif
   return albedo * light;
 }
 
@@ -363,9 +367,10 @@ void main() {
 }  // namespace
 
 namespace {
-std::string Header(ShaderId id, bool textured) {
+std::string Header(ShaderId id, bool textured, bool lamps = false) {
   std::string h = "#version 300 es\n";
   if (textured) h += "#define TEXTURED 1\n";
+  if (lamps && UsesLamps(id)) h += "#define LOCAL_LIGHTS 1\n";
   if (id == ShaderId::SnowSurface) h += "#define SNOW_SURFACE 1\n";
   return h;
 }
@@ -374,13 +379,17 @@ bool IsLit(ShaderId id) {
 }
 }  // namespace
 
+bool UsesLamps(ShaderId id) {
+  return id == ShaderId::Standard || id == ShaderId::SnowSurface || id == ShaderId::SnowField;
+}
+
 std::string Vertex(ShaderId id, bool textured) {
   if (GetShaderInfo(id).fullScreen) return kFullScreenVertex;
   if (!IsLit(id)) return kMeshVertex;
   return Header(id, textured) + kLitVertexCommon + (id == ShaderId::SnowField ? kSnowFieldVertexBody : kLitMeshVertex);
 }
 
-std::string Fragment(ShaderId id, bool textured) {
+std::string Fragment(ShaderId id, bool textured, bool lamps) {
   const char* body = kBlit;
   switch (id) {
     case ShaderId::Standard: body = kStandard; break;
@@ -392,7 +401,7 @@ std::string Fragment(ShaderId id, bool textured) {
     case ShaderId::ImprintPaint: body = kImprintPaint; break;
     case ShaderId::SnowField: body = kSnowField; break;
   }
-  return Header(id, textured) + (IsLit(id) ? kLitCommon : kFullScreenCommon) + body;
+  return Header(id, textured, lamps) + (IsLit(id) ? kLitCommon : kFullScreenCommon) + body;
 }
 
 }  // namespace pt::glsl

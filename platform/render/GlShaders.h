@@ -16,8 +16,11 @@ extern const char* const kScreenFragment;
 extern const char* const kLinesVertex;
 extern const char* const kLinesFragment;
 // The vertex and fragment shaders of a built-in shader; `textured` (Standard and Unlit) samples
-// "_MainTex", the untextured form skips the lookup.
+// "_MainTex", the untextured form skips the lookup. `lamps` adds the local lights to the shaders
+// that light (see UsesLamps); a draw no lamp reaches uses the form without them.
 std::string Vertex(ShaderId id, bool textured);
-std::string Fragment(ShaderId id, bool textured);
+std::string Fragment(ShaderId id, bool textured, bool lamps);
+// Whether the shader's light sums the local lamps (and so has a form with and one without).
+bool UsesLamps(ShaderId id);
 
 }  // namespace pt::glsl

@@ -108,6 +108,48 @@ TEST_F(OffscreenTest, SkyGroundAndARedBoxLandWhereTheCameraPutsThem) {
   std::filesystem::remove(path);
 }
 
+// Draws a lamp reaches are lit by it; the rest take the form of the shaders without lamps and
+// show the ambient light alone.
+TEST_F(OffscreenTest, ALampLightsWhatItReachesAndNothingElse) {
+  Scene& s = scene();
+  auto& cam = s.CreateObject("Main Camera");
+  cam.Tag("MainCamera");
+  cam.transform().SetPose({0, 12, 0}, FromEuler({90, 0, 0}));  // straight down
+  cam.AddComponent<Camera>();
+  auto& env = s.CreateObject("Env").AddComponent<RenderEnvironment>();  // no sun: night
+  env.fog = false;
+  env.ambientSkyColor = env.ambientGroundColor = Color(0.2f, 0.2f, 0.2f);
+  auto& lamp = s.CreateObject("Lamp");
+  lamp.transform().SetPose({-3, 2, 0}, kIdentity);
+  Light& l = lamp.AddComponent<Light>();
+  l.type = LightKind::Point;
+  l.color = Color(1, 1, 1);
+  l.intensity = 2;
+  l.range = 4;
+  auto place = [&](const char* name, PrimitiveType mesh, Vec3 at) {
+    auto& o = s.CreateObject(name);
+    o.transform().SetPose(at, kIdentity);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.material = Colored({0.8f, 0.8f, 0.8f});
+  };
+  place("Near", PrimitiveType::Box, {-3, 0, 0});  // under the lamp
+  place("Far", PrimitiveType::Sphere, {3, 0, 0});  // out of its range: another draw
+  Frames(2);
+
+  RgbaImage img;
+  ASSERT_TRUE(render->renderer().ReadFrame(img));
+  Camera* c = Camera::Main();
+  auto at = [&](Vec3 p) {
+    Vec3 sp = c->WorldToScreenPoint(p);
+    return Pixel(img, static_cast<int>(sp.x), img.height - 1 - static_cast<int>(sp.y));
+  };
+  Vec3 near = at({-3, 0.5f, 0}), far = at({3, 0.5f, 0});
+  EXPECT_GT(near.x, 0.4f);                  // the lamp's light on the box's top
+  EXPECT_NEAR(far.x, 0.8f * 0.2f, 0.04f);   // the ambient alone
+  EXPECT_NEAR(Pixel(img, 2, 2).x, env.skyColor.r, 0.02f);
+}
+
 TEST_F(OffscreenTest, BlitsThroughMaterialsIntoRenderTextures) {
   Renderer& r = render->renderer();
   TextureHandle rt = r.CreateRenderTexture({16, 16, TextureFormat::RGBA8, 0});
