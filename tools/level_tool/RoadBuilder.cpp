@@ -13,9 +13,11 @@ void BuildGroundAndWalls(Level& lv) {
   // The snowy ground reaches past the walls so the fog, not an edge, ends the view.
   Json ground = lv.Object("Ground", c, 0);
   ground["scale"] = Vec3J(w + 160, 1, d + 160);
+  // Flat on the ground, it shades nothing: kept out of the shadow map.
   ground["components"] = Json::array({Comp(
       "MeshRenderer",
       Json{{"mesh", "Plane"},
+           {"castShadows", false},
            {"material", Json{{"shader", "SnowSurface"}, {"_TopColor", lv.look.groundTop}, {"_BottomColor", lv.look.groundBottom}}}})});
   lv.refs.groundRenderer = lv.Add(ground);
   Json floor = lv.Object("Ground Collider", c, 0, -0.5f);
@@ -64,7 +66,7 @@ void BuildRoads(Level& lv, Entry& root) {
     Json o = lv.Object("Road " + std::to_string(i + 1), {(r.a.x + r.b.x) / 2, (r.a.z + r.b.z) / 2}, YawOf(dx, dz),
                        0.02f + 0.002f * static_cast<float>(i));
     o["scale"] = Vec3J(r.width, 1, len + (r.caps ? r.width : 0));
-    o["components"] = Json::array({Comp("MeshRenderer", Json{{"mesh", "Plane"}, {"material", "Road"}}),
+    o["components"] = Json::array({Comp("MeshRenderer", Json{{"mesh", "Plane"}, {"castShadows", false}, {"material", "Road"}}),
                                    Comp("NavSurface", Json{{"shape", "Plane"}, {"size", Vec3J(1, 1, 1)}})});
     parent["children"].push_back(o);
   });

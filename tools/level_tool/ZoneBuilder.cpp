@@ -45,7 +45,7 @@ BaseZoneIds BuildBaseZone(Level& lv, Entry& root, const BaseZone& z) {
   zone["components"] = Json::array({Trigger(8, 3, 8)});
   zone["children"] = Json::array(
       {Json{{"name", "Pad"}, {"position", Vec3J(0, 0.03f, 0)}, {"scale", Vec3J(9, 1, 9)},
-            {"components", Json::array({Comp("MeshRenderer", Json{{"mesh", "Plane"}, {"material", Material(z.padColor)}}),
+            {"components", Json::array({Comp("MeshRenderer", Json{{"mesh", "Plane"}, {"castShadows", false}, {"material", Material(z.padColor)}}),
                                          // paved: the way in is part of the navigation surface
                                          Comp("NavSurface", Json{{"shape", "Plane"}, {"size", Vec3J(1, 1, 1)}})})}}});
   ids.zone = lv.Add(zone);
