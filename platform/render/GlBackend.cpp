@@ -490,6 +490,7 @@ class GlBackend final : public RenderBackend {
       if (l >= 0) glUniform3fv(l, 1, &v[0]);
     };
     v3("u_CameraPos", u.cameraPos);
+    v3("u_CameraForward", u.cameraForward);
     v3("u_SunDir", u.sunDir);
     v3("u_SunColor", u.sunColor);
     v3("u_AmbientSky", u.ambientSky);

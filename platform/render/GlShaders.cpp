@@ -28,11 +28,12 @@ void main() {
 
 namespace {
 
-// The lit shaders' vertex half: the sun's diffuse light, the hemisphere ambient and the shadow
-// map coordinate are worked out per vertex (the meshes are boxes, planes and a fine snow grid, so
-// the faces light alike; the sun's projection is orthographic, so its coordinate interpolates
-// exactly) and only interpolated per pixel; the shadow test, local lights, fog (a plane's
-// corners can be far apart) and textures stay per pixel.
+// The lit shaders' vertex half: the sun's diffuse light, the hemisphere ambient, the shadow map
+// coordinate and the fog are worked out per vertex (the meshes are boxes, planes and a fine snow
+// grid, so the faces light alike; the sun's projection is orthographic, so its coordinate
+// interpolates exactly, and the fog grows with the depth along the view, which is linear in the
+// position, so even a wide plane's corners interpolate it exactly) and only interpolated per
+// pixel; the shadow test, local lights and textures stay per pixel.
 const char* const kLitVertexCommon = R"(
 precision highp float;
 layout(location = 0) in vec3 a_Position;
@@ -47,6 +48,9 @@ uniform vec3 u_SunColor;
 uniform vec3 u_AmbientSky;
 uniform vec3 u_AmbientGround;
 uniform mat4 u_ShadowMatrix;
+uniform vec3 u_CameraPos;
+uniform vec3 u_CameraForward;
+uniform vec3 u_FogParams;  // start, end, on
 out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_UV;
@@ -54,9 +58,12 @@ out vec4 v_Color;
 out vec3 v_Ambient;    // hemisphere ambient
 out vec3 v_Sun;        // sun colour x n.l, shadowed per pixel
 out vec3 v_ShadowPos;  // place in the shadow map
+out float v_Fog;       // the fog's share, clamped per pixel
 void LightVertex(vec3 wp, vec3 n) {
   v_WorldPos = wp;
   v_Normal = n;
+  float depth = dot(wp - u_CameraPos, u_CameraForward);
+  v_Fog = u_FogParams.z > 0.5 ? (depth - u_FogParams.x) / max(u_FogParams.y - u_FogParams.x, 1e-3) : 0.0;
   v_Ambient = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
   v_Sun = u_SunColor * max(dot(n, u_SunDir), 0.0);
   vec4 sp = u_ShadowMatrix * vec4(wp + n * 0.05, 1.0);
@@ -94,7 +101,6 @@ uniform sampler2D _AmountTex;
 uniform vec4 _AmountTexel;   // 1 / columns, 1 / rows of the texture, cell size, unused
 uniform vec4 _Heights;       // full height, base height
 uniform vec4 _ImprintRect;   // world x, z of the imprint's corner, 1 / width, 1 / depth
-uniform vec3 u_CameraPos;
 out float v_Glint;
 float Lift(vec2 uv, float present) { return present > 0.5 ? texture(_AmountTex, uv).r : 0.0; }
 void main() {
@@ -174,8 +180,8 @@ void main() { o_Color = v_Color; }
 
 namespace {
 
-// Shared by the lit shaders: the interpolated sun and ambient, one shadow-map comparison, the
-// local lights that reach the draw (in the lamps form), fog.
+// Shared by the lit shaders: the interpolated sun, ambient and fog, one shadow-map comparison,
+// the local lights that reach the draw (in the lamps form).
 const char* const kLitCommon = R"(
 
 precision highp float;
@@ -187,10 +193,9 @@ in vec4 v_Color;
 in vec3 v_Ambient;
 in vec3 v_Sun;
 in vec3 v_ShadowPos;
+in float v_Fog;
 out vec4 o_Color;
-uniform vec3 u_CameraPos;
 uniform vec3 u_FogColor;
-uniform vec3 u_FogParams;
 uniform vec3 u_ShadowParams;
 uniform sampler2DShadow u_ShadowMap;
 uniform int u_LightCount;
@@ -232,11 +237,7 @@ vec3 Lit(vec3 albedo) {
   return albedo * light;
 }
 
-vec3 Fogged(vec3 c) {
-  if (u_FogParams.z < 0.5) return c;
-  float f = clamp((distance(v_WorldPos, u_CameraPos) - u_FogParams.x) / max(u_FogParams.y - u_FogParams.x, 1e-3), 0.0, 1.0);
-  return mix(c, u_FogColor, f);
-}
+vec3 Fogged(vec3 c) { return mix(c, u_FogColor, clamp(v_Fog, 0.0, 1.0)); }
 )";
 
 const char* const kStandard = R"(

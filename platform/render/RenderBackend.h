@@ -18,6 +18,7 @@ struct MeshData;
 struct PassUniforms {
   Mat4 viewProj{1};
   Vec3 cameraPos{0};
+  Vec3 cameraForward{0, 0, 1};  // the fog grows with the depth along it
   Vec3 sunDir{0, 1, 0};  // toward the sun
   Vec3 sunColor{0};      // colour times intensity, zero when off
   Vec3 ambientSky{0};

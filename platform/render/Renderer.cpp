@@ -373,6 +373,7 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
   const Mat4 viewProj = pass.view.ViewProjection();
   u.viewProj = viewProj;
   u.cameraPos = pass.view.position;
+  u.cameraForward = pass.view.Forward();
   const DirectionalLight& sun = lighting.sun;
   u.sunDir = SafeNormalize(-sun.direction);
   if (u.sunDir == Vec3(0)) u.sunDir = kUp;

@@ -150,6 +150,45 @@ TEST_F(OffscreenTest, ALampLightsWhatItReachesAndNothingElse) {
   EXPECT_NEAR(Pixel(img, 2, 2).x, env.skyColor.r, 0.02f);
 }
 
+// The fog grows with the depth along the view; worked out at the vertices, it still comes out
+// right in the middle of a plane whose corners are far out of sight.
+TEST_F(OffscreenTest, FogFollowsTheDepthAcrossAWidePlane) {
+  Scene& s = scene();
+  auto& cam = s.CreateObject("Main Camera");
+  cam.Tag("MainCamera");
+  cam.transform().SetPose({0, 2, 0}, FromEuler({10, 0, 0}));
+  cam.AddComponent<Camera>();
+  auto& env = s.CreateObject("Env").AddComponent<RenderEnvironment>();
+  env.fogColor = Color(1, 0, 1);
+  env.fogStart = 5;
+  env.fogEnd = 20;
+  auto& ground = s.CreateObject("Ground");
+  ground.transform().LocalScale({400, 1, 400});
+  auto& gr = ground.AddComponent<MeshRenderer>();
+  gr.mesh = PrimitiveType::Plane;
+  auto unlit = std::make_shared<Material>(ShaderId::Unlit);
+  unlit->SetColor("_Color", Color(0, 0.8f, 0));
+  gr.material = unlit;
+  Frames(2);
+
+  RgbaImage img;
+  ASSERT_TRUE(render->renderer().ReadFrame(img));
+  Camera* c = Camera::Main();
+  const Vec3 forward = c->transform().Forward();
+  struct Case {
+    float z;
+  } cases[] = {{3}, {9}, {12.5f}, {16}, {60}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.z);
+    Vec3 p(0, 0, k.z);
+    Vec3 sp = c->WorldToScreenPoint(p);
+    Vec3 px = Pixel(img, static_cast<int>(sp.x), img.height - 1 - static_cast<int>(sp.y));
+    float f = std::clamp((glm::dot(p - Vec3(0, 2, 0), forward) - 5) / 15, 0.0f, 1.0f);
+    EXPECT_NEAR(px.x, f, 0.06f);
+    EXPECT_NEAR(px.y, 0.8f * (1 - f), 0.06f);
+  }
+}
+
 TEST_F(OffscreenTest, BlitsThroughMaterialsIntoRenderTextures) {
   Renderer& r = render->renderer();
   TextureHandle rt = r.CreateRenderTexture({16, 16, TextureFormat::RGBA8, 0});
