@@ -66,22 +66,23 @@ class HudTest : public LevelTest {
 
   static RectTransform& Ui(GameObject& o) { return o.AddComponent<RectTransform>(); }
 
-  void BuildHud(Scene& s) {
+  // The HUD's world: an orthographic camera over the 1080 x 1920 canvas, the ad gateway and a
+  // parked truck.
+  void BuildCameraAdsAndTruck(Scene& s) {
     auto& cam = s.CreateObject("Main Camera");
     cam.Tag("MainCamera");
     cam.transform().Position({540, 960, -10});
     auto& c = cam.AddComponent<Camera>();
     c.orthographic = true;
     c.orthographicSize = 960;
-
-    auto& ads = s.CreateObject("Ads").AddComponent<AdsManager>();
-    (void)ads;
-
+    s.CreateObject("Ads").AddComponent<AdsManager>();
     truckObj = &s.CreateObject("Truck");
     truckObj->Tag("Player");
-    auto& car = truckObj->AddComponent<PlayerCarController>();
-    car.Enabled(false);
+    truckObj->AddComponent<PlayerCarController>().Enabled(false);
+  }
 
+  void BuildHud(Scene& s) {
+    BuildCameraAdsAndTruck(s);
     shop = &s.CreateObject("Shop");
     sell = &s.CreateObject("Sell");
     pickup = &s.CreateObject("Pickup");

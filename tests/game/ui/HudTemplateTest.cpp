@@ -34,18 +34,9 @@ class HudTemplateTest : public HudTest {
       ASSERT_TRUE(db->LoadSceneText(s, kLevel, "hud_level.json", err)) << err;
     };
   }
-  // Camera, ad gateway, truck, shop and sell targets as in the code-built HUD fixture.
+  // Camera, ad gateway and truck as in the code-built HUD fixture, and the pickup target.
   void BuildWorld(Scene& s) {
-    auto& cam = s.CreateObject("Main Camera");
-    cam.Tag("MainCamera");
-    cam.transform().Position({540, 960, -10});
-    auto& c = cam.AddComponent<Camera>();
-    c.orthographic = true;
-    c.orthographicSize = 960;
-    s.CreateObject("Ads").AddComponent<AdsManager>();
-    truckObj = &s.CreateObject("Truck");
-    truckObj->Tag("Player");
-    truckObj->AddComponent<PlayerCarController>().Enabled(false);
+    BuildCameraAdsAndTruck(s);
     pickup = &s.CreateObject("Pickup");
   }
   // A widget of the HUD by name.
