@@ -117,7 +117,7 @@ class GlBackend final : public RenderBackend {
           return false;
       }
     }
-    if (!Link(depth_, glsl::kMeshVertex, glsl::kDepthFragment, "ShadowDepth")) return false;
+    if (!Link(depth_, glsl::kDepthVertex, glsl::kDepthFragment, "ShadowDepth")) return false;
     if (!Link(lines_, glsl::kLinesVertex, glsl::kLinesFragment, "Lines")) return false;
     if (!Link(screen_, glsl::kScreenVertex, glsl::kScreenFragment, "Screen")) return false;
     glGenVertexArrays(1, &screenVao_);

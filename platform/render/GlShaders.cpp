@@ -59,6 +59,13 @@ out vec3 v_Ambient;    // hemisphere ambient
 out vec3 v_Sun;        // sun colour x n.l, shadowed per pixel
 out vec3 v_ShadowPos;  // place in the shadow map
 out float v_Fog;       // the fog's share, clamped per pixel
+// The normal matrix, the inverse transpose up to scale: its columns are the cofactors, three
+// cross products instead of a full inverse in every vertex; the sign keeps mirrored meshes' normals
+// outward.
+mat3 NormalMatrix(mat3 m) {
+  mat3 c = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  return dot(m[0], c[0]) < 0.0 ? -c : c;
+}
 void LightVertex(vec3 wp, vec3 n) {
   v_WorldPos = wp;
   v_Normal = n;
@@ -78,7 +85,7 @@ uniform vec4 _ImprintRect;
 out float v_Up;  // how much the surface faces up (the Standard shader's snow cover)
 void main() {
   vec4 wp = a_World * vec4(a_Position, 1.0);
-  vec3 n = normalize(transpose(inverse(mat3(a_World))) * a_Normal);
+  vec3 n = normalize(NormalMatrix(mat3(a_World)) * a_Normal);
   LightVertex(wp.xyz, n);
 #ifdef SNOW_SURFACE
   v_UV = _ImprintRect.z > 0.0 ? (wp.xz - _ImprintRect.xy) * _ImprintRect.zw : a_UV;
@@ -130,6 +137,13 @@ void main() {
   v_UV = p;
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
+)";
+
+const char* const kDepthVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_Position;
+layout(location = 4) in mat4 a_World;
+uniform mat4 u_ViewProj;
+void main() { gl_Position = u_ViewProj * (a_World * vec4(a_Position, 1.0)); }
 )";
 
 const char* const kDepthFragment = R"(#version 300 es
