@@ -3,23 +3,25 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "platform/render/Material.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/NullBackend.h"
 
 namespace pt {
+
+struct FrustumPlane {
+  Vec3 n;  // inward
+  float d;
+};
+
 namespace {
 
 constexpr int kMaxTextureSize = 4096;
 
-struct Plane {
-  Vec3 n;
-  float d;
-};
-
 // The six frustum planes of a GL view-projection, pointing inward.
-void FrustumPlanes(const Mat4& m, Plane out[6]) {
+void FrustumPlanes(const Mat4& m, FrustumPlane out[6]) {
   auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
   Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
   Vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
@@ -29,7 +31,7 @@ void FrustumPlanes(const Mat4& m, Plane out[6]) {
   }
 }
 
-bool SphereVisible(const Plane planes[6], const Vec3& c, float r) {
+bool SphereVisible(const FrustumPlane planes[6], const Vec3& c, float r) {
   for (int i = 0; i < 6; ++i)
     if (glm::dot(planes[i].n, c) + planes[i].d < -r) return false;
   return true;
@@ -393,24 +395,10 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
     u.lightDir[i] = Vec4(SafeNormalize(l.direction), spot ? std::cos(half) : -2.0f);
     u.lightColor[i] = Vec4(Rgb(l.color, l.intensity), spot ? std::cos(half * 0.75f) : 1.0f);
   }
-  // Only frame cameras get sun shadows: cameras into render textures (imprint depth, maps)
-  // would pay a shadow pass each for nothing.
-  if (pass.shadows && pass.target.IsNull() && sun.enabled && sun.shadows && settings_.qualityLevel > 0)
-    RenderShadowMap(pass, items, lighting, u);
-
-  BindTexture(drawTarget);
-  switch (pass.clear) {
-    case ClearMode::Sky: backend_->Clear(true, lighting.skyColor, true); break;
-    case ClearMode::Color: backend_->Clear(true, pass.background, true); break;
-    case ClearMode::Depth: backend_->Clear(false, {}, true); break;
-    case ClearMode::None: break;
-  }
-  backend_->SetPass(u);
-
   // Cull by layer and frustum, then order: opaque first, by queue, shader, material, mesh.
-  Plane planes[6];
+  FrustumPlane planes[6];
   FrustumPlanes(viewProj, planes);
-  order_.clear();
+  visible_.clear();
   spheres_.resize(items.size());
   for (uint32_t i = 0; i < items.size(); ++i) {
     const DrawItem& it = items[i];
@@ -429,9 +417,23 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
       ++stats_.itemsCulled;
       continue;
     }
-    order_.push_back(i);
+    visible_.push_back(i);
   }
-  stats_.itemsDrawn += static_cast<int>(order_.size());
+  stats_.itemsDrawn += static_cast<int>(visible_.size());
+
+  // Only frame cameras get sun shadows: cameras into render textures (imprint depth, maps)
+  // would pay a shadow pass each for nothing.
+  if (pass.shadows && pass.target.IsNull() && sun.enabled && sun.shadows && settings_.qualityLevel > 0)
+    RenderShadowMap(pass, items, lighting, u, planes);
+
+  BindTexture(drawTarget);
+  switch (pass.clear) {
+    case ClearMode::Sky: backend_->Clear(true, lighting.skyColor, true); break;
+    case ClearMode::Color: backend_->Clear(true, pass.background, true); break;
+    case ClearMode::Depth: backend_->Clear(false, {}, true); break;
+    case ClearMode::None: break;
+  }
+  backend_->SetPass(u);
   // Order by one key: opaque first, then queue, shader, material and mesh; ties keep the
   // submission order. Opaque draws of a queue then go nearest first (by their farthest
   // instance's far side, so the wide ground and roads come after what stands on them): the
@@ -439,7 +441,7 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
   keyed_.clear();
   depths_.clear();
   const Vec3 forward = pass.view.Forward();
-  for (uint32_t i : order_) {
+  for (uint32_t i : visible_) {
     depths_.push_back(glm::dot(Vec3(spheres_[i]) - pass.view.position, forward) + spheres_[i].w);
     const DrawItem& x = items[i];
     const Material& mat = *x.material;
@@ -558,7 +560,7 @@ void Renderer::DrawBatches(const std::vector<DrawItem>& items, const std::vector
 }
 
 void Renderer::RenderShadowMap(const CameraPass& pass, const std::vector<DrawItem>& items, const Lighting& lighting,
-                               PassUniforms& u) {
+                               PassUniforms& u, const FrustumPlane view[6]) {
   // Sized for a phone: 1024 at high quality, 512 at medium (low has no shadows).
   int size = settings_.qualityLevel >= 2 ? 1024 : 512;
   if (size != shadowSize_) {
@@ -594,8 +596,21 @@ void Renderer::RenderShadowMap(const CameraPass& pass, const std::vector<DrawIte
   PassUniforms su;
   su.viewProj = lightViewProj;
   backend_->SetPass(su);
+  // A shadow falls along the light onto what the camera sees, and nothing it sees lies below
+  // the lowest visible box: a caster counts only if its sphere, swept along the light down to
+  // that floor, reaches the camera's frustum. The margin covers the receivers' normal offset
+  // and the filtered lookup's neighbouring texels, so what is left out never shades a pixel.
+  const float margin = 0.1f + 2 * texel;
+  float floorY = std::numeric_limits<float>::max();
+  for (uint32_t i : visible_) {
+    const DrawItem& it = items[i];
+    if (it.material->Blend() != BlendMode::Opaque) continue;
+    floorY = std::min(floorY, meshes_.Get(it.mesh)->bounds.Transformed(it.world).min.y);
+  }
+  floorY -= margin;
+  const bool sweep = -dir.y > 0.05f;  // a low sun's shadows run too far to bound
   // Casters inside the light's box, grouped by mesh.
-  Plane planes[6];
+  FrustumPlane planes[6];
   FrustumPlanes(lightViewProj, planes);
   keyed_.clear();
   for (uint32_t i = 0; i < items.size(); ++i) {
@@ -609,6 +624,16 @@ void Renderer::RenderShadowMap(const CameraPass& pass, const std::vector<DrawIte
       sph = Vec4(b.Center(), glm::length(b.Extents()));
     }
     if (!SphereVisible(planes, Vec3(sph), sph.w)) continue;
+    if (sweep && !visible_.empty()) {
+      const Vec3 top(sph);
+      const float r = sph.w + margin;
+      if (top.y + r < floorY) continue;  // wholly under everything visible
+      const Vec3 bottom = top + dir * ((top.y + r - floorY) / -dir.y);
+      bool reaches = true;
+      for (int k = 0; k < 6 && reaches; ++k)
+        reaches = std::max(glm::dot(view[k].n, top), glm::dot(view[k].n, bottom)) + view[k].d >= -r;
+      if (!reaches) continue;
+    }
     keyed_.push_back({it.mesh.index, i});
   }
   OrderByKey();

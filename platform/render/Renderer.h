@@ -22,6 +22,8 @@
 
 namespace pt {
 
+struct FrustumPlane;
+
 class Material;
 class Renderer;
 
@@ -169,7 +171,7 @@ class Renderer {
   void MakeRenderTarget(TextureRecord& t);  // the backend objects of a render texture
   void BindTexture(TextureHandle t);  // binds a texture's target (null: the frame)
   void RenderShadowMap(const CameraPass& pass, const std::vector<DrawItem>& items, const Lighting& lighting,
-                       PassUniforms& uniforms);
+                       PassUniforms& uniforms, const FrustumPlane view[6]);
   void ResolveFrame();  // scales a reduced frame up into the window, once a frame
   // keyed_ into order_, by key, stable; with depths (one per keyed_ entry) opaque runs of the
   // same queue go nearest first.
@@ -196,6 +198,7 @@ class Renderer {
   std::unique_ptr<Material> copyMaterial_;
   std::vector<InstanceData> instances_;
   std::vector<uint32_t> order_;
+  std::vector<uint32_t> visible_;                      // items the current camera pass draws
   std::vector<std::pair<uint64_t, uint32_t>> keyed_;  // sort key, item index
   std::vector<Vec4> spheres_;                          // per item: world bounding sphere
   std::vector<float> depths_, bucketDepth_;

@@ -51,6 +51,44 @@ TEST_F(RenderTest, HeadlessRunDrawsEverythingThroughTheNullBackendWithoutGl) {
   Frames(1);
 }
 
+// A caster enters the shadow map only if its shadow can fall on something the camera sees:
+// its sphere swept along the light down to the lowest visible box must reach the view.
+TEST_F(RenderTest, ShadowCastersAreOnlyThoseWhoseShadowCanReachTheView) {
+  auto& cam = Make("Main Camera", {0, 10, -10});
+  cam.Tag("MainCamera");
+  cam.transform().EulerAngles({45, 0, 0});  // sees the ground from z -7 to z 27
+  cam.AddComponent<Camera>();
+  auto& sun = Make("Sun");
+  sun.AddComponent<Light>();
+  auto& ground = Make("Ground").AddComponent<MeshRenderer>();
+  ground.mesh = PrimitiveType::Plane;
+  ground.castShadows = false;
+  ground.material = Colored({1, 1, 1});
+  ground.transform().LocalScale({200, 1, 200});
+  auto& caster = Make("Caster").AddComponent<MeshRenderer>();
+  caster.material = Colored({1, 0, 0});
+  struct Case {
+    const char* name;
+    float sunPitch;  // degrees down toward +z
+    Vec3 position, scale;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"in view", 50, {0, 0.5f, 0}, {1, 1, 1}, true},
+      {"behind the camera, short shadow", 50, {0, 0.5f, -12}, {1, 1, 1}, false},
+      {"behind the camera, shadow runs into view", 50, {0, 10, -12}, {1, 20, 1}, true},
+      {"far to the side", 50, {45, 0.5f, 10}, {1, 1, 1}, false},
+      {"far to the side under a low sun (unbounded shadow)", 2, {45, 0.5f, 10}, {1, 1, 1}, true},
+  };
+  for (const Case& c : cases) {
+    sun.transform().EulerAngles({c.sunPitch, 0, 0});
+    caster.transform().Position(c.position);
+    caster.transform().LocalScale(c.scale);
+    Frames(1);
+    EXPECT_EQ(renderer().LastFrame().shadowDrawCalls, c.drawn ? 1 : 0) << c.name;
+  }
+}
+
 TEST_F(RenderTest, MaterialInstanceOnWriteLeavesTheSharedMaterialAlone) {
   auto shared = Colored({0, 0, 1});
   auto& a = Make("A").AddComponent<MeshRenderer>();
