@@ -13,10 +13,7 @@ void ImprintTextureAggregation::Reflect(Fields<ImprintTextureAggregation>& f) {
 void BlitImprintInPlace(RenderTexture& imprint, const Material* material) {
   TextureHandle target = imprint.Handle();
   if (!target) return;  // no renderer
-  TextureHandle temp = Graphics::GetTemporary(imprint.Desc());
-  Graphics::Blit(target, temp, material);
-  Graphics::CopyTexture(temp, target);
-  Graphics::ReleaseTemporary(temp);
+  Graphics::Blit(target, target, material);
 }
 
 void ImprintTextureAggregation::OnUpdate() {

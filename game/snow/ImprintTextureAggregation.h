@@ -17,7 +17,8 @@ class ImprintTextureAggregation : public Component {
   void OnUpdate() override;
 };
 
-// Runs imprint through material into a temporary of its own size and copies the result back.
+// Runs imprint through material in place (the renderer draws into a temporary of its size and
+// trades storage with it).
 void BlitImprintInPlace(RenderTexture& imprint, const Material* material);
 
 }  // namespace pt

@@ -279,9 +279,18 @@ void Renderer::Blit(TextureHandle src, TextureHandle dst, const Material* materi
   if (!src.IsNull() && src == dst) {
     const RenderTextureDesc* d = Describe(dst);
     if (!d) return;
+    // Drawn into a temporary of the same description, which then trades its storage with
+    // dst: no copy back (a whole pass, and on the software GL a wait for the draw).
     TextureHandle tmp = GetTemporary(*d);
     Blit(src, tmp, material);
-    CopyTexture(tmp, dst);
+    TextureRecord* a = textures_.Get(tmp);
+    TextureRecord* b = textures_.Get(dst);
+    if (a && b) {
+      std::swap(a->color, b->color);
+      std::swap(a->depth, b->depth);
+      std::swap(a->target, b->target);
+      std::swap(a->pixels, b->pixels);
+    }
     ReleaseTemporary(tmp);
     return;
   }

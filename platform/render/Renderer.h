@@ -111,7 +111,8 @@ class Renderer {
   int TemporariesInUse() const;
 
   // Draws src (null: the white texture) over the whole of dst (null: the frame) through the
-  // material (null: a plain copy). A blit from a texture into itself goes through a temporary.
+  // material (null: a plain copy). A blit from a texture into itself draws into a temporary
+  // that then trades storage with it (same size and format, so no copy).
   void Blit(TextureHandle src, TextureHandle dst, const Material* material = nullptr);
   // Copies the pixels of one render texture into another (scaled if the sizes differ).
   void CopyTexture(TextureHandle src, TextureHandle dst);

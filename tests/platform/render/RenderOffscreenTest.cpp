@@ -202,6 +202,12 @@ TEST_F(OffscreenTest, BlitsThroughMaterialsIntoRenderTextures) {
   EXPECT_NEAR(p.x, 0.5f, 0.01f);
   EXPECT_NEAR(p.y, 1.0f, 0.01f);
   EXPECT_NEAR(p.z, 0.0f, 0.01f);
+  // Blits in place chain: each reads what the last one left, and the pool keeps one temporary.
+  r.Blit(rt, rt, &tint);
+  r.Blit(rt, rt, &tint);
+  ASSERT_TRUE(r.ReadTexture(rt, img));
+  EXPECT_NEAR(Pixel(img, 8, 8).x, 0.125f, 0.01f);
+  EXPECT_EQ(r.TemporaryPoolSize(), 1);
   // A paint stamp darkens the middle and leaves the corner.
   r.Blit({}, rt);
   Material paint(ShaderId::ImprintPaint);
