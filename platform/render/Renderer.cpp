@@ -336,9 +336,8 @@ void Renderer::ResolveFrame() {
   if (resolved_) return;
   resolved_ = true;
   if (const TextureRecord* f = textures_.Get(frameTarget_)) {
-    // Drawn as a filtered full-screen triangle rather than a framebuffer blit: the software GL
-    // runs a scaled blit as a pass of its own that waits for the frame to finish first, and
-    // the HUD then shares the draw's pass.
+    // Drawn as a filtered full-screen triangle rather than a framebuffer blit: the same pixels,
+    // the HUD shares the draw's pass, and the software GL spends less on it than on a blit.
     backend_->BindTarget(0, frameWidth_, frameHeight_);
     backend_->DrawFullScreen(*copyMaterial_, f->color, 0, currentCamera_);
     ++stats_.blits;
