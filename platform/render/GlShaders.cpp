@@ -4,28 +4,6 @@
 
 namespace pt::glsl {
 
-const char* const kMeshVertex = R"(#version 300 es
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec2 a_UV;
-layout(location = 3) in vec4 a_Color;
-layout(location = 4) in mat4 a_World;
-layout(location = 8) in vec4 a_Tint;
-uniform mat4 u_ViewProj;
-out vec3 v_WorldPos;
-out vec3 v_Normal;
-out vec2 v_UV;
-out vec4 v_Color;
-void main() {
-  vec4 wp = a_World * vec4(a_Position, 1.0);
-  v_WorldPos = wp.xyz;
-  v_Normal = transpose(inverse(mat3(a_World))) * a_Normal;
-  v_UV = a_UV;
-  v_Color = a_Color * a_Tint;
-  gl_Position = u_ViewProj * wp;
-}
-)";
-
 namespace {
 
 // The lit shaders' vertex half: the sun's diffuse light, the hemisphere ambient, the shadow map
@@ -400,7 +378,6 @@ bool UsesLamps(ShaderId id) {
 
 std::string Vertex(ShaderId id, bool textured) {
   if (GetShaderInfo(id).fullScreen) return kFullScreenVertex;
-  if (!IsLit(id)) return kMeshVertex;
   return Header(id, textured) + kLitVertexCommon + (id == ShaderId::SnowField ? kSnowFieldVertexBody : kLitMeshVertex);
 }
 

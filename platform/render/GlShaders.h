@@ -6,8 +6,7 @@
 
 namespace pt::glsl {
 
-// Vertex shader of the shadow pass: world matrix and tint per instance.
-extern const char* const kMeshVertex;
+// Vertex shader of the shadow pass: the position only, world matrix per instance.
 extern const char* const kDepthVertex;
 // Vertex shader of full-screen passes: one triangle from gl_VertexID.
 extern const char* const kFullScreenVertex;

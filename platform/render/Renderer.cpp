@@ -637,13 +637,13 @@ void Renderer::RenderShadowMap(const CameraPass& pass, const std::vector<DrawIte
     }
     if (!SphereVisible(planes, Vec3(sph), sph.w)) continue;
     if (sweep && !visible_.empty()) {
-      const Vec3 top(sph);
+      const Vec3 from(sph);
       const float r = sph.w + margin;
-      if (top.y + r < floorY) continue;  // wholly under everything visible
-      const Vec3 bottom = top + dir * ((top.y + r - floorY) / -dir.y);
+      if (from.y + r < floorY) continue;  // wholly under everything visible
+      const Vec3 to = from + dir * ((from.y + r - floorY) / -dir.y);  // the sphere just under the floor
       bool reaches = true;
       for (int k = 0; k < 6 && reaches; ++k)
-        reaches = std::max(glm::dot(view[k].n, top), glm::dot(view[k].n, bottom)) + view[k].d >= -r;
+        reaches = std::max(glm::dot(view[k].n, from), glm::dot(view[k].n, to)) + view[k].d >= -r;
       if (!reaches) continue;
     }
     keyed_.push_back({it.mesh.index, i});
