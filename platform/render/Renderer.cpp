@@ -614,11 +614,8 @@ void Renderer::RenderShadowMap(const CameraPass& pass, const std::vector<DrawIte
   // and the filtered lookup's neighbouring texels, so what is left out never shades a pixel.
   const float margin = 0.1f + 2 * texel;
   float floorY = std::numeric_limits<float>::max();
-  for (uint32_t i : visible_) {
-    const DrawItem& it = items[i];
-    if (it.material->Blend() != BlendMode::Opaque) continue;
-    floorY = std::min(floorY, meshes_.Get(it.mesh)->bounds.Transformed(it.world).min.y);
-  }
+  for (uint32_t i : visible_)  // blended draws are lit and shadowed too
+    floorY = std::min(floorY, meshes_.Get(items[i].mesh)->bounds.Transformed(items[i].world).min.y);
   floorY -= margin;
   const bool sweep = -dir.y > 0.05f;  // a low sun's shadows run too far to bound
   // Casters inside the light's box, grouped by mesh.

@@ -87,6 +87,19 @@ TEST_F(RenderTest, ShadowCastersAreOnlyThoseWhoseShadowCanReachTheView) {
     Frames(1);
     EXPECT_EQ(renderer().LastFrame().shadowDrawCalls, c.drawn ? 1 : 0) << c.name;
   }
+  // A blended ground receives shadows too: alone in view (the caster is on a layer the camera
+  // leaves out), it still sets the floor.
+  auto glass = Colored({1, 1, 1, 0.5f});
+  glass->Blend(BlendMode::Alpha);
+  ground.SharedMaterial(glass);
+  caster.gameObject().Layer(5);
+  cam.GetComponent<Camera>()->cullingMask = ~(1 << 5);
+  sun.transform().EulerAngles({50, 0, 0});
+  caster.transform().Position({0, 0.5f, 0});
+  caster.transform().LocalScale({1, 1, 1});
+  Frames(1);
+  EXPECT_EQ(renderer().LastFrame().itemsDrawn, 1);
+  EXPECT_EQ(renderer().LastFrame().shadowDrawCalls, 1) << "over a blended ground";
 }
 
 TEST_F(RenderTest, MaterialInstanceOnWriteLeavesTheSharedMaterialAlone) {
