@@ -106,14 +106,14 @@ class GlBackend final : public RenderBackend {
     for (int i = 0; i < kShaderCount; ++i) {
       auto id = static_cast<ShaderId>(i);
       const std::string name(GetShaderInfo(id).name);
-      const bool texturedForm = id == ShaderId::Standard || id == ShaderId::Unlit;
+      const int slot = TexturedSlot(id);
       for (int lamps = 0; lamps < (glsl::UsesLamps(id) ? 2 : 1); ++lamps) {
         const std::string form = lamps ? " (lamps)" : "";
         if (!Link(programs_[i][lamps], glsl::Vertex(id, false).c_str(), glsl::Fragment(id, false, lamps).c_str(),
                   name + form))
           return false;
-        if (texturedForm && !Link(textured_[id == ShaderId::Standard ? 0 : 1][lamps], glsl::Vertex(id, true).c_str(),
-                                  glsl::Fragment(id, true, lamps).c_str(), name + " (textured)" + form))
+        if (slot >= 0 && !Link(textured_[slot][lamps], glsl::Vertex(id, true).c_str(),
+                               glsl::Fragment(id, true, lamps).c_str(), name + " (textured)" + form))
           return false;
       }
     }
@@ -555,10 +555,12 @@ class GlBackend final : public RenderBackend {
   Program& ProgramFor(const Material& m, bool lamps) {
     ShaderId id = m.Shader();
     const int form = lamps && glsl::UsesLamps(id) ? 1 : 0;
-    if ((id == ShaderId::Standard || id == ShaderId::Unlit) && !m.GetTexture("_MainTex").IsNull())
-      return textured_[id == ShaderId::Standard ? 0 : 1][form];
+    if (const int slot = TexturedSlot(id); slot >= 0 && !m.GetTexture("_MainTex").IsNull()) return textured_[slot][form];
     return programs_[static_cast<int>(id)][form];
   }
+
+  // Standard's and Unlit's place in textured_, -1 for the shaders without a textured form.
+  static int TexturedSlot(ShaderId id) { return id == ShaderId::Standard ? 0 : id == ShaderId::Unlit ? 1 : -1; }
 
   // [shader][0] without the local lamps, [1] with them (lit shaders only).
   std::array<std::array<Program, 2>, kShaderCount> programs_;
