@@ -133,17 +133,31 @@ class HostileFilesTest : public ::testing::Test {
     ASSERT_EQ(::lchown(data.c_str(), kNobody, kNobody), 0);
   }
 
-  Outcome Run(const fs::path& data, std::vector<std::string> extra, const std::string& assets = PT_SOURCE_DIR "/assets",
+  // The other user may not be able to enter the checkout (a home folder of mode 700), so what it
+  // runs, the game and its assets, is staged once per test in this test's temporary folder.
+  std::string StagedForOtherUser(const std::string& what, bool directory) {
+    const fs::path staged = root / "staged" / fs::path(what).filename();
+    if (!fs::exists(staged)) {
+      fs::create_directories(staged.parent_path());
+      fs::copy(what, staged, directory ? fs::copy_options::recursive : fs::copy_options::none);
+    }
+    return staged.string();
+  }
+
+  Outcome Run(const fs::path& data, std::vector<std::string> extra, std::string assets = PT_SOURCE_DIR "/assets",
               bool asOtherUser = false) {
-    std::vector<std::string> args = {"--headless", "--mute", "--frames", "40", "--assets", assets,
-                                     "--data-dir", data.string(), "--save-every", "0.1"};
-    args.insert(args.end(), extra.begin(), extra.end());
     std::string exe = PT_PLOWTOWN_BIN;
+    std::vector<std::string> prefix;
     if (asOtherUser && ::geteuid() == 0) {
-      args.insert(args.begin(), {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
-                                 "--clear-groups", PT_PLOWTOWN_BIN});
+      if (assets == PT_SOURCE_DIR "/assets") assets = StagedForOtherUser(assets, true);
+      prefix = {"--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody), "--clear-groups",
+                StagedForOtherUser(PT_PLOWTOWN_BIN, false)};
       exe = kSetpriv;
     }
+    std::vector<std::string> args = {"--headless", "--mute", "--frames", "40", "--assets", assets,
+                                     "--data-dir", data.string(), "--save-every", "0.1"};
+    args.insert(args.begin(), prefix.begin(), prefix.end());
+    args.insert(args.end(), extra.begin(), extra.end());
     test::ChildProcess child;
     const std::string out = (root / "stdout").string(), err = (root / "stderr").string();
     Outcome o;
@@ -279,8 +293,13 @@ TEST_F(HostileFilesTest, ServicesConfigOfEachOddKind) {
   };
   const fs::path assets = root / "assets";
   fs::create_directories(assets);
-  for (const auto& e : fs::directory_iterator(PT_SOURCE_DIR "/assets"))
-    if (e.path().filename() != "config") fs::create_symlink(e.path(), assets / e.path().filename());
+  // Copies rather than links where another user runs the game: it may not enter the checkout.
+  const bool copy = CanRunAsOtherUser() && ::geteuid() == 0;
+  for (const auto& e : fs::directory_iterator(PT_SOURCE_DIR "/assets")) {
+    if (e.path().filename() == "config") continue;
+    if (copy) fs::copy(e.path(), assets / e.path().filename(), fs::copy_options::recursive);
+    else fs::create_symlink(e.path(), assets / e.path().filename());
+  }
   fs::create_directories(assets / "config");
   const fs::path config = assets / "config" / "services.json";
   int n = 0;

@@ -119,7 +119,8 @@ TEST_P(ImprintClearTest, ClearOnStartDecidesWhetherTheOldContentStays) {
     EXPECT_LT(At(*imprint, 0, 0), 0.1f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ImprintClearTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Cases, ImprintClearTest, ::testing::Bool(),
+                         [](const auto& p) { return std::string(p.param ? "Cleared" : "Kept"); });
 
 // Headless (null renderer): the pointer's ray finds the texture coordinate it paints at.
 class ImprintHeadlessTest : public SystemsTest {

@@ -46,11 +46,13 @@ TEST_P(TruckVelocityTest, HorizontalVelocityIsTwiceSpeedTimesDirection) {
   EXPECT_NEAR(rb->Position().y, 0.5f, 0.05f);  // vertical motion left to the physics: still on the ground
 }
 
+constexpr const char* kDeflectionNames[] = {"Full", "Half", "BackwardsAtSpeed6", "HalfAtSpeed5"};
 INSTANTIATE_TEST_SUITE_P(Deflections, TruckVelocityTest,
                          ::testing::Values(DeflectionCase{{1, 0}, 4, {8, 0}},     // full, default speed
                                            DeflectionCase{{0.5f, 0}, 4, {4, 0}},  // half
                                            DeflectionCase{{0, -1}, 6, {0, -12}},  // another speed, backwards
-                                           DeflectionCase{{0, 0.5f}, 5, {0, 5}}));
+                                           DeflectionCase{{0, 0.5f}, 5, {0, 5}}),
+                         [](const auto& p) { return std::string(kDeflectionNames[p.index]); });
 
 TEST_F(TruckTest, HalfDeflectionSpinsTheWheelsAtAQuarterRate) {
   auto spinPerStep = [this](Vec2 stick) {
@@ -223,7 +225,8 @@ TEST_P(TruckGateTest, LevelCompletedSelfDriveConvergesOnTheGateLine) {
 INSTANTIATE_TEST_SUITE_P(Gates, TruckGateTest,
                          ::testing::Values(GateCase{0, {0, 0, 30}, {3, 0.5f, 0}},
                                            GateCase{90, {20, 0, 5}, {0, 0.5f, 1}},
-                                           GateCase{180, {2, 0, -20}, {-2, 0.5f, 0}}));
+                                           GateCase{180, {2, 0, -20}, {-2, 0.5f, 0}}),
+                         [](const auto& p) { return "Heading" + std::to_string(int(p.param.gateHeading)); });
 
 TEST_F(TruckTest, FirstFrameSetUp) {
   struct Case {

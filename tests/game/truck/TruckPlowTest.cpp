@@ -289,7 +289,8 @@ TEST_P(ShopHeadingTest, ParksFacingTheNearerOfTheTwoHeadings) {
 INSTANTIATE_TEST_SUITE_P(Headings, ShopHeadingTest,
                          ::testing::Values(HeadingCase{91, 180}, HeadingCase{269, 180}, HeadingCase{180, 180},
                                            HeadingCase{90, 0}, HeadingCase{270, 0}, HeadingCase{10, 0},
-                                           HeadingCase{350, 0}));
+                                           HeadingCase{350, 0}),
+                         [](const auto& p) { return "Arriving" + std::to_string(int(p.param.arriving)); });
 
 TEST_F(PlowTest, ShopVisitSwitchesCameraThenWaitsForTheShop) {
   BuildPlowScene();

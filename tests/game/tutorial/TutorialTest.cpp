@@ -158,7 +158,8 @@ TEST_P(TutorialShopTest, TheShopOpensAtFiftyCoins) {
   EXPECT_EQ(TutorialHelp(), GetParam().opens ? Names{"ShopPos"} : Names{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Coins, TutorialShopTest, ::testing::Values(ShopCase{49, false}, ShopCase{50, true}, ShopCase{400, true}));
+INSTANTIATE_TEST_SUITE_P(Coins, TutorialShopTest, ::testing::Values(ShopCase{49, false}, ShopCase{50, true}, ShopCase{400, true}),
+                         [](const auto& p) { return std::to_string(p.param.coins) + "Coins"; });
 
 TEST_F(TutorialTest, TheArrowFollowsTheTutorialFromTheSellZoneToTheLastToll) {
   StartLevel(1);

@@ -1,0 +1,25 @@
+Recast/CMakeFiles/Recast.dir/Source/RecastAlloc.cpp.o: \
+  /tmp/i38src/recastnavigation-1.5.1+git20210215.e75adf8/Recast/Source/RecastAlloc.cpp \
+  /usr/share/emscripten/cache/sysroot/include/compat/stdlib.h \
+  /usr/share/emscripten/cache/sysroot/include/c++/v1/stdlib.h \
+  /usr/share/emscripten/cache/sysroot/include/c++/v1/__config \
+  /usr/share/emscripten/cache/sysroot/include/c++/v1/__config_site \
+  /usr/share/emscripten/cache/sysroot/include/pthread.h \
+  /usr/share/emscripten/cache/sysroot/include/stdlib.h \
+  /usr/share/emscripten/cache/sysroot/include/features.h \
+  /usr/share/emscripten/cache/sysroot/include/bits/alltypes.h \
+  /usr/share/emscripten/cache/sysroot/include/alloca.h \
+  /usr/share/emscripten/cache/sysroot/include/compat/string.h \
+  /usr/share/emscripten/cache/sysroot/include/c++/v1/string.h \
+  /usr/share/emscripten/cache/sysroot/include/string.h \
+  /usr/share/emscripten/cache/sysroot/include/strings.h \
+  /tmp/i38src/recastnavigation-1.5.1+git20210215.e75adf8/Recast/Include/RecastAlloc.h \
+  /usr/share/emscripten/cache/sysroot/include/c++/v1/stddef.h \
+  /usr/lib/llvm-14/lib/clang/14.0.6/include/stddef.h \
+  /usr/lib/llvm-14/lib/clang/14.0.6/include/__stddef_max_align_t.h \
+  /usr/share/emscripten/cache/sysroot/include/c++/v1/__nullptr \
+  /usr/share/emscripten/cache/sysroot/include/c++/v1/stdint.h \
+  /usr/lib/llvm-14/lib/clang/14.0.6/include/stdint.h \
+  /usr/share/emscripten/cache/sysroot/include/stdint.h \
+  /usr/share/emscripten/cache/sysroot/include/bits/stdint.h \
+  /tmp/i38src/recastnavigation-1.5.1+git20210215.e75adf8/Recast/Include/RecastAssert.h
