@@ -17,7 +17,7 @@ fi
 cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DPT_FUZZ=ON \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DPT_BUILD_TESTS=OFF -DPT_BUILD_BENCH=OFF >/dev/null
 mkdir -p "$build_dir/fuzz"
-if ! cmake --build "$build_dir" -j"$(nproc 2>/dev/null || echo 2)" --target "${targets[@]/#/fuzz_}" \
+if ! cmake --build "$build_dir" -j"${PT_JOBS:-$(nproc 2>/dev/null || echo 2)}" --target "${targets[@]/#/fuzz_}" \
     >"$build_dir/fuzz/build.log" 2>&1; then
   tail -n 60 "$build_dir/fuzz/build.log"
   echo "fuzz: the build failed (log: $build_dir/fuzz/build.log)"

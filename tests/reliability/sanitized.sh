@@ -25,5 +25,5 @@ done
 # the others run in the normal build. PT_SANITIZE_EXCLUDE (a ctest -E pattern) overrides.
 exclude="${PT_SANITIZE_EXCLUDE-LevelScenario\.[A-Za-z]*/Level[2-8]}"
 cd "$build_dir"
-LD_PRELOAD="${preload[*]}" ctest --output-on-failure -j"$(nproc 2>/dev/null || echo 2)" \
+LD_PRELOAD="${preload[*]}" ctest --output-on-failure -j"${PT_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
   ${exclude:+-E "$exclude"} "$@"
