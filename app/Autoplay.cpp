@@ -37,8 +37,11 @@ constexpr float kPathWidth = 2.5f;      // snow this close to a vehicle's route 
 constexpr float kRunwayCleared = 0.9f;  // a runway this clear gets its plane (it needs over 0.85)
 constexpr float kRestMargin = 0.5f;     // a zone to rest in counts as reached this far inside
 constexpr float kReplanMove = 1;        // a target that moved this far gets a new route at once
-constexpr float kProgress = 0.5f;       // the truck makes progress while it moves this far ...
-constexpr double kStuckSeconds = 2;     // ... within this long; else it is stuck and goes round
+// The truck makes progress while it gets this far from where it last made progress within
+// kStuckSeconds; else it is stuck and goes round. Wider than the bounce of a truck pressed
+// against a vehicle (up to about 0.6 units), which must not count as progress.
+constexpr float kProgress = 2;
+constexpr double kStuckSeconds = 2;
 constexpr double kReliftSeconds = 0.2;  // a finger the truck did not notice is lifted after this
 constexpr float kEaseFrom = 6;          // near a zone to rest in, the stick eases off from here
 constexpr float kMinDeflection = 0.35f;  // ... down to this much (still enough to creep in)
@@ -464,6 +467,15 @@ void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, floa
   // Off the mesh's end (the target itself is off the mesh): the last stretch goes straight.
   if (corner_ >= route_.corners.size()) aim = target;
 
+  // A finger that went down before the truck listened (its first frame) does not count as
+  // touching the stick: lift it and put it down again, on a detour too (else a detour that
+  // cannot move the truck is followed by the next one for ever).
+  if (hands_.StickHeld() && !truck->isJoystickActive && now >= liftCheck_) {
+    hands_.Release();
+    liftCheck_ = now + kReliftSeconds;
+    return;
+  }
+  if (!hands_.StickHeld()) liftCheck_ = now + kReliftSeconds;
   // Stuck against something (the routes ignore props on the roads, such as a fountain): go
   // round it, to a point a little back and well to one side of the way ahead, the other side
   // the next time.
@@ -492,14 +504,6 @@ void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, floa
     route_ = NavPath{};
     return;
   }
-  // A finger that went down before the truck listened (its first frame) does not count as
-  // touching the stick: lift it and put it down again.
-  if (hands_.StickHeld() && !truck->isJoystickActive && now >= liftCheck_) {
-    hands_.Release();
-    liftCheck_ = now + kReliftSeconds;
-    return;
-  }
-  if (!hands_.StickHeld()) liftCheck_ = now + kReliftSeconds;
   Vec2 dir = Flat(aim) - Flat(pos);
   const float dist = glm::length(dir);
   if (dist < kAtAim) return;

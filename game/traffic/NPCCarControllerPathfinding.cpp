@@ -188,8 +188,13 @@ void NPCCarControllerPathfinding::LookAhead(float dt) {
     } else if (obj.CompareTag(kVehicleTag)) {
       NPCCarControllerPathfinding* ahead = VehicleOf(other);
       NavAgent* aheadAgent = ahead ? ahead->navMeshAgent.Get() : nullptr;
-      if (AgentOn(&agent) && AgentOn(aheadAgent)) {
-        if (aheadAgent->RemainingDistance() < agent.RemainingDistance()) target = 0.0f;
+      if (AgentOn(&agent)) {
+        // On its way, a vehicle gives way only to a driving one with the shorter way left and
+        // otherwise drives on: keeping a speed it lost to the truck or to another vehicle left
+        // two vehicles that had once stopped each other (or one behind a parked one) standing
+        // for ever.
+        const bool yields = AgentOn(aheadAgent) && aheadAgent->RemainingDistance() < agent.RemainingDistance();
+        target = yields ? 0.0f : moveSpeed;
       } else if (Approaching() && ahead && ahead->Approaching()) {
         // The line behind a road block: a vehicle not yet released stops behind one that waits
         // or is still on its way to the block, and waits with it. It is released like the first
