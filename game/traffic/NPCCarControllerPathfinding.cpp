@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
@@ -164,6 +165,7 @@ bool NPCCarControllerPathfinding::LeftTheLevel() {
     return false;
   log::Info("vehicle \"" + gameObject().Name() + "\" left the level at (" + std::to_string(p.x) + ", " +
             std::to_string(p.y) + ", " + std::to_string(p.z) + "); removed");
+  if (onLost && !destinationReached) std::exchange(onLost, nullptr)();
   Engine::Current().scenes().Destroy(gameObject());
   return true;
 }
