@@ -401,7 +401,29 @@ void NPCCarControllerPathfinding::ReleaseSnowCells() {
       if (SnowField* field = SnowField::FieldOf(*cell)) field->FreeupCollider(*cell);
 }
 
+namespace {
+// Weak handles: a scene torn down without its hooks (the end of a run or a test) leaves none
+// dangling.
+std::vector<Ref<NPCCarControllerPathfinding>>& EnabledList() {
+  static std::vector<Ref<NPCCarControllerPathfinding>> list;
+  return list;
+}
+}  // namespace
+
+std::vector<NPCCarControllerPathfinding*> NPCCarControllerPathfinding::EnabledVehicles() {
+  std::vector<NPCCarControllerPathfinding*> out;
+  std::erase_if(EnabledList(), [&out](const Ref<NPCCarControllerPathfinding>& r) {
+    NPCCarControllerPathfinding* v = r.Get();
+    if (v) out.push_back(v);
+    return !v;
+  });
+  return out;
+}
+
+void NPCCarControllerPathfinding::OnEnable() { EnabledList().emplace_back(this); }
+
 void NPCCarControllerPathfinding::OnDisable() {
+  std::erase_if(EnabledList(), [this](const Ref<NPCCarControllerPathfinding>& r) { return !r || r.Get() == this; });
   // Deactivated or destroyed: no snow cell stays occupied and no help request is left behind.
   ReleaseSnowCells();
   if (HintsManager* hints = HintsManager::instance.Get()) hints->RemoveHelpUnit(gameObject());

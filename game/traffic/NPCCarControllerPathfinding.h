@@ -89,12 +89,16 @@ class NPCCarControllerPathfinding : public Behaviour {
   // and on arrival (before the payment). The tutorial, a layer above, listens to open the toll
   // roads in turn.
   static inline Event OnAnyVehicleReleased, OnAnyVehicleArrived;
+  // The vehicles enabled now, in the order they were enabled: kept from their enabling and
+  // disabling (spawn, activation, destruction), so a reader needs no scan of the scenes.
+  static std::vector<NPCCarControllerPathfinding*> EnabledVehicles();
 
   static void Reflect(Fields<NPCCarControllerPathfinding>& f);
   void OnCreate() override;
   void OnPhysicsStep() override;
   void OnTriggerBegin(Collider& other) override;
   void OnTriggerEnd(Collider& other) override;
+  void OnEnable() override;
   void OnDisable() override;
 
  private:

@@ -262,6 +262,29 @@ TEST_F(TrafficTest, TwoVehiclesThatStoppedEachOtherBothGoOn) {
       << "North " << Agent("North").speed << ", South " << Agent("South").speed;
 }
 
+// The list of vehicles readers use instead of a scan of the scenes follows their lives.
+TEST_F(TrafficTest, TheEnabledVehiclesAreKeptFromTheirEnablingAndDisabling) {
+  ASSERT_TRUE(Load(VehicleEntry(10, "A", {0, 0, -10}, "") + VehicleEntry(11, "B", {0, 0, 0}, "")))
+      << scenes().LastError();
+  Steps(1);
+  using List = std::vector<Vehicle*>;
+  Vehicle* a = &Car("A");
+  Vehicle* b = &Car("B");
+  EXPECT_EQ(Vehicle::EnabledVehicles(), (List{a, b}));
+  Obj("A").SetActive(false);
+  EXPECT_EQ(Vehicle::EnabledVehicles(), (List{b}));
+  Obj("A").SetActive(true);
+  EXPECT_EQ(Vehicle::EnabledVehicles(), (List{b, a})) << "in the order they were enabled";
+  scenes().Destroy(Obj("B"));
+  Steps(1);
+  EXPECT_EQ(Vehicle::EnabledVehicles(), (List{a}));
+  std::string error;
+  auto tpl = db.Template("car", error);
+  ASSERT_TRUE(tpl) << error;
+  Vehicle* c = scenes().Instantiate(*tpl, Vec3(0, 0, 10), kIdentity)->GetComponent<Vehicle>();
+  EXPECT_EQ(Vehicle::EnabledVehicles(), (List{a, c})) << "a spawned one at once";
+}
+
 TEST_F(TrafficTest, ThePathTestRunsOnlyWhenMoreThanHalfASecondHasPassed) {
   constexpr double kStep = 0.125;  // exact in binary, so 4 steps are exactly 0.5 s
   engine->clock().FixedDeltaTime(static_cast<float>(kStep));
