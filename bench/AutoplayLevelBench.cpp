@@ -46,20 +46,9 @@ void BM_AutoplayLevelFrame(benchmark::State& state) {
       d.allTollsUnlocked = true;
     }
     AssetDatabase db(std::string(PT_SOURCE_DIR) + "/assets");
-    std::vector<std::string> list;
     std::string error;
-    if (!db.LoadBuildList(list, error)) {
+    if (!LoadShippedLevel(engine, db, level, error)) {
       state.SkipWithError(error.c_str());
-      return;
-    }
-    list[0] = "";  // no boot scene: its services are not part of a level's frame
-    engine.scenes().SetBuildList(list);
-    engine.scenes().SetLoader([&db](Scene& s, const std::string& entry, std::string& err) {
-      return entry.empty() || db.LoadScene(s, entry, err);
-    });
-    SaveManager::data->currentLevel = level;
-    if (!engine.scenes().LoadSceneNow(level)) {
-      state.SkipWithError(engine.scenes().LastError().c_str());
       return;
     }
     constexpr double kFrame = 1.0 / 60.0;
