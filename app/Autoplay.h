@@ -12,7 +12,8 @@
 // vehicles wait, plow the snow on the routes of whoever asks for help, clear the airport's
 // current runway and call its plane), the nearest first; sell a nearly full load; plow the
 // nearest snow (deeper counts nearer) for money. Routes come from the navigation mesh ignoring
-// snow, since the truck plows through it.
+// snow, since the truck plows through it. The map is read from lists, not scans of the scenes:
+// the level's fixed parts gathered once as it starts, the vehicles from their own enabling.
 #include <cstdint>
 #include <string>
 #include <vector>
