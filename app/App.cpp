@@ -47,6 +47,9 @@ namespace pt {
 namespace {
 
 constexpr double kHeadlessFrame = 1.0 / 60.0;
+// Headless, nothing is seen: one frame a game second is prepared for drawing (and the HUD's
+// markers placed), to report the draw figures; the others skip that work.
+constexpr int kHeadlessDrawEvery = 60;
 constexpr size_t kMaxScriptBytes = 16u << 20;
 
 int Fail(int status, const std::string& msg) {
@@ -214,6 +217,8 @@ int Run(const Options& opt, const char* argv0) {
     return Fail(2, "progress record " + error);
   // After the boot scene, whose services apply the game's own performance settings.
   if (opt.quality >= 0) render->renderer().Settings().qualityLevel = opt.quality;
+  // A script checks what a player would see (the HUD's markers): its runs prepare every frame.
+  if (!window && opt.scriptPaths.empty()) render->NullDrawEvery(kHeadlessDrawEvery);
   if (opt.level > 0) {
     // The level played is the saved level from now on (night lights, progress panel, the
     // level after it), as if the player had reached it.
@@ -275,7 +280,12 @@ int Run(const Options& opt, const char* argv0) {
       script->Tick(engine);
       if (script->Finished()) break;
     }
-    if (autoplay && !(script && script->Pressing())) autoplay->Tick(engine);  // it yields to a press
+    double autoplayMs = -1;
+    if (autoplay && !(script && script->Pressing())) {  // it yields to a press
+      auto a0 = WallClock::now();
+      autoplay->Tick(engine);
+      autoplayMs = std::chrono::duration<double, std::milli>(WallClock::now() - a0).count();
+    }
     auto t0 = WallClock::now();
     bool ok = engine.Frame(dt);
     if (window) window->Present(engine);
@@ -283,7 +293,9 @@ int Run(const Options& opt, const char* argv0) {
     const double costMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     report.frameCostMs.Add(costMs);
     const FrameStats& drawn = render->renderer().LastFrame();
-    levelFigures.AfterFrame(engine, costMs, {drawn.drawCalls, drawn.triangles, !render->renderer().IsNull()}, report);
+    levelFigures.AfterFrame(engine, costMs, autoplayMs,
+                            {drawn.drawCalls, drawn.triangles, render->LastFrameDrawn(), !render->renderer().IsNull()},
+                            report);
     trace.AfterFrame(engine, report.frames);
     if (opt.stopAfterLevels > 0 && levelFigures.Completed(report) >= opt.stopAfterLevels) break;
     ++report.frames;
@@ -307,6 +319,7 @@ int Run(const Options& opt, const char* argv0) {
   report.gameSeconds = engine.clock().Time();
   report.wallSeconds = std::chrono::duration<double>(WallClock::now() - start).count();
   report.scene = engine.scenes().ActiveSceneName();
+  report.drawSampledEvery = render->NullDrawEvery();
   report.drawCalls = render->renderer().LastFrame().drawCalls;
   report.triangles = render->renderer().LastFrame().triangles;
   if (screenshot) {

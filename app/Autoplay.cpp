@@ -21,6 +21,7 @@
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/UiOverlayPresenter.h"
 #include "platform/ui/Button.h"
 
 namespace pt {
@@ -37,8 +38,11 @@ constexpr float kPathWidth = 2.5f;      // snow this close to a vehicle's route 
 constexpr float kRunwayCleared = 0.9f;  // a runway this clear gets its plane (it needs over 0.85)
 constexpr float kRestMargin = 0.5f;     // a zone to rest in counts as reached this far inside
 constexpr float kReplanMove = 1;        // a target that moved this far gets a new route at once
-constexpr float kProgress = 0.5f;       // the truck makes progress while it moves this far ...
-constexpr double kStuckSeconds = 2;     // ... within this long; else it is stuck and goes round
+// The truck makes progress while it gets this far from where it last made progress within
+// kStuckSeconds; else it is stuck and goes round. Wider than the bounce of a truck pressed
+// against a vehicle (up to about 0.6 units), which must not count as progress.
+constexpr float kProgress = 2;
+constexpr double kStuckSeconds = 2;
 constexpr double kReliftSeconds = 0.2;  // a finger the truck did not notice is lifted after this
 constexpr float kEaseFrom = 6;          // near a zone to rest in, the stick eases off from here
 constexpr float kMinDeflection = 0.35f;  // ... down to this much (still enough to creep in)
@@ -73,9 +77,18 @@ struct SnowCell {
   float amount;
 };
 
-std::vector<SnowCell> BlockingCells(Engine& engine) {
+// The active ones of a list, in its order.
+template <class T>
+std::vector<T*> ActiveOf(const std::vector<Ref<T>>& list) {
+  std::vector<T*> out;
+  for (const Ref<T>& r : list)
+    if (T* c = r.Get(); c && c->gameObject().ActiveInHierarchy()) out.push_back(c);
+  return out;
+}
+
+std::vector<SnowCell> BlockingCells(const AutoplayLists& lists) {
   std::vector<SnowCell> out;
-  for (auto* field : engine.scenes().FindObjectsOfType<SnowTriggersManagerPathfinding>())
+  for (auto* field : ActiveOf(lists.snowFields))
     for (const auto& c : field->snowTriggers)
       if (c.snowAmount >= kBlockingSnow)
         if (Collider* col = c.col.Get()) out.push_back({col->transform().Position(), c.snowAmount});
@@ -89,9 +102,14 @@ struct Zone {
   bool found = false;
 };
 
-Zone ZoneTagged(Engine& engine, const std::string& tag) {
+Zone ZoneTagged(const std::vector<Ref<GameObject>>& tagged) {
   Zone z;
-  GameObject* o = engine.scenes().FindWithTag(tag);
+  GameObject* o = nullptr;
+  for (const Ref<GameObject>& r : tagged)
+    if (GameObject* t = r.Get(); t && t->ActiveInHierarchy()) {
+      o = t;
+      break;
+    }
   if (!o) return z;
   z.found = true;
   z.centre = o->transform().Position();
@@ -107,6 +125,7 @@ Zone ZoneTagged(Engine& engine, const std::string& tag) {
 // What the task sources read: the level's state as the player sees it.
 struct Situation {
   Engine& engine;
+  const AutoplayLists& lists;
   GameManager& gm;
   PlayerCarController& truck;
   Vec3 pos;                     // the truck's
@@ -134,8 +153,9 @@ AutoplayTask RescueTask(const char* goal, const Vec3& at, const Vec3& from, floa
 }
 
 // A zone the truck drives into and comes to rest in.
-void OfferZone(TaskPicker& picker, TaskPriority priority, const char* goal, const Situation& s, const std::string& tag) {
-  const Zone z = ZoneTagged(s.engine, tag);
+void OfferZone(TaskPicker& picker, TaskPriority priority, const char* goal, const Situation& s,
+               const std::vector<Ref<GameObject>>& tagged) {
+  const Zone z = ZoneTagged(tagged);
   if (!z.found) return;
   AutoplayTask t = TaskAt(priority, goal, z.centre, s.pos);
   t.restInZone = true;
@@ -145,7 +165,7 @@ void OfferZone(TaskPicker& picker, TaskPriority priority, const char* goal, cons
 
 void OfferExit(const Situation& s, TaskPicker& picker) {
   if (!s.gm.objectivesCompleted) return;
-  const Zone gate = ZoneTagged(s.engine, "ExitGate");
+  const Zone gate = ZoneTagged(s.lists.exitGates);
   if (gate.found) picker.Offer(TaskAt(TaskPriority::Exit, "exit", gate.centre, s.pos));
 }
 
@@ -156,7 +176,7 @@ void OfferShop(const Situation& s, TaskPicker& picker) {
   const PlayerCarController& truck = s.truck;
   const bool open = !s.tutorial || !Active(s.tutorial->shopLock);
   if (shop && shop->canUpgrade && open && truck.currentSnowAmount <= truck.maxSnowAmount * truck.minDumpPercent)
-    OfferZone(picker, TaskPriority::Shop, "shop", s, "Upgrades");
+    OfferZone(picker, TaskPriority::Shop, "shop", s, s.lists.shops);
 }
 
 // A full truck still clears snow but earns nothing: it sells unless rescue work is close by; a
@@ -166,12 +186,12 @@ void OfferSale(const Situation& s, TaskPicker& picker) {
   if (s.tutorial && Active(s.tutorial->sellLock)) return;
   const bool full = truck.isFull || truck.currentSnowAmount >= truck.maxSnowAmount;
   const bool nearlyFull = truck.currentSnowAmount >= Autoplay::kSellShare * truck.maxSnowAmount;
-  if (full) OfferZone(picker, TaskPriority::SellFull, "sell", s, "SnowDump");
-  else if (nearlyFull) OfferZone(picker, TaskPriority::SellNearlyFull, "sell", s, "SnowDump");
+  if (full) OfferZone(picker, TaskPriority::SellFull, "sell", s, s.lists.sellZones);
+  else if (nearlyFull) OfferZone(picker, TaskPriority::SellNearlyFull, "sell", s, s.lists.sellZones);
 }
 
 void OfferPets(const Situation& s, TaskPicker& picker) {
-  for (PetController* pet : s.engine.scenes().FindObjectsOfType<PetController>()) {
+  for (PetController* pet : ActiveOf(s.lists.pets)) {
     if (!pet->FollowingPlayer()) {
       picker.Offer(RescueTask("fetch a pet", pet->transform().Position(), s.pos, kFetchArrive));
     } else if (GameObject* home = pet->destination.Get()) {
@@ -182,15 +202,18 @@ void OfferPets(const Situation& s, TaskPicker& picker) {
 
 // The road block nearest to each vehicle that waits for one to open.
 void OfferRoadBlocks(const Situation& s, TaskPicker& picker) {
-  SceneManager& scenes = s.engine.scenes();
+  std::vector<NPCCarControllerPathfinding*> waiting;
+  for (auto* v : NPCCarControllerPathfinding::EnabledVehicles())
+    if (v->waitingForRoadUnlock) waiting.push_back(v);
+  if (waiting.empty()) return;
   std::vector<Collider*> blocks;
-  scenes.ForEachObject([&](GameObject& o) {
-    if (o.Tag() != "NPCVehicleStopTrigger" || !o.ActiveInHierarchy()) return;
-    for (Collider* c : o.GetComponents<Collider>())
+  for (const Ref<GameObject>& r : s.lists.roadBlocks) {
+    GameObject* o = r.Get();
+    if (!o || !o->ActiveInHierarchy()) continue;
+    for (Collider* c : o->GetComponents<Collider>())
       if (c->Enabled()) blocks.push_back(c);
-  });
-  for (auto* v : scenes.FindObjectsOfType<NPCCarControllerPathfinding>()) {
-    if (!v->waitingForRoadUnlock) continue;
+  }
+  for (auto* v : waiting) {
     Collider* block = nullptr;
     float bestD = std::numeric_limits<float>::max();
     for (Collider* c : blocks)
@@ -225,7 +248,8 @@ void OfferRouteSnow(const Situation& s, TaskPicker& picker) {
 // The airport's runways take turns: clear the current one, then touch its exit to call the
 // plane (the turn then passes to the other runway).
 void OfferRunways(const Situation& s, TaskPicker& picker) {
-  Level_8_Manager* airport = s.engine.scenes().FindObjectOfType<Level_8_Manager>();
+  const std::vector<Level_8_Manager*> airports = ActiveOf(s.lists.airports);
+  Level_8_Manager* airport = airports.empty() ? nullptr : airports.front();
   SnowTriggersManagerPathfinding* area = airport ? airport->CurrentArea() : nullptr;
   if (!area) return;
   if (area->clearedPercent > kRunwayCleared) {
@@ -297,7 +321,7 @@ bool Autoplay::AnswerScreens(Engine& engine, GameManager& gm, PlayerCarControlle
 void Autoplay::Decide(Engine& engine) {
   hands_.Attach(engine);
   SceneManager& scenes = engine.scenes();
-  if (scenes.ActiveSceneName() != scene_) StartLevel(scenes.ActiveSceneName());
+  if (scenes.ActiveSceneName() != scene_) StartLevel(scenes, scenes.ActiveSceneName());
   if (CloseDebugger(engine)) return;
   if (!truck_) truck_ = scenes.FindObjectOfType<PlayerCarController>();  // looked up once a scene
   PlayerCarController* truck = truck_.Get();
@@ -316,7 +340,7 @@ void Autoplay::Decide(Engine& engine) {
   }
   nextDecision_ = now + kDecideSeconds;
 
-  const Situation here{engine, *gm, *truck, pos, BlockingCells(engine)};
+  const Situation here{engine, lists_, *gm, *truck, pos, BlockingCells(lists_)};
   TaskPicker picker;
   for (TaskSource source : kTaskSources) source(here, picker);
   if (const AutoplayTask* task = picker.Chosen()) {
@@ -328,7 +352,7 @@ void Autoplay::Decide(Engine& engine) {
   Stop();
 }
 
-void Autoplay::StartLevel(const std::string& scene) {  // a new level: nothing carries over
+void Autoplay::StartLevel(SceneManager& scenes, const std::string& scene) {  // a new level: nothing carries over
   scene_ = scene;
   hands_.Forget();
   truck_ = nullptr;
@@ -337,12 +361,25 @@ void Autoplay::StartLevel(const std::string& scene) {  // a new level: nothing c
   route_ = NavPath{};
   planTarget_ = Vec3(kNoTarget);
   stuckSince_ = -1;
+  // What the map is read from: the level's fixed parts, gathered once as it starts (the vehicles,
+  // which come and go, are kept by their own enabling and disabling).
+  lists_ = AutoplayLists{};
+  scenes.ForEachObject([this](GameObject& o) {
+    for (auto* f : o.GetComponents<SnowTriggersManagerPathfinding>()) lists_.snowFields.emplace_back(f);
+    for (auto* p : o.GetComponents<PetController>()) lists_.pets.emplace_back(p);
+    for (auto* a : o.GetComponents<Level_8_Manager>()) lists_.airports.emplace_back(a);
+    const std::string& tag = o.Tag();
+    if (tag == "NPCVehicleStopTrigger") lists_.roadBlocks.emplace_back(&o);
+    else if (tag == "ExitGate") lists_.exitGates.emplace_back(&o);
+    else if (tag == "Upgrades") lists_.shops.emplace_back(&o);
+    else if (tag == "SnowDump") lists_.sellZones.emplace_back(&o);
+  });
 }
 
 // The mediation debugger opens on a burst of presses, which a driving player can make; like a
 // player it closes the screen (one tap) before anything else.
 bool Autoplay::CloseDebugger(Engine& engine) {
-  GameObject* dbg = engine.scenes().FindByName("Mediation Debugger");
+  GameObject* dbg = UiOverlayPresenter::OpenDebugger();
   if (!dbg || !dbg->ActiveInHierarchy() || dbg->DestroyPending()) return false;
   goal_ = "close the debugger";
   Stop();
@@ -464,6 +501,15 @@ void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, floa
   // Off the mesh's end (the target itself is off the mesh): the last stretch goes straight.
   if (corner_ >= route_.corners.size()) aim = target;
 
+  // A finger that went down before the truck listened (its first frame) does not count as
+  // touching the stick: lift it and put it down again, on a detour too (else a detour that
+  // cannot move the truck is followed by the next one for ever).
+  if (hands_.StickHeld() && !truck->isJoystickActive && now >= liftCheck_) {
+    hands_.Release();
+    liftCheck_ = now + kReliftSeconds;
+    return;
+  }
+  if (!hands_.StickHeld()) liftCheck_ = now + kReliftSeconds;
   // Stuck against something (the routes ignore props on the roads, such as a fountain): go
   // round it, to a point a little back and well to one side of the way ahead, the other side
   // the next time.
@@ -492,14 +538,6 @@ void Autoplay::DriveTo(Engine& engine, const Vec3& target, bool stopInside, floa
     route_ = NavPath{};
     return;
   }
-  // A finger that went down before the truck listened (its first frame) does not count as
-  // touching the stick: lift it and put it down again.
-  if (hands_.StickHeld() && !truck->isJoystickActive && now >= liftCheck_) {
-    hands_.Release();
-    liftCheck_ = now + kReliftSeconds;
-    return;
-  }
-  if (!hands_.StickHeld()) liftCheck_ = now + kReliftSeconds;
   Vec2 dir = Flat(aim) - Flat(pos);
   const float dist = glm::length(dir);
   if (dist < kAtAim) return;

@@ -12,9 +12,11 @@
 // vehicles wait, plow the snow on the routes of whoever asks for help, clear the airport's
 // current runway and call its plane), the nearest first; sell a nearly full load; plow the
 // nearest snow (deeper counts nearer) for money. Routes come from the navigation mesh ignoring
-// snow, since the truck plows through it.
+// snow, since the truck plows through it. The map is read from lists, not scans of the scenes:
+// the level's fixed parts gathered once as it starts, the vehicles from their own enabling.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/AutoplayTasks.h"
 #include "app/PlayerInput.h"
@@ -27,8 +29,21 @@ namespace pt {
 
 class Engine;
 class GameManager;
+class GameObject;
+class Level_8_Manager;
+class PetController;
 class PlayerCarController;
+class SceneManager;
+class SnowTriggersManagerPathfinding;
 class UIController;
+
+// The level's fixed parts the automatic player reads, active or not (it looks at the active ones).
+struct AutoplayLists {
+  std::vector<Ref<SnowTriggersManagerPathfinding>> snowFields;
+  std::vector<Ref<PetController>> pets;
+  std::vector<Ref<Level_8_Manager>> airports;
+  std::vector<Ref<GameObject>> roadBlocks, exitGates, shops, sellZones;  // by their tags
+};
 
 class Autoplay {
  public:
@@ -47,7 +62,7 @@ class Autoplay {
 
  private:
   void Decide(Engine& engine);
-  void StartLevel(const std::string& scene);
+  void StartLevel(SceneManager& scenes, const std::string& scene);
   bool CloseDebugger(Engine& engine);
   bool AnswerScreens(Engine& engine, GameManager& gm, PlayerCarController& truck);
   bool AnswerOffers(Engine& engine);
@@ -61,6 +76,7 @@ class Autoplay {
   PlayerInput hands_;
   Ref<PlayerCarController> truck_;  // this scene's, found once
   Ref<UIController> hud_;
+  AutoplayLists lists_;
   Random random_;
   std::string goal_ = "start";
   std::string scene_;

@@ -17,9 +17,13 @@ int UpgradeCount() {
 }
 }  // namespace
 
-void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, const FrameRender& render, RunReport& report) {
-  report.drawCallsMax = std::max(report.drawCallsMax, render.drawCalls);
-  report.trianglesMax = std::max(report.trianglesMax, render.triangles);
+void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, double autoplayMs, const FrameRender& render,
+                              RunReport& report) {
+  if (autoplayMs >= 0) report.autoplayMs.Add(autoplayMs);
+  if (render.drawn) {
+    report.drawCallsMax = std::max(report.drawCallsMax, render.drawCalls);
+    report.trianglesMax = std::max(report.trianglesMax, render.triangles);
+  }
   GameManager* gm = GameManager::instance.Get();
   const std::string scene = engine.scenes().ActiveSceneName();
   if (open_ && scene != current_.scene) Close(report);
@@ -34,8 +38,11 @@ void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, const FrameRen
     framesSinceCount_ = kCountEveryFrames;
   }
   current_.frameCostMs.Add(frameCostMs);
-  current_.drawCallsMax = std::max(current_.drawCallsMax, render.drawCalls);
-  current_.trianglesMax = std::max(current_.trianglesMax, render.triangles);
+  if (autoplayMs >= 0) current_.autoplayMs.Add(autoplayMs);
+  if (render.drawn) {
+    current_.drawCallsMax = std::max(current_.drawCallsMax, render.drawCalls);
+    current_.trianglesMax = std::max(current_.trianglesMax, render.triangles);
+  }
   current_.rendered = current_.rendered || render.rendered;
   lastTime_ = now;
   current_.completed = current_.completed || gm->levelCompleted;
@@ -50,7 +57,7 @@ void LevelFigures::AfterFrame(Engine& engine, double frameCostMs, const FrameRen
   upgradesNow_ = UpgradeCount();
   if (++framesSinceCount_ >= kCountEveryFrames) {
     framesSinceCount_ = 0;
-    const int vehicles = static_cast<int>(engine.scenes().FindObjectsOfType<NPCCarControllerPathfinding>().size());
+    const int vehicles = static_cast<int>(NPCCarControllerPathfinding::EnabledVehicles().size());
     current_.vehiclesAtPeak = std::max(current_.vehiclesAtPeak, vehicles);
   }
 }

@@ -12,13 +12,15 @@ class Engine;
 
 class LevelFigures {
  public:
-  // After each frame, with that frame's cost and the renderer's figures of the frame (draw
-  // calls, triangles; rendered: drawn on a GPU).
+  // After each frame, with that frame's cost, the automatic player's cost before it (negative
+  // without one) and the renderer's figures of the frame (draw calls, triangles; drawn: the frame
+  // was prepared, so the figures are its own; rendered: drawn on a GPU).
   struct FrameRender {
     int drawCalls = 0, triangles = 0;
+    bool drawn = true;
     bool rendered = false;
   };
-  void AfterFrame(Engine& engine, double frameCostMs, const FrameRender& render, RunReport& report);
+  void AfterFrame(Engine& engine, double frameCostMs, double autoplayMs, const FrameRender& render, RunReport& report);
   // At the end of the run: closes the level being played.
   void Finish(RunReport& report);
   // Levels whose exit has been reached so far in the run.

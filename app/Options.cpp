@@ -57,7 +57,8 @@ Options:
                      and triangles of the last frame and at most; per level played: game
                      seconds, completed or not, coins earned, rescues, upgrades bought,
                      frame costs, draw calls and triangles at most, the rendered frame's
-                     cost when the run draws)
+                     cost when the run draws; with --autoplay the player's own cost;
+                     headless, the draw figures come from one frame a game second)
   --windowed WxH     open a window of W x H pixels (default 720x1280, scaled to fit)
   --fullscreen       fill the screen (F11 toggles)
   --screenshot FILE  draw offscreen (no display needed) at the --windowed size with a fixed

@@ -40,6 +40,8 @@ double FrameCosts::Percentile(double p) const {
 
 namespace {
 Json Costs(const FrameCosts& c) { return {{"median", c.Percentile(0.5)}, {"p99", c.Percentile(0.99)}, {"max", c.Max()}}; }
+// Null when nothing was measured (a run without the automatic player).
+Json CostsIfAny(const FrameCosts& c) { return c.Count() ? Costs(c) : Json(nullptr); }
 }  // namespace
 
 bool RunReport::Write(const std::string& path, std::string& error) const {
@@ -48,12 +50,14 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
   j["gameSeconds"] = gameSeconds;
   j["wallSeconds"] = wallSeconds;
   j["frameCostMs"] = Costs(frameCostMs);
+  j["autoplayMs"] = CostsIfAny(autoplayMs);
   j["peakMemoryMB"] = PeakMemoryMB();
   j["scene"] = scene;
   j["drawCalls"] = drawCalls;
   j["triangles"] = triangles;
   j["drawCallsMax"] = drawCallsMax;
   j["trianglesMax"] = trianglesMax;
+  j["drawSampledEvery"] = drawSampledEvery;
   j["levels"] = Json::array();
   for (const LevelRun& l : levels) {
     Json e;
@@ -68,6 +72,7 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
     e["upgradesBought"] = l.upgradesBought;
     e["vehiclesAtPeak"] = l.vehiclesAtPeak;
     e["frameCostMs"] = Costs(l.frameCostMs);
+    e["autoplayMs"] = CostsIfAny(l.autoplayMs);
     e["peakMemoryMB"] = l.peakMemoryMB;
     e["drawCallsMax"] = l.drawCallsMax;
     e["trianglesMax"] = l.trianglesMax;

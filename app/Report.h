@@ -39,11 +39,13 @@ struct LevelRun {
   int upgradesBought = 0;
   int vehiclesAtPeak = 0;       // most non-player vehicles in the level at once (sampled each second)
   FrameCosts frameCostMs;
+  FrameCosts autoplayMs;        // the automatic player's turn before each frame (--autoplay)
   double peakMemoryMB = 0;      // of the process when the level ended
-  // Rendering, over every frame of the level: most draw calls and triangles in one frame (headless
-  // the null renderer counts them too, colour-batched as a drawn frame, without the imprint's
-  // passes, the snow surfaces and the scale-up), and whether the frames were drawn on a GPU (then
-  // the frame cost is the rendered frame's cost).
+  // Rendering, over the frames of the level that were drawn: most draw calls and triangles in one
+  // frame (headless the null renderer counts them too, colour-batched as a drawn frame, without
+  // the imprint's passes, the snow surfaces and the scale-up, in one frame of every
+  // RunReport::drawSampledEvery only), and whether the frames were drawn on a GPU (then the frame
+  // cost is the rendered frame's cost).
   int drawCallsMax = 0, trianglesMax = 0;
   bool rendered = false;
 };
@@ -53,6 +55,9 @@ struct RunReport {
   double gameSeconds = 0;
   double wallSeconds = 0;
   FrameCosts frameCostMs;  // wall cost of each frame's work
+  FrameCosts autoplayMs;   // wall cost of the automatic player's turn before each frame
+  // Headless, one frame in this many is prepared for drawing and counted (1: every frame).
+  int drawSampledEvery = 1;
   std::string scene;
   int drawCalls = 0;  // of the last frame
   int triangles = 0;

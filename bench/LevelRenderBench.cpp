@@ -42,21 +42,9 @@ void BM_RenderedLevelFrame(benchmark::State& state) {
     rs->renderer().Settings().resolutionScale = 0.75f;
     SaveManager::data = std::make_shared<SaveGameData>();
     AssetDatabase db(std::string(PT_SOURCE_DIR) + "/assets");
-    std::vector<std::string> list;
     std::string error;
-    if (!db.LoadBuildList(list, error)) {
+    if (!LoadShippedLevel(engine, db, static_cast<int>(state.range(0)), error)) {
       state.SkipWithError(error.c_str());
-      return;
-    }
-    list[0] = "";  // no boot scene: its services are not part of a level's frame
-    engine.scenes().SetBuildList(list);
-    engine.scenes().SetLoader([&db](Scene& s, const std::string& entry, std::string& err) {
-      return entry.empty() || db.LoadScene(s, entry, err);
-    });
-    const int level = static_cast<int>(state.range(0));
-    SaveManager::data->currentLevel = level;
-    if (!engine.scenes().LoadSceneNow(level)) {
-      state.SkipWithError(engine.scenes().LastError().c_str());
       return;
     }
     std::vector<uint8_t> px;

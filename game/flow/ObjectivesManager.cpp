@@ -160,7 +160,7 @@ void ObjectivesManager::FitPanel() {
   const float margin = panelRt->Rect().Size().y - textRt->Rect().Size().y;
   UiRect tall = textRt->Rect();
   tall.min.y = tall.max.y - 100000.0f;
-  TextLayoutResult lay = LayoutText(*label, tall, ui->Atlas());
+  TextLayoutResult lay = LayoutText(*label, tall, ui->TextAtlas());
   panelRt->sizeDelta.y = std::ceil(lay.extent.y + margin + 4.0f);
 }
 

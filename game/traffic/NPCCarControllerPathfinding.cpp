@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
@@ -164,6 +165,7 @@ bool NPCCarControllerPathfinding::LeftTheLevel() {
     return false;
   log::Info("vehicle \"" + gameObject().Name() + "\" left the level at (" + std::to_string(p.x) + ", " +
             std::to_string(p.y) + ", " + std::to_string(p.z) + "); removed");
+  if (onLost && !destinationReached) std::exchange(onLost, nullptr)();
   Engine::Current().scenes().Destroy(gameObject());
   return true;
 }
@@ -188,8 +190,13 @@ void NPCCarControllerPathfinding::LookAhead(float dt) {
     } else if (obj.CompareTag(kVehicleTag)) {
       NPCCarControllerPathfinding* ahead = VehicleOf(other);
       NavAgent* aheadAgent = ahead ? ahead->navMeshAgent.Get() : nullptr;
-      if (AgentOn(&agent) && AgentOn(aheadAgent)) {
-        if (aheadAgent->RemainingDistance() < agent.RemainingDistance()) target = 0.0f;
+      if (AgentOn(&agent)) {
+        // On its way, a vehicle gives way only to a driving one with the shorter way left and
+        // otherwise drives on: keeping a speed it lost to the truck or to another vehicle left
+        // two vehicles that had once stopped each other (or one behind a parked one) standing
+        // for ever.
+        const bool yields = AgentOn(aheadAgent) && aheadAgent->RemainingDistance() < agent.RemainingDistance();
+        target = yields ? 0.0f : moveSpeed;
       } else if (Approaching() && ahead && ahead->Approaching()) {
         // The line behind a road block: a vehicle not yet released stops behind one that waits
         // or is still on its way to the block, and waits with it. It is released like the first
@@ -394,7 +401,29 @@ void NPCCarControllerPathfinding::ReleaseSnowCells() {
       if (SnowField* field = SnowField::FieldOf(*cell)) field->FreeupCollider(*cell);
 }
 
+namespace {
+// Weak handles: a scene torn down without its hooks (the end of a run or a test) leaves none
+// dangling.
+std::vector<Ref<NPCCarControllerPathfinding>>& EnabledList() {
+  static std::vector<Ref<NPCCarControllerPathfinding>> list;
+  return list;
+}
+}  // namespace
+
+std::vector<NPCCarControllerPathfinding*> NPCCarControllerPathfinding::EnabledVehicles() {
+  std::vector<NPCCarControllerPathfinding*> out;
+  std::erase_if(EnabledList(), [&out](const Ref<NPCCarControllerPathfinding>& r) {
+    NPCCarControllerPathfinding* v = r.Get();
+    if (v) out.push_back(v);
+    return !v;
+  });
+  return out;
+}
+
+void NPCCarControllerPathfinding::OnEnable() { EnabledList().emplace_back(this); }
+
 void NPCCarControllerPathfinding::OnDisable() {
+  std::erase_if(EnabledList(), [this](const Ref<NPCCarControllerPathfinding>& r) { return !r || r.Get() == this; });
   // Deactivated or destroyed: no snow cell stays occupied and no help request is left behind.
   ReleaseSnowCells();
   if (HintsManager* hints = HintsManager::instance.Get()) hints->RemoveHelpUnit(gameObject());

@@ -5,6 +5,7 @@
 // the truck and asks the guidance arrow for help. Arrival pays the player, counts a rescue,
 // advances the tutorial's toll chain and, at an exit, counts an exited car.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ class NPCCarControllerPathfinding : public Behaviour {
   // The vehicle's agent: other vehicles read its enabled flag and remaining distance, waypoints
   // switch it on.
   Ref<NavAgent> navMeshAgent;
+  // Called when the vehicle is removed outside the level's walls before it got to its
+  // destination (its spawner puts another in its place); set by the spawner.
+  std::function<void()> onLost;
 
   static constexpr float kPathCheckInterval = 0.5f;  // seconds of game time between path tests
   static constexpr float kTrailBehind = 3;           // units behind the truck while snowed in
@@ -85,12 +89,16 @@ class NPCCarControllerPathfinding : public Behaviour {
   // and on arrival (before the payment). The tutorial, a layer above, listens to open the toll
   // roads in turn.
   static inline Event OnAnyVehicleReleased, OnAnyVehicleArrived;
+  // The vehicles enabled now, in the order they were enabled: kept from their enabling and
+  // disabling (spawn, activation, destruction), so a reader needs no scan of the scenes.
+  static std::vector<NPCCarControllerPathfinding*> EnabledVehicles();
 
   static void Reflect(Fields<NPCCarControllerPathfinding>& f);
   void OnCreate() override;
   void OnPhysicsStep() override;
   void OnTriggerBegin(Collider& other) override;
   void OnTriggerEnd(Collider& other) override;
+  void OnEnable() override;
   void OnDisable() override;
 
  private:

@@ -55,6 +55,14 @@ void NPCVehicleInstantiator::OnTriggerEnd(Collider& other) {
   currentVehicle.Reset();
 }
 
+void NPCVehicleInstantiator::VehicleLost(GameObject& vehicle) {
+  if (!IsActiveAndEnabled() || ObjectivesDone()) return;
+  if (AllTollsUnlocked() && currentVehicle.Get() != &vehicle) return;
+  currentVehicle.Reset();
+  log::Info("spawner \"" + gameObject().Name() + "\": its vehicle was lost; another comes in its place");
+  StartRoutine(InstantiateVehicle(true));
+}
+
 Routine NPCVehicleInstantiator::InstantiateVehicle(bool delay) {
   Random& random = Engine::Current().random();
   Color tint = Color::FromHSV(random.Range(0.0f, 1.0f), 1, random.Range(0.8f, 1.0f));
@@ -88,6 +96,10 @@ Routine NPCVehicleInstantiator::InstantiateVehicle(bool delay) {
   car->stopAtDestination = stopAtDestination;
   car->exitTag = exitTag;
   if (auto* ui = dynamic_cast<VehicleIndicators*>(uIController.Get())) ui->AddNewNPCIndicator(*car);
+  car->onLost = [self = Ref<NPCVehicleInstantiator>(this), lost = Ref<GameObject>(obj)] {
+    NPCVehicleInstantiator* spawner = self.Get();
+    if (GameObject* v = lost.Get(); spawner && v) spawner->VehicleLost(*v);
+  };
   currentVehicle = obj;
   co_await WaitForSeconds{kArmBlockDelay};
   if (Collider* block = roadUnlockTrigger.Get()) block->Enabled(true);

@@ -41,6 +41,13 @@ class NPCVehicleInstantiator : public Behaviour {
   // The vehicle spawned last, while it has not yet left the spawn volume.
   GameObject* CurrentVehicle() const { return currentVehicle.Get(); }
 
+  // One of this spawner's vehicles left the level before it got to its destination (its road
+  // block was opened before it came, so it drove on to the walls): its rescue is not lost, the
+  // next vehicle comes in its place as after a vehicle that left the spawn volume. While the
+  // spawner sends one vehicle after each that leaves its volume (every toll road open), only
+  // one lost inside the volume needs replacing; the others were already followed.
+  void VehicleLost(GameObject& vehicle);
+
  private:
   Routine InstantiateVehicle(bool delay);
 

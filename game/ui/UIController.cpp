@@ -12,6 +12,7 @@
 #include "game/truck/UpgradeManager.h"
 #include "platform/core/Log.h"
 #include "platform/data/ObjectPath.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 
@@ -167,7 +168,8 @@ void UIController::OnPhysicsStep() {
     const std::string& want = car && car->isFull ? fullLabelText : loadLabelText;
     if (label->text != want) label->text = want;
   }
-  CheckIndicators();
+  // The markers are placed for the picture only: a frame nobody sees (headless) places none.
+  if (RenderSystem* rs = RenderSystem::Find(); !rs || rs->DrawsThisFrame()) CheckIndicators();
 }
 
 void UIController::ToggleVibration() {

@@ -276,7 +276,10 @@ AudioSystem* InstallAudio(Engine& engine, const AudioConfig& config, const std::
   Score score;
   if (!scorePath.empty() && !LoadScore(scorePath, score, error)) return nullptr;
   auto& a = engine.AddSystem(std::make_unique<AudioSystem>(config, std::move(device)));
-  for (auto& c : SynthesizeGameClips(config.sampleRate)) a.AddClip(c);
+  // Each clip is made when first played or looked up, and kept: a run that plays few sounds (or
+  // none, headless) does not wait for them all at start-up.
+  for (const std::string& name : GameClipNames())
+    a.AddClipFactory(name, [name, rate = config.sampleRate] { return SynthesizeGameClip(name, rate); });
   if (!score.voices.empty())
     a.AddClipFactory("Music", [score, rate = config.sampleRate] { return SynthesizeScore(score, "Music", rate); });
   return &a;

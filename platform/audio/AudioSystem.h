@@ -158,9 +158,9 @@ class AudioSystem final : public System {
   float peak_ = 0;
 };
 
-// Adds the AudioSystem with the game's synthesised clips, and the "Music" clip made on first use
-// from the score at scorePath (empty: no music), playing on device (null: silently). Null with
-// a message naming the file and field when the score cannot be read.
+// Adds the AudioSystem with the game's synthesised clips and the "Music" clip from the score at
+// scorePath (empty: no music), each made on first use, playing on device (null: silently). Null
+// with a message naming the file and field when the score cannot be read.
 AudioSystem* InstallAudio(Engine& engine, const AudioConfig& config, const std::string& scorePath, std::string& error,
                           std::unique_ptr<AudioDevice> device = nullptr);
 // The clips without music (tests, tools).

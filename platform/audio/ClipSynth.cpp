@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace pt {
@@ -39,13 +41,26 @@ void Fade(AudioClip& c, float seconds) {
   }
 }
 
+// Every clip when `only` is empty, else the one of that name.
+bool Wanted(std::string_view only, std::string_view name) { return only.empty() || only == name; }
+
 }  // namespace
 
-std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
+const std::vector<std::string>& GameClipNames() {
+  static const std::vector<std::string> names{"EngineHum", "PlowScrape", "CoinChime", "PickUp", "Notification", "DumpRumble", "CoinTick", "RescueCar", "RescueBus", "RescuePet", "RescuePassenger", "SupplyDelivered", "PlaneLanded", "PlaneDeparted", "LevelComplete", "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick", "Wind"};
+  return names;
+}
+
+std::shared_ptr<AudioClip> SynthesizeGameClip(const std::string& name, int sampleRate) {
+  std::vector<std::shared_ptr<AudioClip>> one = SynthesizeGameClips(sampleRate, name);
+  return one.empty() ? nullptr : one.front();
+}
+
+std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate, std::string_view only) {
   std::vector<std::shared_ptr<AudioClip>> out;
   const float r = static_cast<float>(rate);
 
-  {  // Engine hum: 1 s of whole cycles of a 50 Hz diesel tone (falling harmonics, a firing
+  if (Wanted(only, "EngineHum")) {  // Engine hum: 1 s of whole cycles of a 50 Hz diesel tone (falling harmonics, a firing
      // pulse at 25 Hz), so it loops seamlessly at any pitch.
     auto c = Make("EngineHum", rate, 1.0f);
     for (size_t i = 0; i < c->samples.size(); ++i) {
@@ -56,7 +71,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     }
     out.push_back(c);
   }
-  {  // Plow scrape: low-passed noise with a slow wobble (whole cycles over 1 s).
+  if (Wanted(only, "PlowScrape")) {  // Plow scrape: low-passed noise with a slow wobble (whole cycles over 1 s).
     auto c = Make("PlowScrape", rate, 1.0f);
     Noise n;
     float y = 0;
@@ -68,7 +83,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     Fade(*c, 0.01f);
     out.push_back(c);
   }
-  {  // Coin chime: two bell tones, the second a fifth above and a little later.
+  if (Wanted(only, "CoinChime")) {  // Coin chime: two bell tones, the second a fifth above and a little later.
     auto c = Make("CoinChime", rate, 0.5f);
     for (size_t i = 0; i < c->samples.size(); ++i) {
       float t = static_cast<float>(i) / r;
@@ -79,7 +94,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     Fade(*c, 0.003f);
     out.push_back(c);
   }
-  {  // Pick-up: a rising sweep.
+  if (Wanted(only, "PickUp")) {  // Pick-up: a rising sweep.
     auto c = Make("PickUp", rate, 0.25f);
     float phase = 0;
     for (size_t i = 0; i < c->samples.size(); ++i) {
@@ -90,7 +105,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     Fade(*c, 0.005f);
     out.push_back(c);
   }
-  {  // Notification: two short notes.
+  if (Wanted(only, "Notification")) {  // Notification: two short notes.
     auto c = Make("Notification", rate, 0.3f);
     for (size_t i = 0; i < c->samples.size(); ++i) {
       float t = static_cast<float>(i) / r;
@@ -101,7 +116,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     Fade(*c, 0.005f);
     out.push_back(c);
   }
-  {  // Dump rumble: low noise swelling and fading.
+  if (Wanted(only, "DumpRumble")) {  // Dump rumble: low noise swelling and fading.
     auto c = Make("DumpRumble", rate, 1.2f);
     Noise n;
     n.s = 0x9e3779b9u;
@@ -114,7 +129,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     Fade(*c, 0.01f);
     out.push_back(c);
   }
-  {  // Coin tick: a short bright blip; a sale plays a run of them as its coins come in.
+  if (Wanted(only, "CoinTick")) {  // Coin tick: a short bright blip; a sale plays a run of them as its coins come in.
     auto c = Make("CoinTick", rate, 0.07f);
     for (size_t i = 0; i < c->samples.size(); ++i) {
       float t = static_cast<float>(i) / r;
@@ -142,6 +157,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
       {"Unlock", {0, 5, 9, 12, 17}, 0.07f, 349.2f},
   };
   for (const auto& m : motifs) {
+    if (!Wanted(only, m.name)) continue;
     const float end = m.step * static_cast<float>(m.notes.size());
     auto c = Make(m.name, rate, end + 0.6f);
     for (size_t i = 0; i < c->samples.size(); ++i) {
@@ -168,7 +184,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     Fade(*c, 0.01f);
     out.push_back(c);
   }
-  {  // Full warning: two low buzzing beeps.
+  if (Wanted(only, "FullWarning")) {  // Full warning: two low buzzing beeps.
     auto c = Make("FullWarning", rate, 0.42f);
     for (size_t i = 0; i < c->samples.size(); ++i) {
       float t = static_cast<float>(i) / r;
@@ -181,7 +197,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     Fade(*c, 0.004f);
     out.push_back(c);
   }
-  {  // Purchase: a register's rattle and two bright bells.
+  if (Wanted(only, "Purchase")) {  // Purchase: a register's rattle and two bright bells.
     auto c = Make("Purchase", rate, 0.6f);
     Noise n;
     n.s = 0x2545F491u;
@@ -195,7 +211,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     Fade(*c, 0.003f);
     out.push_back(c);
   }
-  {  // Boost ending: a falling sweep that winds down.
+  if (Wanted(only, "BoostEnd")) {  // Boost ending: a falling sweep that winds down.
     auto c = Make("BoostEnd", rate, 0.5f);
     float phase = 0;
     for (size_t i = 0; i < c->samples.size(); ++i) {
@@ -206,7 +222,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     Fade(*c, 0.006f);
     out.push_back(c);
   }
-  {  // Interface click: a soft, short tap.
+  if (Wanted(only, "UiClick")) {  // Interface click: a soft, short tap.
     auto c = Make("UiClick", rate, 0.05f);
     for (size_t i = 0; i < c->samples.size(); ++i) {
       float t = static_cast<float>(i) / r;
@@ -215,7 +231,7 @@ std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate) {
     Fade(*c, 0.0015f);
     out.push_back(c);
   }
-  {  // Wind: 8 s of band-limited noise in slow gusts; the last half second is blended into the
+  if (Wanted(only, "Wind")) {  // Wind: 8 s of band-limited noise in slow gusts; the last half second is blended into the
      // first, so the loop has no seam.
     const float loop = 8.0f, blend = 0.5f;
     auto c = Make("Wind", rate, loop);

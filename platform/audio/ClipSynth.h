@@ -1,7 +1,9 @@
 #pragma once
-// The game's sounds, synthesised at start-up (no sound files): deterministic, so every run and
+// The game's sounds, synthesised (no sound files; the game makes each on its first use): deterministic, so every run and
 // every test hears the same samples. Loopable clips end where they begin.
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -12,6 +14,11 @@ namespace pt {
 // "Notification", "DumpRumble", the fanfares "RescueCar", "RescueBus", "RescuePet",
 // "RescuePassenger", "SupplyDelivered", "PlaneLanded", "PlaneDeparted", "LevelComplete", and
 // "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick".
-std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int sampleRate);
+// All of them (or, with `only`, the one of that name), in the order of GameClipNames().
+std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int sampleRate, std::string_view only = {});
+// The names of the game's clips.
+const std::vector<std::string>& GameClipNames();
+// One clip, the same samples as in the whole set; nullptr for a name that is not one of them.
+std::shared_ptr<AudioClip> SynthesizeGameClip(const std::string& name, int sampleRate);
 
 }  // namespace pt

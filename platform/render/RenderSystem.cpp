@@ -241,6 +241,12 @@ void RenderSystem::CollectItems(const Camera* main) {
 }
 
 void RenderSystem::OnRender(Engine&) {
+  lastDrawn_ = DrawsThisFrame();
+  ++frame_;
+  if (!lastDrawn_) {
+    WriteCaptures();  // refused without a GPU, with a warning
+    return;
+  }
   renderer_->BeginFrame(ScreenWidth(), ScreenHeight());
   BuildLighting();
   Camera* main = Camera::Main();
@@ -280,6 +286,10 @@ void RenderSystem::OnRender(Engine&) {
     renderer_->DrawScreen(layers_[i].batch.vertices, layers_[i].batch.indices, layers_[i].batch.texture);
   }
   renderer_->EndFrame();
+  WriteCaptures();
+}
+
+void RenderSystem::WriteCaptures() {
   for (const std::string& path : captures_) {
     std::string err;
     if (CaptureNow(path, err))

@@ -103,6 +103,20 @@ class RenderSystem final : public System, public GpuContextObserver {
   };
   const std::vector<DebugPanel>& DebugPanels() const { return panels_; }
 
+  // With the null backend nothing is seen: a run may prepare (collect, cull, sweep shadow
+  // casters, batch, sort) and count only one frame in `every` (1, the default: every frame; 0:
+  // none), so a headless run pays for no draws but still reports the draw figures of the frames
+  // it prepares. With a GPU every frame is drawn whatever the setting.
+  void NullDrawEvery(int every) { nullDrawEvery_ = every; }
+  int NullDrawEvery() const { return renderer_->IsNull() ? nullDrawEvery_ : 1; }
+  // Whether the coming (or running) frame is prepared and drawn; work done only for the picture
+  // (the HUD's marker placement) may be left out when it is not.
+  bool DrawsThisFrame() const {
+    return !renderer_->IsNull() || nullDrawEvery_ == 1 || (nullDrawEvery_ > 0 && frame_ % nullDrawEvery_ == 0);
+  }
+  // Whether the last frame was prepared and drawn (its renderer figures are the frame's).
+  bool LastFrameDrawn() const { return lastDrawn_; }
+
   // The items drawn in the last frame (tests, debug overlay).
   const std::vector<DrawItem>& LastItems() const { return items_; }
   // Shared quad (unit square in XY facing -Z) used for particles.
@@ -124,6 +138,7 @@ class RenderSystem final : public System, public GpuContextObserver {
  private:
   void BuildLighting();
   void CollectItems(const Camera* main);
+  void WriteCaptures();
 
   GpuContext* context_;
   std::unique_ptr<Renderer> renderer_;
@@ -152,6 +167,9 @@ class RenderSystem final : public System, public GpuContextObserver {
   };
   std::vector<ScreenLayer> layers_;
   int nextPanel_ = 1;
+  int nullDrawEvery_ = 1;
+  long long frame_ = 0;  // frames rendered or left out
+  bool lastDrawn_ = false;
 };
 
 }  // namespace pt

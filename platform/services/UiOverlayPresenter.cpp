@@ -80,7 +80,7 @@ void UiOverlayPresenter::ShowMediationDebugger(const std::vector<std::string>& l
   if (!Engine::CurrentOrNull()) return;
   if (GameObject* open = debugger_.Get(); open && !open->DestroyPending()) return;  // already showing
   GameObject& root = OverlayRoot("Mediation Debugger");
-  debugger_ = &root;
+  debugger_ = lastDebugger_ = &root;
   Scene& s = root.GetScene();
   std::string text = "<color=#CEFF33>AD MEDIATION DEBUGGER</color>";
   for (auto& l : lines) text += "\n" + l;

@@ -18,9 +18,16 @@ class UiOverlayPresenter final : public OverlayPresenter {
     GameObject* o = debugger_.Get();
     return o && !o->DestroyPending();
   }
+  // The debugger screen showing now, opened by any presenter, or null: a player reads it without
+  // searching the scenes for it.
+  static GameObject* OpenDebugger() {
+    GameObject* o = lastDebugger_.Get();
+    return o && !o->DestroyPending() ? o : nullptr;
+  }
 
  private:
   Ref<GameObject> debugger_;
+  static inline Ref<GameObject> lastDebugger_;
 };
 
 }  // namespace pt

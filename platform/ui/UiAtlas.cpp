@@ -148,10 +148,10 @@ std::string FindSystemFont() {
   return "";
 }
 
-UiAtlas::UiAtlas(const std::string& fontPath) : pixels_(static_cast<size_t>(kWidth) * kHeight * 4, 0) {
+UiAtlas::UiAtlas(const std::string& fontPath, bool withSprites) : pixels_(static_cast<size_t>(kWidth) * kHeight * 4, 0) {
   fontPath_ = fontPath.empty() ? FindSystemFont() : fontPath;
   BakeFont();
-  DrawSprites();
+  if (withSprites) DrawSprites();
 }
 
 void UiAtlas::BakeFont() {

@@ -27,8 +27,9 @@ class UiAtlas {
   static constexpr float kBakeHeight = 64;  // pixel height glyphs are baked at
 
   // Builds the atlas; fontPath empty searches the usual system font folders. Without a font,
-  // text lays out with a box glyph and a warning is logged once.
-  explicit UiAtlas(const std::string& fontPath = "");
+  // text lays out with a box glyph and a warning is logged once. Without `withSprites` only the
+  // font is baked (enough to lay text out); DrawSprites adds the sprites when drawing needs them.
+  explicit UiAtlas(const std::string& fontPath = "", bool withSprites = true);
 
   bool HasFont() const { return hasFont_; }
   const std::string& FontPath() const { return fontPath_; }

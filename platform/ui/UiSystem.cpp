@@ -106,6 +106,11 @@ void AddText(UiDrawList& out, const Text& t, const UiRect& r, float s, const UiA
 UiSystem::UiSystem() = default;
 UiSystem::~UiSystem() = default;
 
+const UiAtlas& UiSystem::TextAtlas() {
+  if (!atlas_) atlas_ = std::make_unique<UiAtlas>("", false);
+  return *atlas_;
+}
+
 UiAtlas& UiSystem::Atlas() {
   if (!atlas_) atlas_ = std::make_unique<UiAtlas>();
   atlas_->DrawSprites();  // any defined since

@@ -45,6 +45,9 @@ class UiSystem : public System {
   // The triangles of every active canvas, lowest sort order first. Builds the atlas on first use.
   void BuildDrawList(UiDrawList& out);
   UiAtlas& Atlas();
+  // The atlas for laying text out (its font): builds it without drawing the sprites, which a
+  // run that draws nothing (headless) never needs.
+  const UiAtlas& TextAtlas();
 
   // Feeds the frame's pointer and key axes from the input system, if there is one.
   void OnFrameBegin(Engine& engine) override;

@@ -96,6 +96,17 @@ TEST_F(AppTest, TheReportHasFiguresPerLevelPlayed) {
   EXPECT_EQ(l["upgradesBought"], 0);
   EXPECT_EQ(l["vehiclesAtPeak"], 0);
   for (const char* k : {"median", "p99", "max"}) EXPECT_TRUE(l["frameCostMs"].contains(k));
+  EXPECT_TRUE(l["autoplayMs"].is_null()) << "no automatic player, no cost of one";
+  EXPECT_EQ(j["drawSampledEvery"], 60) << "headless, one frame a game second is prepared for drawing";
+  // With the automatic player its own cost is measured, for the run and for each level.
+  ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--seconds", "1", "--level", "1", "--autoplay",
+                         "--assets", Assets(), "--report", report}),
+            0);
+  std::ifstream again(report);
+  j = Json::parse(again);
+  ASSERT_EQ(j["levels"].size(), 1u) << j.dump();
+  for (const Json* costs : {&j["autoplayMs"], &j["levels"][0]["autoplayMs"]})
+    for (const char* k : {"median", "p99", "max"}) EXPECT_GE((*costs)[k].get<double>(), 0) << k;
 }
 
 TEST_F(AppTest, SecondsLimitAndLevelFlag) {

@@ -1,12 +1,15 @@
 // The automatic player on the game's own levels, from a fresh data directory: it plays the
 // tutorial and the next level to completion, and the tutorial opens in its order meanwhile; a
-// later level started directly on a fresh record can be completed too.
+// later level started directly on a fresh record can be completed too; a long run stays on no
+// level for long.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "app/App.h"
 #include "app/RunPlowtown.h"
@@ -73,6 +76,32 @@ TEST_F(AutoplayLevelsTest, Level3StartedOnAFreshRecordIsCompletedAndTheUnlocksAr
                                       "expect save.currentLevel == 3\n";
   EXPECT_EQ(RunPlowtown({"--headless", "--data-dir", Data(), "--assets", assets, "--script", (dir / "check.txt").string()}),
             0);
+}
+
+// The long run: from a fresh record the automatic player plays on through the cycles of levels,
+// and no stay on a level, the run's last one included, lasts more than three times the first
+// visit of that level (a stay without end means a level that can no longer be finished).
+// PT_LONG_RUN_SECONDS sets the length (e.g. 20000 for the release check; see docs/levels.md).
+TEST_F(AutoplayLevelsTest, NoLevelTakesMoreThanThreeTimesItsFirstVisit) {
+  const char* env = std::getenv("PT_LONG_RUN_SECONDS");
+  const std::string seconds = env && *env ? env : "6000";
+  const std::string report = (dir / "r.json").string();
+  ASSERT_EQ(RunPlowtown({"--headless", "--autoplay", "--level", "3", "--seed", "0", "--seconds", seconds, "--data-dir",
+                         Data(), "--assets", assets, "--report", report}),
+            0);
+  std::ifstream in(report);
+  Json j = Json::parse(in);
+  std::map<std::string, double> firstVisit;
+  ASSERT_GT(j["levels"].size(), 8u) << "a whole cycle at least";
+  for (size_t i = 0; i < j["levels"].size(); ++i) {
+    const Json& l = j["levels"][i];
+    const std::string scene = l["scene"];
+    const double stay = l["gameSeconds"];
+    const double first = firstVisit.emplace(scene, stay).first->second;
+    EXPECT_LE(stay, 3 * first) << "visit " << i << " of the run, " << scene << ": " << stay << " s against " << first
+                               << " s the first time";
+    if (i + 1 < j["levels"].size()) EXPECT_TRUE(l["completed"].get<bool>()) << "visit " << i << ", " << scene;
+  }
 }
 
 TEST_F(AutoplayLevelsTest, StartingTheTutorialLevelKeepsAFreshRecordLocked) {

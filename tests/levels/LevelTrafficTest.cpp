@@ -120,6 +120,24 @@ TEST_F(LevelTraffic, AVehicleOutsideTheWallsOrUpOnThemIsRemoved) {
   EXPECT_TRUE(staysRef) << "on the street";
 }
 
+// The tutorial's spawners send one vehicle each. One lost at the walls before it got to its
+// destination (its block opened before it came, so it drove on) is not the end of that rescue:
+// another comes in its place and waits at the armed block.
+TEST_F(LevelTraffic, AVehicleLostAtTheWallsIsReplaced) {
+  auto& r = Record();
+  r.sellUnlocked = r.shopUnlocked = r.toll_1_Unlocked = true;  // the first toll road is open
+  StartLevel(1);
+  auto* spawner = Obj("Spawner Toll 1").GetComponent<NPCVehicleInstantiator>();
+  ASSERT_TRUE(StepUntil([&] { return spawner->CurrentVehicle() != nullptr; }, 12));
+  Ref<GameObject> lost = spawner->CurrentVehicle();
+  lost->transform().Position({Inside().max.x + 3, 0, lost->transform().Position().z});
+  Steps(2);
+  ASSERT_FALSE(lost) << "removed outside the walls";
+  ASSERT_TRUE(StepUntil([&] { return spawner->CurrentVehicle() != nullptr; }, 11)) << "a replacement within 10 s";
+  Vehicle& next = *spawner->CurrentVehicle()->GetComponent<Vehicle>();
+  EXPECT_TRUE(StepUntil([&] { return next.waitingForRoadUnlock; }, 30)) << "it waits at the block, armed again";
+}
+
 TEST_F(LevelTraffic, Level7DepartureIsWatchedByThePlanesCamera) {
   QuietLevel(7);
   GameObject& cam = *scenes().FindWithTag("MainCamera");

@@ -239,10 +239,51 @@ TEST_P(VehicleAheadTest, AVehicleAheadStopsOnlyOneWithTheLongerWay) {
 INSTANTIATE_TEST_SUITE_P(
     Rule, VehicleAheadTest,
     ::testing::Values(AheadCase{"AheadHasTheShorterWay", true, 20, 0, 1.8f},
-                      AheadCase{"AheadHasTheLongerWay", true, -25, 20, 2.0f},
-                      AheadCase{"AheadHasTheSameWay", true, -25, 11, 2.0f},
-                      AheadCase{"AheadAgentOff", false, 20, 0, 2.0f}),
+                      AheadCase{"AheadHasTheLongerWay", true, -25, 20, 2.5f},
+                      AheadCase{"AheadHasTheSameWay", true, -25, 11, 2.5f},
+                      AheadCase{"AheadAgentOff", false, 20, 0, 2.5f}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Two vehicles on their ways stand face to face, each in the other's cast (both had stopped,
+// for the truck or for each other): the one with the shorter way drives on and the other
+// follows once its cast is clear. Neither may keep the standstill for ever.
+TEST_F(TrafficTest, TwoVehiclesThatStoppedEachOtherBothGoOn) {
+  const std::string fields = R"(, "moveSpeed": 0, "goingToExit": true)";
+  ASSERT_TRUE(Load(VehicleEntry(10, "North", {0, 0, -10}, R"("destinationCol": 20)" + fields) +
+                   VehicleEntry(11, "South", {0, 0, -4}, R"("destinationCol": 21)" + fields) +
+                   TriggerEntry(20, "NorthDest", "Untagged", {0, 0, 20}, 1) +
+                   TriggerEntry(21, "SouthDest", "Untagged", {0, 0, -30}, 1)))
+      << scenes().LastError();
+  Obj("South").transform().Rotation(FromEuler({0, 180, 0}));
+  Steps(40);  // both have planned their paths and stand
+  ASSERT_LT(Agent("North").speed + Agent("South").speed, 0.01f);
+  Car("North").moveSpeed = Car("South").moveSpeed = 7;
+  EXPECT_TRUE(StepUntil([&] { return Car("North").destinationReached && Car("South").destinationReached; }, 50 * 60))
+      << "North " << Agent("North").speed << ", South " << Agent("South").speed;
+}
+
+// The list of vehicles readers use instead of a scan of the scenes follows their lives.
+TEST_F(TrafficTest, TheEnabledVehiclesAreKeptFromTheirEnablingAndDisabling) {
+  ASSERT_TRUE(Load(VehicleEntry(10, "A", {0, 0, -10}, "") + VehicleEntry(11, "B", {0, 0, 0}, "")))
+      << scenes().LastError();
+  Steps(1);
+  using List = std::vector<Vehicle*>;
+  Vehicle* a = &Car("A");
+  Vehicle* b = &Car("B");
+  EXPECT_EQ(Vehicle::EnabledVehicles(), (List{a, b}));
+  Obj("A").SetActive(false);
+  EXPECT_EQ(Vehicle::EnabledVehicles(), (List{b}));
+  Obj("A").SetActive(true);
+  EXPECT_EQ(Vehicle::EnabledVehicles(), (List{b, a})) << "in the order they were enabled";
+  scenes().Destroy(Obj("B"));
+  Steps(1);
+  EXPECT_EQ(Vehicle::EnabledVehicles(), (List{a}));
+  std::string error;
+  auto tpl = db.Template("car", error);
+  ASSERT_TRUE(tpl) << error;
+  Vehicle* c = scenes().Instantiate(*tpl, Vec3(0, 0, 10), kIdentity)->GetComponent<Vehicle>();
+  EXPECT_EQ(Vehicle::EnabledVehicles(), (List{a, c})) << "a spawned one at once";
+}
 
 TEST_F(TrafficTest, ThePathTestRunsOnlyWhenMoreThanHalfASecondHasPassed) {
   constexpr double kStep = 0.125;  // exact in binary, so 4 steps are exactly 0.5 s

@@ -36,10 +36,16 @@ TEST(ClipSynthTest, ClipsAreSynthesisedDeterministicallyWithinRange) {
       "RescueBus", "RescuePet", "RescuePassenger", "SupplyDelivered", "PlaneLanded", "PlaneDeparted", "LevelComplete",
       "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick", "Wind"};
   ASSERT_EQ(a.size(), names.size());
+  EXPECT_EQ(GameClipNames(), names);
+  EXPECT_EQ(SynthesizeGameClip("NoSuchClip", 22050), nullptr);
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i]->name, names[i]);
     ASSERT_FALSE(a[i]->samples.empty());
     EXPECT_EQ(a[i]->samples, b[i]->samples) << names[i];
+    // Made alone on first use, a clip has the same samples as in the whole set.
+    std::shared_ptr<AudioClip> one = SynthesizeGameClip(names[i], 22050);
+    ASSERT_NE(one, nullptr) << names[i];
+    EXPECT_EQ(one->samples, a[i]->samples) << names[i];
     float peak = 0;
     for (float s : a[i]->samples) {
       ASSERT_TRUE(std::isfinite(s));

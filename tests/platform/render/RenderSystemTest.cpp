@@ -51,6 +51,38 @@ TEST_F(RenderTest, HeadlessRunDrawsEverythingThroughTheNullBackendWithoutGl) {
   Frames(1);
 }
 
+// Headless, a run may prepare only one frame in N: the others make no backend call and collect
+// nothing, and the one prepared counts as a whole frame.
+TEST_F(RenderTest, WithTheNullBackendOnlyOneFrameInNIsPrepared) {
+  auto& cam = Make("Main Camera", {0, 10, -10});
+  cam.Tag("MainCamera");
+  cam.transform().EulerAngles({45, 0, 0});
+  cam.AddComponent<Camera>();
+  for (int i = 0; i < 5; ++i) Make("Box" + std::to_string(i), {static_cast<float>(i), 0, 0}).AddComponent<MeshRenderer>();
+  struct Case {
+    int every;
+    long drawnOfSix;  // frames prepared of six in a row
+  };
+  for (const Case& c : {Case{1, 6}, Case{3, 2}, Case{0, 0}}) {
+    SCOPED_TRACE(c.every);
+    Frames(1);  // this frame as it was
+    render->NullDrawEvery(c.every);
+    EXPECT_EQ(render->NullDrawEvery(), c.every);
+    std::vector<bool> seen;
+    for (int f = 0; f < 6; ++f) {
+      const bool announced = render->DrawsThisFrame();
+      const uint64_t calls = renderer().Backend().Calls();
+      Frames(1);
+      EXPECT_EQ(render->LastFrameDrawn(), announced) << "frame " << f;
+      EXPECT_EQ(renderer().Backend().Calls() > calls, announced) << "frame " << f;
+      if (announced) EXPECT_EQ(renderer().LastFrame().itemsDrawn, 5);
+      seen.push_back(announced);
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), c.drawnOfSix);
+    if (c.every > 1) EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end(), [](bool a, bool b) { return a && b; }), seen.end());
+  }
+}
+
 // A caster enters the shadow map only if its shadow can fall on something the camera sees:
 // its sphere swept along the light down to the lowest visible box must reach the view.
 TEST_F(RenderTest, ShadowCastersAreOnlyThoseWhoseShadowCanReachTheView) {

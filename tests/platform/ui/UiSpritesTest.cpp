@@ -60,6 +60,23 @@ TEST(UiSpritesTest, ADefinedSpriteDrawsItsPartsInOrderAndKeepsItsFirstDrawing) {
   EXPECT_EQ(PixelAt(atlas, late, 0.5f, 0.5f).second, 255);
 }
 
+// The atlas for laying text out bakes the font alone: the same glyphs as the whole atlas, no
+// sprite drawn until drawing asks for them.
+TEST(UiSpritesTest, TheTextAtlasHasTheGlyphsAndDrawsTheSpritesOnlyWhenAsked) {
+  UiAtlas full;
+  UiAtlas text("", false);
+  for (char c = 32; c < 127; ++c) {
+    EXPECT_EQ(text.Glyph(c).advance, full.Glyph(c).advance) << c;
+    EXPECT_EQ(text.Glyph(c).size, full.Glyph(c).size) << c;
+    EXPECT_EQ(text.Glyph(c).offset, full.Glyph(c).offset) << c;
+  }
+  EXPECT_EQ(text.WhiteUV(), full.WhiteUV());
+  EXPECT_EQ(PixelAt(text, SpriteShape::Circle, 0.5f, 0.5f).second, PixelAt(text, SpriteShape::Rect, 0.5f, 0.5f).second)
+      << "no circle drawn yet: its place is the plain rectangle's";
+  text.DrawSprites();
+  EXPECT_EQ(text.Pixels(), full.Pixels());
+}
+
 using UiSpritesSceneTest = test::EngineTest;
 
 TEST_F(UiSpritesSceneTest, SceneDataNamesDefinedSpritesAndRefusesUnknownOnes) {
