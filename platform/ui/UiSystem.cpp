@@ -107,7 +107,7 @@ UiSystem::UiSystem() = default;
 UiSystem::~UiSystem() = default;
 
 UiAtlas& UiSystem::Atlas() {
-  if (!atlas_) atlas_ = std::make_unique<UiAtlas>();
+  if (!atlas_) atlas_ = std::make_unique<UiAtlas>("", bundledFont_);
   atlas_->DrawSprites();  // any defined since
   return *atlas_;
 }
