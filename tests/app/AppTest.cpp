@@ -78,6 +78,25 @@ TEST_F(AppTest, HeadlessRunWritesTheReport) {
   EXPECT_GT(j["peakMemoryMB"].get<double>(), 0);
 }
 
+// A run's warnings land in the data directory's log file as well as on stderr, and the run
+// leaves no file there that --help, the README and the manual page do not describe.
+TEST_F(AppTest, ARunKeepsItsWarningsInTheLogFileAndOnlyDocumentedFiles) {
+  std::filesystem::remove(dir / "assets/config/services.json");  // warned about, and run without
+  for (int run = 0; run < 2; ++run)
+    ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--frames", "30", "--assets", Assets()}), 0);
+  std::ifstream in(dir / "data/plowtown.log");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 2u) << "one warning a run";
+  for (const std::string& l : lines) EXPECT_NE(l.find(" warning: no account settings at "), std::string::npos) << l;
+
+  std::set<std::string> documented;
+  for (const DataFileHelp& f : DataFiles()) documented.insert(f.name);
+  for (const auto& e : std::filesystem::directory_iterator(dir / "data"))
+    EXPECT_TRUE(documented.count(e.path().filename().string()))
+        << e.path().filename() << " is in the data directory but not in DataFiles() (app/Options.cpp)";
+}
+
 TEST_F(AppTest, TheReportHasFiguresPerLevelPlayed) {
   Write("assets/scenes/level_1.json", R"({"objects": [{"name": "Managers", "components": [{"type": "GameManager"}]}]})");
   std::string report = (dir / "r.json").string();
