@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string_view>
 
 namespace pt {
@@ -97,20 +98,39 @@ Services: the ad, analytics, attribution, social and store review services are l
 stand-ins and send nothing over the network. Analytics events are written, one JSON object
 a line, to analytics.jsonl in the data directory (see --data-dir).
 )";
+  // "  NAME                  text", the text wrapped in its column (a long name on a line of its own).
+  auto entry = [&text](const std::string& name, const std::string& what) {
+    constexpr size_t kColumn = 24, kWidth = 92;
+    text += "  " + name;
+    text += 2 + name.size() < kColumn ? std::string(kColumn - 2 - name.size(), ' ') : "\n" + std::string(kColumn, ' ');
+    size_t width = kColumn;
+    std::istringstream words(what);
+    for (std::string word; words >> word;) {
+      if (width > kColumn && width + 1 + word.size() > kWidth) {
+        text += "\n" + std::string(kColumn, ' ');
+        width = kColumn;
+      } else if (width > kColumn) {
+        text += ' ';
+        ++width;
+      }
+      text += word;
+      width += word.size();
+    }
+    text += "\n";
+  };
   text += "\nKeys (in a window):\n";
   for (const KeyHelp& k : Keys()) {
     std::string keys;
     for (const std::string& key : k.keys) keys += (keys.empty() ? "" : " / ") + key;
-    text += "  " + keys + std::string(keys.size() < 22 ? 22 - keys.size() : 1, ' ') + k.action + k.more + "\n";
+    entry(keys, k.action + k.more);
   }
   text += "\nFiles in the data directory:\n";
-  for (const DataFileHelp& f : DataFiles())
-    text += "  " + f.name + std::string(f.name.size() < 22 ? 22 - f.name.size() : 1, ' ') + f.what + "\n";
+  for (const DataFileHelp& f : DataFiles()) entry(f.name, f.what);
   text += "\nExit status:\n";
   for (const ExitStatusHelp& e : ExitStatuses()) {
     std::string causes;
     for (const std::string& c : e.causes) causes += (causes.empty() ? "" : ", ") + c;
-    text += "  " + std::to_string(e.status) + "  " + e.summary + (causes.empty() ? "" : ": " + causes) + "\n";
+    entry(std::to_string(e.status), e.summary + (causes.empty() ? "" : ": " + causes));
   }
   return text;
 }
@@ -130,7 +150,7 @@ const std::vector<KeyHelp>& Keys() {
 const std::vector<ExitStatusHelp>& ExitStatuses() {
   static const std::vector<ExitStatusHelp> statuses = {
       {0, "success", {}},
-      {1, "internal error", {"the first failed script expectation"}},
+      {1, "an internal error or the first failed script expectation", {}},
       {2,
        "bad input",
        {"an unknown or malformed option", "bad scene data", "a malformed script line", "a malformed services config",
