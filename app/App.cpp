@@ -150,10 +150,18 @@ int Run(const Options& opt, const char* argv0) {
   DataDirectoryLock lock;
   if (!lock.Acquire(storageDir, error)) return Fail(2, error);
   RemoveStaleTemporaries(storageDir);
-  // The run's warnings and errors are kept in the data directory beside stderr.
+  // The run's warnings and errors are kept in the data directory beside stderr. Something else
+  // in the log file's place is moved aside, as in any data file's.
   LogFile logFile;
-  if (!logFile.Open(storageDir + "/" + kLogFileName, error)) log::Warning(error);
   log::ScopedSink logFileSink([&logFile](LogLevel level, std::string_view line) { logFile.Write(level, line); });
+  if (const std::string logPath = storageDir + "/" + kLogFileName; !logFile.Open(logPath, error)) {
+    const PathKind kind = KindOf(logPath);
+    const std::string aside = kind != PathKind::Regular && kind != PathKind::Missing ? MoveAside(logPath) : "";
+    if (!aside.empty() && logFile.Open(logPath, error))
+      log::Warning(logPath + ": " + KindText(kind) + " was in the log file's place; kept as " + aside);
+    else
+      log::Warning(error);
+  }
   so.services.dataDir = dataDir;
   so.services.accountSettingsPath = assetsDir + "/config/services.json";
   if (KindOf(so.services.accountSettingsPath) == PathKind::Missing) {
