@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/AssetFolder.h"
 #include "app/Autoplay.h"
 #include "app/BuildInfo.h"
 #include "app/FrameTrace.h"
@@ -28,6 +29,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/boot/StandardSystems.h"
 #include "platform/core/Log.h"
+#include "platform/core/LogFile.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
@@ -42,6 +44,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/RecordCodec.h"
 #include "platform/storage/StorageModule.h"
+#include "platform/ui/UiAtlas.h"
 
 namespace pt {
 namespace {
@@ -51,29 +54,26 @@ constexpr double kHeadlessFrame = 1.0 / 60.0;
 // markers placed), to report the draw figures; the others skip that work.
 constexpr int kHeadlessDrawEvery = 60;
 constexpr size_t kMaxScriptBytes = 16u << 20;
+constexpr const char* kLogFileName = "plowtown.log";
 
 int Fail(int status, const std::string& msg) {
   std::fprintf(stderr, "plowtown: %s\n", msg.c_str());
   return status;
 }
 
-// The assets folder: --assets, else beside the executable (a build folder), else where the
-// install puts them (share/plowtown beside bin), else the source tree's.
+// The assets folder: --assets, else the install's or the source tree's (FindAssetFolder).
 std::string FindAssets(const Options& o, const char* argv0) {
   namespace fs = std::filesystem;
   if (!o.assetsDir.empty()) return o.assetsDir;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) exe = fs::path(argv0);
-  const fs::path bin = exe.parent_path();
-  for (fs::path p : {bin / "assets", bin.parent_path() / "assets", bin.parent_path().parent_path() / "assets",
-                     (bin / PT_INSTALLED_ASSETS).lexically_normal()})
-    if (fs::exists(p / "scenes" / "build.json", ec)) return p.string();
 #ifdef PT_SOURCE_ASSETS
-  return PT_SOURCE_ASSETS;
+  const std::string source = PT_SOURCE_ASSETS;
 #else
-  return (bin / PT_INSTALLED_ASSETS).lexically_normal().string();
+  const std::string source;
 #endif
+  return FindAssetFolder(exe.parent_path().string(), PT_INSTALLED_ASSETS, source);
 }
 
 // The data directory must take files before the game relies on its save points: it is created
@@ -153,6 +153,18 @@ int Run(const Options& opt, const char* argv0) {
   DataDirectoryLock lock;
   if (!lock.Acquire(storageDir, error)) return Fail(2, error);
   RemoveStaleTemporaries(storageDir);
+  // The run's warnings and errors are kept in the data directory beside stderr. Something else
+  // in the log file's place is moved aside, as in any data file's.
+  LogFile logFile;
+  log::ScopedSink logFileSink([&logFile](LogLevel level, std::string_view line) { logFile.Write(level, line); });
+  if (const std::string logPath = storageDir + "/" + kLogFileName; !logFile.Open(logPath, error)) {
+    const PathKind kind = KindOf(logPath);
+    const std::string aside = kind != PathKind::Regular && kind != PathKind::Missing ? MoveAside(logPath) : "";
+    if (!aside.empty() && logFile.Open(logPath, error))
+      log::Warning(logPath + ": " + KindText(kind) + " was in the log file's place; kept as " + aside);
+    else
+      log::Warning(error);
+  }
   so.services.dataDir = dataDir;
   so.services.accountSettingsPath = assetsDir + "/config/services.json";
   if (KindOf(so.services.accountSettingsPath) == PathKind::Missing) {
@@ -164,6 +176,7 @@ int Run(const Options& opt, const char* argv0) {
   // Test and tool asset folders may carry no score: the game then plays without music.
   so.musicScore = assetsDir + "/audio/music.json";
   if (std::error_code ec; !std::filesystem::exists(so.musicScore, ec)) so.musicScore.clear();
+  so.uiFont = assetsDir + "/" + kBundledUiFont;
   so.audio.mute = opt.mute;
   so.audio.renderWithoutDevice = !opt.audioOutPath.empty();  // nobody listens otherwise
   if (!opt.headless && opt.screenshotPath.empty()) so.audioDevice = OpenSdlAudioDevice;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string_view>
 
 namespace pt {
@@ -38,16 +39,16 @@ bool ParseDouble(std::string_view s, double& out) {
 }  // namespace
 
 std::string HelpText() {
-  return R"(Usage: plowtown [options]
+  std::string text = R"(Usage: plowtown [options]
 
 Drive the snow plow, clear the town, rescue everyone.
 
 Options:
   --level N          start at level N (1 to 8) instead of the saved level
-  --data-dir DIR     keep the progress record, preferences and logs in DIR
+  --data-dir DIR     keep the progress record, preferences and log file in DIR
                      (default: $XDG_DATA_HOME/plowtown or ~/.local/share/plowtown)
-  --assets DIR       read scenes and templates from DIR (default: the game's assets folder,
-                     share/plowtown beside the folder of the installed executable)
+  --assets DIR       read scenes and templates from DIR (default: the installed assets,
+                     share/plowtown beside the folder of the executable)
   --headless         run without a window, sound or GPU, with a fixed 1/60 s frame time
   --frames N         stop after N frames
   --seconds S        stop after S seconds of game time
@@ -97,19 +98,79 @@ Options:
 Services: the ad, analytics, attribution, social and store review services are local
 stand-ins and send nothing over the network. Analytics events are written, one JSON object
 a line, to analytics.jsonl in the data directory (see --data-dir).
-
-Keys (in a window):
-  drag / WASD / arrows  steer (drag in the lower part of the screen: the floating joystick);
-                        a gamepad's left stick steers too
-  click                 press a button
-  Esc                   pause (RESUME or QUIT; game time stands still meanwhile)
-  F1                    debug overlay (frame costs, scene inspector, testing panels)
-  F11                   full screen on / off
-
-Exit status: 0 on success, 2 on bad input (a flag, scene data, a script line or file, the
-services config, a data directory that cannot be written or that another copy of the game
-is using), 1 on an internal error or a failed --script expectation.
 )";
+  // "  NAME                  text", the text wrapped in its column (a long name on a line of its own).
+  auto entry = [&text](const std::string& name, const std::string& what) {
+    constexpr size_t kColumn = 24, kWidth = 92;
+    text += "  " + name;
+    text += 2 + name.size() < kColumn ? std::string(kColumn - 2 - name.size(), ' ') : "\n" + std::string(kColumn, ' ');
+    size_t width = kColumn;
+    std::istringstream words(what);
+    for (std::string word; words >> word;) {
+      if (width > kColumn && width + 1 + word.size() > kWidth) {
+        text += "\n" + std::string(kColumn, ' ');
+        width = kColumn;
+      } else if (width > kColumn) {
+        text += ' ';
+        ++width;
+      }
+      text += word;
+      width += word.size();
+    }
+    text += "\n";
+  };
+  text += "\nKeys (in a window):\n";
+  for (const KeyHelp& k : Keys()) {
+    std::string keys;
+    for (const std::string& key : k.keys) keys += (keys.empty() ? "" : " / ") + key;
+    entry(keys, k.action + k.more);
+  }
+  text += "\nFiles in the data directory:\n";
+  for (const DataFileHelp& f : DataFiles()) entry(f.name, f.what);
+  text += "\nExit status:\n";
+  for (const ExitStatusHelp& e : ExitStatuses()) {
+    std::string causes;
+    for (const std::string& c : e.causes) causes += (causes.empty() ? "" : ", ") + c;
+    entry(std::to_string(e.status), e.summary + (causes.empty() ? "" : ": " + causes));
+  }
+  return text;
+}
+
+const std::vector<KeyHelp>& Keys() {
+  static const std::vector<KeyHelp> keys = {
+      {{"drag", "WASD", "arrow keys"}, "steer",
+       " (drag in the lower part of the screen: the floating joystick; a gamepad's left stick steers too)"},
+      {{"click"}, "press a button", ""},
+      {{"Esc"}, "pause", " (RESUME or QUIT; game time stands still meanwhile; Esc again resumes)"},
+      {{"F1"}, "debug overlay", " (frame costs, scene inspector, testing panels)"},
+      {{"F11"}, "full screen on / off", ""},
+  };
+  return keys;
+}
+
+const std::vector<ExitStatusHelp>& ExitStatuses() {
+  static const std::vector<ExitStatusHelp> statuses = {
+      {0, "success", {}},
+      {1, "an internal error or the first failed script expectation", {}},
+      {2,
+       "bad input",
+       {"an unknown or malformed option", "bad scene data", "a malformed script line", "a malformed services config",
+        "a data directory or progress record that cannot be written", "a data directory another copy of the game is using"}},
+  };
+  return statuses;
+}
+
+const std::vector<DataFileHelp>& DataFiles() {
+  static const std::vector<DataFileHelp> files = {
+      {"Data", "the progress record, written atomically at the save points"},
+      {"Preferences", "the preferences (among them the music and effects volumes)"},
+      {"DeviceId", "the local device identifier"},
+      {"StoreReview", "the store-review quota"},
+      {"analytics.jsonl", "the local analytics events, one JSON object a line (then analytics.jsonl.1)"},
+      {"plowtown.log", "the warnings and errors of the runs (then plowtown.log.1)"},
+      {".lock", "held by the running game: one game per data directory"},
+  };
+  return files;
 }
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {

@@ -10,7 +10,7 @@ namespace pt {
 struct Options {
   int level = 0;               // 0: the saved level
   std::string dataDir;         // empty: the per-user data directory
-  std::string assetsDir;       // empty: found beside the executable or in the source tree
+  std::string assetsDir;       // empty: the installed assets, else the source tree's
   bool headless = false;
   long long frames = -1;       // -1: no limit
   double seconds = -1;         // game seconds; -1: no limit
@@ -35,6 +35,27 @@ struct Options {
   bool help = false;
   bool version = false;
 };
+
+// What --help, the README and the manual page all tell, from here: the keys in a window, the
+// exit statuses and the files in the data directory. The ManPage tests check both documents
+// against these lists, so a key, status or file added here must be described there too.
+struct KeyHelp {
+  std::vector<std::string> keys;  // each spelled so in every document ("Esc", "arrow keys")
+  std::string action;             // what it does, in those words
+  std::string more;               // --help's detail after the action
+};
+struct ExitStatusHelp {
+  int status;
+  std::string summary;              // "bad input"
+  std::vector<std::string> causes;  // each named in every document
+};
+struct DataFileHelp {
+  std::string name;  // in the data directory
+  std::string what;
+};
+const std::vector<KeyHelp>& Keys();
+const std::vector<ExitStatusHelp>& ExitStatuses();
+const std::vector<DataFileHelp>& DataFiles();
 
 // Parses argv. Returns false with a one-line message for an unknown or malformed option.
 bool ParseOptions(int argc, char** argv, Options& out, std::string& error);

@@ -49,7 +49,10 @@ StandardSystems InstallStandardSystems(Engine& engine, const StandardSystemsOpti
       return s;
     }
   }
-  if (Has(o.systems, Systems::Ui)) s.ui = &InstallUi(engine);
+  if (Has(o.systems, Systems::Ui)) {
+    s.ui = &InstallUi(engine);
+    s.ui->BundledFont(o.uiFont);
+  }
   return s;
 }
 

@@ -54,6 +54,7 @@ struct StandardSystemsOptions {
   // Opens the sound device at the sample rate; none: no device (headless runs, tests, tools).
   std::function<std::unique_ptr<AudioDevice>(int sampleRate)> audioDevice;
   std::string musicScore;  // the score the "Music" clip is made from; empty: no music
+  std::string uiFont;      // the font in the assets, for a system without one of its own
   // A context to draw with (the GL backend) or none (the null backend), and the screen size.
   RenderInstallOptions render;
 };

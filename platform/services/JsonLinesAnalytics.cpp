@@ -73,7 +73,7 @@ void JsonLinesLog::Rotate() {
   PathKind k = KindOf(previous);
   if ((k != PathKind::Missing && k != PathKind::Regular) || std::rename(path_.c_str(), previous.c_str()) != 0) {
     log::Warning(path_ + ": cannot rotate the analytics log to " + previous + "; starting it again");
-    ::truncate(path_.c_str(), 0);
+    if (::truncate(path_.c_str(), 0) != 0) log::Warning(path_ + ": cannot be emptied either (" + std::strerror(errno) + ")");
   }
   fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   size_ = 0;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
+#include <string_view>
 
+#include "platform/core/AssetReader.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiSprites.h"
+
+#ifdef PT_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -135,36 +138,85 @@ bool Covers(const SpritePart& p, float x, float y) {
   return false;
 }
 
-std::string FindSystemFont() {
-  const char* candidates[] = {
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-      "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf",
-      "/usr/share/fonts/dejavu/DejaVuSans-Bold.ttf",
-  };
-  std::error_code ec;
-  for (const char* c : candidates)
-    if (std::filesystem::exists(c, ec)) return c;
-  return "";
+#ifdef PT_HAVE_FONTCONFIG
+namespace {
+// fontconfig's best match for the UI font, looked up once a process.
+struct SystemFontMatch {
+  std::string file;
+  bool isUiFont = false;  // the family asked for, not a stand-in
+};
+const SystemFontMatch& MatchSystemFont() {
+  static const SystemFontMatch match = [] {
+    SystemFontMatch m;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return m;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:bold"));
+    if (pattern) {
+      FcConfigSubstitute(config, pattern, FcMatchPattern);
+      FcDefaultSubstitute(pattern);
+      FcResult result;
+      if (FcPattern* font = FcFontMatch(config, pattern, &result)) {
+        FcChar8* value = nullptr;
+        if (FcPatternGetString(font, FC_FILE, 0, &value) == FcResultMatch) m.file = reinterpret_cast<const char*>(value);
+        for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+          if (std::string_view(reinterpret_cast<const char*>(value)) == "DejaVu Sans") m.isUiFont = true;
+        FcPatternDestroy(font);
+      }
+      FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+    return m;
+  }();
+  return match;
+}
+}  // namespace
+#endif
+
+std::vector<std::string> UiFontCandidates(const std::string& bundledFont) {
+  std::vector<std::string> out;
+#ifdef PT_HAVE_FONTCONFIG
+  const SystemFontMatch& system = MatchSystemFont();
+  if (system.isUiFont) out.push_back(system.file);
+#endif
+  if (!bundledFont.empty()) out.push_back(bundledFont);
+#ifdef PT_HAVE_FONTCONFIG
+  if (!system.isUiFont && !system.file.empty()) out.push_back(system.file);
+#endif
+  return out;
 }
 
-UiAtlas::UiAtlas(const std::string& fontPath, bool withSprites) : pixels_(static_cast<size_t>(kWidth) * kHeight * 4, 0) {
-  fontPath_ = fontPath.empty() ? FindSystemFont() : fontPath;
-  BakeFont();
+UiAtlas::UiAtlas(const std::string& fontPath, const std::string& bundledFont, bool withSprites)
+    : pixels_(static_cast<size_t>(kWidth) * kHeight * 4, 0) {
+  BakeFont(fontPath.empty() ? UiFontCandidates(bundledFont) : std::vector<std::string>{fontPath});
   if (withSprites) DrawSprites();
 }
 
-void UiAtlas::BakeFont() {
-  std::vector<unsigned char> data;
-  if (!fontPath_.empty()) {
-    std::ifstream in(fontPath_, std::ios::binary);
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+void UiAtlas::BakeFont(const std::vector<std::string>& candidates) {
+  // The first candidate that reads (through the asset reader, so a phone's package serves it)
+  // and parses as a font.
+  constexpr size_t kMaxFontBytes = 32u << 20;
+  std::string data, error, failures;
   stbtt_fontinfo info;
+  bool parsed = false;
+  for (const std::string& path : candidates) {
+    data.clear();
+    if (!AssetReader::Current().Read(path, kMaxFontBytes, data, error)) {
+      failures += "; " + error;
+      continue;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const int offset = data.size() >= 12 ? stbtt_GetFontOffsetForIndex(bytes, 0) : -1;  // 12: the table directory's head
+    if (offset >= 0 && stbtt_InitFont(&info, bytes, offset)) {
+      fontPath_ = path;
+      parsed = true;
+      break;
+    }
+    failures += "; " + path + ": not a font stb_truetype reads";
+  }
   std::vector<unsigned char> bitmap(static_cast<size_t>(kWidth) * kFontRows, 0);
   std::array<stbtt_bakedchar, 96> baked{};
-  if (!data.empty() && stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0)) &&
-      stbtt_BakeFontBitmap(data.data(), 0, kBakeHeight, bitmap.data(), kWidth, kFontRows, 32, 96, baked.data()) > 0) {
+  if (parsed && stbtt_BakeFontBitmap(reinterpret_cast<const unsigned char*>(data.data()), 0, kBakeHeight, bitmap.data(),
+                                     kWidth, kFontRows, 32, 96, baked.data()) > 0) {
     hasFont_ = true;
     float scale = stbtt_ScaleForPixelHeight(&info, kBakeHeight);
     int ascent, descent, gap;
@@ -187,8 +239,9 @@ void UiAtlas::BakeFont() {
         p[3] = bitmap[static_cast<size_t>(y) * kWidth + x];
       }
   } else {
-    log::Warning(fontPath_.empty() ? "ui: no font found; text shows as boxes"
-                                   : "ui: cannot read font " + fontPath_ + "; text shows as boxes");
+    log::Warning("ui: no font found" + (failures.empty() ? std::string() : " (" + failures.substr(2) + ")") +
+                 "; text shows as boxes");
+    fontPath_.clear();
     for (auto& g : glyphs_) {
       g.offset = {4, -40};
       g.size = {28, 40};

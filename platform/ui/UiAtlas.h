@@ -13,6 +13,10 @@
 
 namespace pt {
 
+// The UI font the game ships, relative to the assets folder (DejaVu Sans Bold, with its licence
+// beside it).
+inline constexpr const char* kBundledUiFont = "fonts/DejaVuSans-Bold.ttf";
+
 struct AtlasGlyph {
   Vec2 uv0{0}, uv1{0};      // texture corners (uv0 top-left of the glyph in the image)
   Vec2 offset{0};           // from the pen position to the glyph's top-left, pixels, y down
@@ -26,10 +30,12 @@ class UiAtlas {
   static constexpr int kHeight = 1024;
   static constexpr float kBakeHeight = 64;  // pixel height glyphs are baked at
 
-  // Builds the atlas; fontPath empty searches the usual system font folders. Without a font,
-  // text lays out with a box glyph and a warning is logged once. Without `withSprites` only the
-  // font is baked (enough to lay text out); DrawSprites adds the sprites when drawing needs them.
-  explicit UiAtlas(const std::string& fontPath = "", bool withSprites = true);
+  // Builds the atlas with the font at fontPath, or when it is empty the first of
+  // UiFontCandidates(bundledFont) that reads. Fonts are read through the asset reader. Without
+  // a font, text lays out with a box glyph and a warning naming what was tried is logged once.
+  // Without `withSprites` only the font is baked (enough to lay text out); DrawSprites adds the
+  // sprites when drawing needs them.
+  explicit UiAtlas(const std::string& fontPath = "", const std::string& bundledFont = "", bool withSprites = true);
 
   bool HasFont() const { return hasFont_; }
   const std::string& FontPath() const { return fontPath_; }
@@ -49,7 +55,7 @@ class UiAtlas {
   void DrawSprites();
 
  private:
-  void BakeFont();
+  void BakeFont(const std::vector<std::string>& candidates);
   std::vector<uint8_t> pixels_;
   std::array<AtlasGlyph, 96> glyphs_{};
   std::array<Vec2, kSpriteShapeCount * 2> spriteUV_{};
@@ -62,7 +68,9 @@ class UiAtlas {
   int spritesDrawn_ = 0;
 };
 
-// The first existing file of the usual bold sans fonts, or "" when there is none.
-std::string FindSystemFont();
+// The UI font's files in the order they are tried: the system's DejaVu Sans Bold (found
+// through fontconfig, where the build has it), then bundledFont (the copy in the assets; the
+// path the asset reader is given), then whatever bold sans fontconfig offers instead.
+std::vector<std::string> UiFontCandidates(const std::string& bundledFont);
 
 }  // namespace pt

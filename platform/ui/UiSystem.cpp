@@ -107,12 +107,12 @@ UiSystem::UiSystem() = default;
 UiSystem::~UiSystem() = default;
 
 const UiAtlas& UiSystem::TextAtlas() {
-  if (!atlas_) atlas_ = std::make_unique<UiAtlas>("", false);
+  if (!atlas_) atlas_ = std::make_unique<UiAtlas>("", bundledFont_, false);
   return *atlas_;
 }
 
 UiAtlas& UiSystem::Atlas() {
-  if (!atlas_) atlas_ = std::make_unique<UiAtlas>();
+  if (!atlas_) atlas_ = std::make_unique<UiAtlas>("", bundledFont_);
   atlas_->DrawSprites();  // any defined since
   return *atlas_;
 }

@@ -3,6 +3,8 @@
 // (a press on a button goes to the button, otherwise to a joystick under it), feeds keyboard or
 // stick axes to the joysticks, and builds the frame's UI triangles for the renderer.
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -48,6 +50,9 @@ class UiSystem : public System {
   // The atlas for laying text out (its font): builds it without drawing the sprites, which a
   // run that draws nothing (headless) never needs.
   const UiAtlas& TextAtlas();
+  // The font file in the assets, read when the system has no UI font of its own (UiAtlas);
+  // set before the atlas is first built.
+  void BundledFont(std::string path) { bundledFont_ = std::move(path); }
 
   // Feeds the frame's pointer and key axes from the input system, if there is one.
   void OnFrameBegin(Engine& engine) override;
@@ -75,6 +80,7 @@ class UiSystem : public System {
   };
   std::vector<FingerHold> fingers_;
   std::unique_ptr<UiAtlas> atlas_;
+  std::string bundledFont_;
 };
 
 // Adds the UI system to an engine; install it after the input system so it reads this frame's

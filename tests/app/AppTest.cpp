@@ -78,6 +78,37 @@ TEST_F(AppTest, HeadlessRunWritesTheReport) {
   EXPECT_GT(j["peakMemoryMB"].get<double>(), 0);
 }
 
+// A run's warnings land in the data directory's log file as well as on stderr (a directory in
+// its place is moved aside first), and the run leaves no file there that --help, the README and
+// the manual page do not describe.
+TEST_F(AppTest, ARunKeepsItsWarningsInTheLogFileAndOnlyDocumentedFiles) {
+  std::filesystem::remove(dir / "assets/config/services.json");  // warned about, and run without
+  std::filesystem::create_directories(dir / "data/plowtown.log");
+  for (int run = 0; run < 2; ++run)
+    ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--frames", "30", "--assets", Assets()}), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "data/plowtown.log.bad"));
+  std::ifstream in(dir / "data/plowtown.log");
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 3u) << "the directory kept aside, then one warning a run";
+  EXPECT_NE(lines[0].find(" warning: " + Data() + "/plowtown.log: a directory was in the log file's place; kept as " +
+                          Data() + "/plowtown.log.bad"),
+            std::string::npos)
+      << lines[0];
+  for (size_t i = 1; i < lines.size(); ++i)
+    EXPECT_NE(lines[i].find(" warning: no account settings at "), std::string::npos) << lines[i];
+
+  // Each name, with a moved-aside (".bad", ".bad2") or rotated (".1") ending taken off.
+  std::set<std::string> documented;
+  for (const DataFileHelp& f : DataFiles()) documented.insert(f.name);
+  for (const auto& e : std::filesystem::directory_iterator(dir / "data")) {
+    std::string name = e.path().filename().string();
+    for (const char* ending : {".bad", ".1"})
+      if (size_t at = name.rfind(ending); at != std::string::npos && at > 0) name.resize(at);
+    EXPECT_TRUE(documented.count(name)) << e.path().filename() << " is in the data directory but not in DataFiles() (app/Options.cpp)";
+  }
+}
+
 TEST_F(AppTest, TheReportHasFiguresPerLevelPlayed) {
   Write("assets/scenes/level_1.json", R"({"objects": [{"name": "Managers", "components": [{"type": "GameManager"}]}]})");
   std::string report = (dir / "r.json").string();

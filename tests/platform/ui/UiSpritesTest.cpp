@@ -64,7 +64,7 @@ TEST(UiSpritesTest, ADefinedSpriteDrawsItsPartsInOrderAndKeepsItsFirstDrawing) {
 // sprite drawn until drawing asks for them.
 TEST(UiSpritesTest, TheTextAtlasHasTheGlyphsAndDrawsTheSpritesOnlyWhenAsked) {
   UiAtlas full;
-  UiAtlas text("", false);
+  UiAtlas text("", "", false);
   for (char c = 32; c < 127; ++c) {
     EXPECT_EQ(text.Glyph(c).advance, full.Glyph(c).advance) << c;
     EXPECT_EQ(text.Glyph(c).size, full.Glyph(c).size) << c;
