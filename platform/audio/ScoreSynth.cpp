@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
+
+#include "platform/core/AssetReader.h"
 
 namespace pt {
 namespace {
 
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+// Bounds on what a score may ask of the synthesiser at start-up: the file, the notes, and the
+// seconds of sound the notes make together (chord tones and fading tails counted), which is
+// what synthesis time grows with. The game's own loop holds 100 notes and about 420 s.
+constexpr size_t kMaxScoreBytes = 1u << 20;
+constexpr size_t kMaxScoreNotes = 4096;
+constexpr double kMaxSoundingSeconds = 3600;
 const char* const kInstruments[] = {"pad", "bass", "bell", "pluck"};
 
 // "C4" -> 261.6 Hz; sharps '#', flats 'b'; octaves 0 to 8. Negative when malformed.
@@ -117,12 +124,15 @@ bool ParseScore(const std::string& text, const std::string& file, Score& out, st
   s.loopBeats = j["loopBeats"].get<float>();
   if (!j.contains("voices") || !j["voices"].is_array() || j["voices"].empty())
     return fail("voices", "expected a non-empty list");
+  size_t notes = 0;
+  double sounding = 0;
   for (size_t i = 0; i < j["voices"].size(); ++i) {
     const auto& jv = j["voices"][i];
     const std::string at = "voices[" + std::to_string(i) + "]";
     if (!jv.is_object()) return fail(at, "expected an object");
     ScoreVoice v;
-    v.name = jv.value("name", at);
+    if (jv.contains("name") && !jv["name"].is_string()) return fail(at + ".name", "expected a text");
+    v.name = jv.contains("name") ? jv["name"].get<std::string>() : at;
     v.instrument = jv.contains("instrument") && jv["instrument"].is_string() ? jv["instrument"].get<std::string>() : "";
     if (std::find(std::begin(kInstruments), std::end(kInstruments), v.instrument) == std::end(kInstruments))
       return fail(at + ".instrument", "expected pad, bass, bell or pluck");
@@ -140,6 +150,17 @@ bool ParseScore(const std::string& text, const std::string& file, Score& out, st
       m << "the notes last " << total << " beats, the loop " << s.loopBeats;
       return fail(at + ".notes", m.str());
     }
+    notes += v.notes.size();
+    if (notes > kMaxScoreNotes)
+      return fail(at + ".notes", "more than " + std::to_string(kMaxScoreNotes) + " notes in the score");
+    const float beatSeconds = 60.0f / s.tempo, tail = Tail(InstrumentOf(v.instrument));
+    for (const ScoreNote& n : v.notes) sounding += (n.beats * beatSeconds + tail) * static_cast<double>(n.frequencies.size());
+    if (sounding > kMaxSoundingSeconds) {
+      std::ostringstream m;
+      m << "the notes sound for more than " << kMaxSoundingSeconds
+        << " s together (fading tails and chord tones counted), more than the synthesiser takes at start-up";
+      return fail(at + ".notes", m.str());
+    }
     s.voices.push_back(std::move(v));
   }
   out = std::move(s);
@@ -147,14 +168,10 @@ bool ParseScore(const std::string& text, const std::string& file, Score& out, st
 }
 
 bool LoadScore(const std::string& path, Score& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseScore(text.str(), path, out, error);
+  // Regular files only, opened without blocking, and no larger than a score needs to be.
+  std::string text;
+  if (!AssetReader::Current().Read(path, kMaxScoreBytes, text, error)) return false;
+  return ParseScore(text, path, out, error);
 }
 
 std::shared_ptr<AudioClip> SynthesizeScore(const Score& score, const std::string& name, int sampleRate) {
