@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 #include "platform/ui/UiSprites.h"
 
 #define STBTT_STATIC
@@ -156,10 +156,10 @@ UiAtlas::UiAtlas(const std::string& fontPath) : pixels_(static_cast<size_t>(kWid
 
 void UiAtlas::BakeFont() {
   std::vector<unsigned char> data;
-  if (!fontPath_.empty()) {
-    std::ifstream in(fontPath_, std::ios::binary);
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+  std::string error;
+  // Fonts are often links into a font package; a FIFO or a huge file is refused, never waited on.
+  constexpr size_t kMaxFontBytes = 64u << 20;
+  if (!fontPath_.empty() && !ReadWholeFile(fontPath_, kMaxFontBytes, data, error, true)) data.clear();
   stbtt_fontinfo info;
   std::vector<unsigned char> bitmap(static_cast<size_t>(kWidth) * kFontRows, 0);
   std::array<stbtt_bakedchar, 96> baked{};
