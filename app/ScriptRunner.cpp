@@ -74,7 +74,7 @@ bool Tokens(const std::string& line, std::vector<Word>& out, std::string& error)
     if (i >= line.size() || line[i] == '#') break;
     Word w;
     const size_t from = i;
-    int quotes = 0, plain = 0, depth = 0;
+    int quotes = 0, plain = 0, depth = 0, nesting = 0;
     while (i < line.size() && (depth > 0 || !std::isspace(static_cast<unsigned char>(line[i])))) {
       if (line[i] == '"' && depth > 0) {  // a text inside a [list] stays JSON as written
         size_t end = i + 1;
@@ -107,10 +107,13 @@ bool Tokens(const std::string& line, std::vector<Word>& out, std::string& error)
           }
         }
       } else {
-        if (line[i] == '[' || line[i] == '{') ++depth;
-        if ((line[i] == ']' || line[i] == '}') && depth > 0) --depth;
-        if (depth > kMaxNesting) {
-          error = "lists nest deeper than " + std::to_string(kMaxNesting) + " levels";
+        if (line[i] == '[') ++depth;
+        if (line[i] == ']' && depth > 0) --depth;
+        // Brackets group words; braces only count towards the nesting limit.
+        if (line[i] == '[' || line[i] == '{') ++nesting;
+        if ((line[i] == ']' || line[i] == '}') && nesting > 0) --nesting;
+        if (nesting > kMaxNesting) {
+          error = "lists and objects nest deeper than " + std::to_string(kMaxNesting) + " levels";
           return false;
         }
         ++plain;
