@@ -673,7 +673,8 @@ bool Arithmetic(const Json& a, char op, const Json& b, Json& out, std::string& e
     const double x = a.get<double>(), y = b.get<double>();
     if (op == '/' && y == 0) return err = "division by zero", false;
     const double r = op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y;
-    const bool whole = a.is_number_integer() && b.is_number_integer() && op != '/';
+    // Whole numbers stay whole while a double holds them exactly; beyond, the result is a double.
+    const bool whole = a.is_number_integer() && b.is_number_integer() && op != '/' && std::fabs(r) <= 9007199254740992.0;
     out = whole ? Json(static_cast<long long>(r)) : Json(r);
     return true;
   }

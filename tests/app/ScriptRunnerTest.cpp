@@ -227,6 +227,8 @@ TEST_F(ScriptRunnerTest, HostileLinesEndWithTheirPlace) {
       {"a truncated character", "wait 0 # \xc3\n", -1, "check.txt:1: invalid UTF-8 at byte 10"},
       {"text doubled 34 times", doubling, 1, "check.txt:18: let s: the text would be longer than 1048576 bytes"},
       {"a huge build index", "load 99999999999\n", -1, "check.txt:1: load takes a build index"},
+      // Found by the script fuzz target: the product was converted to a 64-bit integer out of its range.
+      {"integers beyond 64 bits", "let n = 9000000000000000000 * 10\nexpect n ~= 9e19 +- 1e5\n", 0, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
