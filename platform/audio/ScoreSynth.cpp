@@ -77,24 +77,60 @@ Inst InstrumentOf(const std::string& name) {
   return name == "pad" ? kPad : name == "bass" ? kBass : name == "bell" ? kBell : kPluck;
 }
 
-// One note of an instrument at time t (seconds since its start) of a note lasting len seconds.
-float Voice(Inst inst, float f, float t, float len) {
-  const float ph = kTau * f * t;
-  if (inst == kPad) {
-    float a = std::min(1.0f, t / 0.5f) * (t > len ? std::exp(-(t - len) / 0.35f) : 1.0f);
-    return a * (0.55f * std::sin(ph) + 0.3f * std::sin(ph * 1.004f) + 0.12f * std::sin(2 * ph));
+// A sine and cosine that advance by a fixed phase step per sample: one rotation instead of a
+// sin() call per sample (in double, so the circle holds over the longest note).
+struct Phasor {
+  double c = 1, s = 0, dc, ds;
+  explicit Phasor(double step) : dc(std::cos(step)), ds(std::sin(step)) {}
+  void Next() {
+    const double nc = c * dc - s * ds;
+    s = s * dc + c * ds;
+    c = nc;
   }
-  if (inst == kBass) {
-    float a = std::min(1.0f, t / 0.01f) * std::exp(-1.2f * t) * (t > len ? std::exp(-(t - len) / 0.06f) : 1.0f);
-    return a * (std::sin(ph) + 0.3f * std::sin(2 * ph));
+};
+
+// An exponential decay exp(-rate * t) advanced by one sample at a time.
+struct Decay {
+  double v = 1, k;
+  Decay(double rate, double sampleRate) : k(std::exp(-rate / sampleRate)) {}
+  void Next() { v *= k; }
+};
+
+// Adds one tone of an instrument (frequency f, written length len seconds, its tail after) to
+// out from sample `start` on, wrapping at the end of the loop.
+void AddTone(Inst inst, float f, float len, float gain, float rate, size_t start, size_t count, std::vector<float>& out) {
+  const size_t total = out.size();
+  const double step = static_cast<double>(kTau) * f / rate;
+  Phasor p(step), p2(step * 1.004);  // the pad's slightly detuned second partial
+  Decay body(inst == kBass ? 1.2 : inst == kBell ? 2.2 : inst == kPluck ? 6.0 : 0.0, rate);
+  Decay index(3.0, rate);  // the bell's modulation fades
+  Decay release(inst == kPad ? 1 / 0.35 : 1 / 0.06, rate);
+  const auto written = static_cast<size_t>(len * rate);
+  const float attack = inst == kPad ? 0.5f : inst == kBass ? 0.01f : inst == kBell ? 0.004f : 0.003f;
+  for (size_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / rate;
+    const double s1 = p.s, s2 = 2 * p.s * p.c;  // sin(ph), sin(2 ph)
+    double a = std::min(1.0f, t / attack), x;
+    if (inst == kPad) {
+      if (i > written) a *= release.v;
+      x = 0.55 * s1 + 0.3 * p2.s + 0.12 * s2;
+    } else if (inst == kBass) {
+      a *= body.v * (i > written ? release.v : 1.0);
+      x = s1 + 0.3 * s2;
+    } else if (inst == kBell) {
+      a *= body.v;
+      x = std::sin(static_cast<double>(i) * step + 1.1 * index.v * s2);
+    } else {
+      a *= body.v;
+      x = s1 + 0.25 * s1 * (3 - 4 * s1 * s1);  // sin(ph) + 0.25 sin(3 ph)
+    }
+    out[(start + i) % total] += gain * static_cast<float>(a * x);
+    p.Next();
+    p2.Next();
+    body.Next();
+    index.Next();
+    if (i > written) release.Next();
   }
-  if (inst == kBell) {
-    float a = std::min(1.0f, t / 0.004f) * std::exp(-2.2f * t);
-    return a * std::sin(ph + 1.1f * std::exp(-3.0f * t) * std::sin(2 * ph));
-  }
-  // pluck
-  float a = std::min(1.0f, t / 0.003f) * std::exp(-6.0f * t);
-  return a * (std::sin(ph) + 0.25f * std::sin(3 * ph));
 }
 
 // Seconds a note of the instrument sounds after its written end.
@@ -191,11 +227,7 @@ std::shared_ptr<AudioClip> SynthesizeScore(const Score& score, const std::string
       const auto start = static_cast<size_t>(n.beat * beatSeconds * r);
       const auto count = static_cast<size_t>((len + tail) * r);
       const float gain = v.volume / std::sqrt(static_cast<float>(std::max<size_t>(1, n.frequencies.size())));
-      for (float f : n.frequencies)
-        for (size_t i = 0; i < count; ++i) {
-          const float t = static_cast<float>(i) / r;
-          clip->samples[(start + i) % total] += gain * Voice(inst, f, t, len);
-        }
+      for (float f : n.frequencies) AddTone(inst, f, len, gain, r, start, count, clip->samples);
     }
   }
   float peak = 0;
