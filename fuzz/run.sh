@@ -9,6 +9,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-5}"
 build_dir="${2:-$here/build/fuzz}"
+mkdir -p "$build_dir"
+build_dir="$(cd "$build_dir" && pwd)"  # the fuzzers run from inside it
 targets=(save_record preferences scene_file score script)
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is missing; scripts/bootstrap installs it" >&2
@@ -30,8 +32,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 for target in "${targets[@]}"; do
   work="$build_dir/fuzz/corpus-$target"
   mkdir -p "$work"
-  (cd "$build_dir/fuzz" && "./fuzz_$target" "$work" "$here/fuzz/corpus/$target" -max_total_time="$seconds" \
-     -print_final_stats=1 >"$build_dir/fuzz/$target.log" 2>&1; echo $? >"$build_dir/fuzz/$target.status") &
+  log="$build_dir/fuzz/$target.log"
+  ( (cd "$build_dir/fuzz" && "./fuzz_$target" "$work" "$here/fuzz/corpus/$target" -max_total_time="$seconds" \
+       -print_final_stats=1) >"$log" 2>&1
+    echo $? >"$build_dir/fuzz/$target.status") &
 done
 wait
 status=0
