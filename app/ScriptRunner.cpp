@@ -21,9 +21,11 @@ namespace pt {
 namespace {
 
 // Limits on what a script may build, so that no line can exhaust the stack or the memory:
-// how deep [lists] and {objects} nest, and how long a text may grow (by + in let and set).
+// how deep [lists] and {objects} nest, how long a text may grow (by + in let and set), and how
+// much text the let names may hold together.
 constexpr int kMaxNesting = 64;
 constexpr size_t kMaxTextBytes = 1u << 20;
+constexpr size_t kMaxHeldTextBytes = 16u << 20;  // by all let names together
 
 // Regular expressions are matched in time linear in the text (no backtracking), with a bound
 // on the memory a pattern may take.
@@ -1051,7 +1053,15 @@ bool ScriptRunner::Run(Engine& engine, const Command& c) {
       if (!Evaluate(engine, vars_, c.value, v, error)) {
         Fail(engine, c, (c.op == Op::Set ? "set " : "let ") + c.target + ": " + error);
       } else if (c.op == Op::Let) {
-        vars_[c.target] = v;
+        // Each text is bounded, and so is what all the let names hold together.
+        size_t held = v.is_string() ? v.get_ref<const std::string&>().size() : 0;
+        for (const auto& [name, value] : vars_)
+          if (name != c.target && value.is_string()) held += value.get_ref<const std::string&>().size();
+        if (held > kMaxHeldTextBytes)
+          Fail(engine, c, "let " + c.target + ": the let names would hold more than " + std::to_string(kMaxHeldTextBytes) +
+                              " bytes of text");
+        else
+          vars_[c.target] = v;
       } else if (!WritePath(engine, files_[c.file], c.target, v, error)) {
         Fail(engine, c, "set " + c.target + ": " + error);
       }

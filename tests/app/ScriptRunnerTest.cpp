@@ -209,6 +209,10 @@ TEST_F(ScriptRunnerTest, TheFirstFailingCheckEndsTheRunWithItsLine) {
 TEST_F(ScriptRunnerTest, HostileLinesEndWithTheirPlace) {
   std::string doubling = "set Label.Text.text \"" + std::string(32, 'a') + "\"\nlet s = Label.Text.text\n";
   for (int i = 0; i < 34; ++i) doubling += "let s = s + s\n";
+  // Texts within the bound, each under its own name: together beyond what the let names may hold.
+  std::string hoard = doubling.substr(0, doubling.find("let s = s + s"));
+  for (int i = 0; i < 15; ++i) hoard += "let s = s + s\n";  // 1 MiB
+  for (int i = 0; i < 17; ++i) hoard += "let s" + std::to_string(i) + " = s\n";
   struct Case {
     const char* what;
     std::string script;
@@ -226,6 +230,7 @@ TEST_F(ScriptRunnerTest, HostileLinesEndWithTheirPlace) {
       {"a byte 0xFF", "wait 0\nexpect Label.Text.text == \"\xff\"\n", -1, "check.txt:2: invalid UTF-8 at byte 28"},
       {"a truncated character", "wait 0 # \xc3\n", -1, "check.txt:1: invalid UTF-8 at byte 10"},
       {"text doubled 34 times", doubling, 1, "check.txt:18: let s: the text would be longer than 1048576 bytes"},
+      {"texts hoarded under many names", hoard, 1, "check.txt:33: let s15: the let names would hold more than 16777216 bytes"},
       {"a huge build index", "load 99999999999\n", -1, "check.txt:1: load takes a build index"},
       // Found by the script fuzz target: the product was converted to a 64-bit integer out of its range.
       {"integers beyond 64 bits", "let n = 9000000000000000000 * 10\nexpect n ~= 9e19 +- 1e5\n", 0, ""},
