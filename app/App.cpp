@@ -40,7 +40,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "platform/services/ServicesModule.h"
 #include "platform/services/UiOverlayPresenter.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/core/SafeFile.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/RecordCodec.h"
 #include "platform/storage/StorageModule.h"
@@ -86,8 +86,8 @@ bool CheckDataDirectory(const std::string& dir, std::string& error) {
     error = "data directory " + dir + ": cannot be created" + (ec ? " (" + ec.message() + ")" : std::string());
     return false;
   }
-  const std::string probe = dir + "/.write-probe-" + std::to_string(::getpid());
-  int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  std::string probe = dir + "/.write-probe-XXXXXX";
+  int fd = ::mkostemp(probe.data(), O_CLOEXEC);  // a new file of its own: never through a link
   if (fd < 0) {
     error = "data directory " + dir + ": not writable (" + std::strerror(errno) + ")";
     return false;
@@ -197,12 +197,6 @@ int Run(const Options& opt, const char* argv0) {
   StorageSystem& storage = *systems.storage;
   AudioSystem* audio = systems.audio;
   RenderSystem* render = systems.render;
-  std::unique_ptr<WavWriter> wav;
-  if (!opt.audioOutPath.empty()) {
-    wav = WavWriter::Open(opt.audioOutPath, audio->SampleRate(), error);
-    if (!wav) return Fail(2, error);
-    audio->Recorder([w = wav.get()](const float* s, size_t n) { w->Append(s, n); });
-  }
   if (window) render->onResolutionRequest = [w = window.get()](int width, int height) { w->Resize(width, height); };
   // In a window the SDKs' overlays (test video, debugger, rating) are real screens; headless
   // and screenshot runs complete them at once.
@@ -266,8 +260,16 @@ int Run(const Options& opt, const char* argv0) {
     window->onEscape = [&] { pause.Toggle(engine); };
   }
 
+  // The outputs are opened once every input has been read and checked; they replace an old
+  // file only when the run completes (a refused or failed run leaves it as it was).
   FrameTrace trace;
   if (!opt.tracePath.empty() && !trace.Open(opt.tracePath, opt.traceFrom, opt.traceTo, error)) return Fail(2, error);
+  std::unique_ptr<WavWriter> wav;
+  if (!opt.audioOutPath.empty()) {
+    wav = WavWriter::Open(opt.audioOutPath, audio->SampleRate(), error);
+    if (!wav) return Fail(2, error);
+    audio->Recorder([w = wav.get()](const float* s, size_t n) { w->Append(s, n); });
+  }
   long long forcedSaves = 0;
   double nextForcedSave = opt.saveEvery;
   RunReport report;
@@ -322,10 +324,12 @@ int Run(const Options& opt, const char* argv0) {
   // Closing the window is the desktop's way of leaving the app: it loses focus first, which
   // is one of the progress record's save points.
   if (window && !screenshot && engine.Focused()) engine.SetFocus(false);
+  // The recording and the trace are complete (also when a script's check failed: they show how).
   if (wav) {
     audio->Recorder(nullptr);
-    if (!wav->Close(error)) return Fail(1, error);
+    if (!wav->Close(error)) return Fail(2, error);
   }
+  if (!trace.Close(error)) return Fail(2, error);
   if (script && script->Status() != 0) return Fail(1, script->Message());
   if (script && !script->Finished()) return Fail(1, script->CurrentPlace() + ": the run ended before the script did");
   levelFigures.Finish(report);
@@ -337,7 +341,7 @@ int Run(const Options& opt, const char* argv0) {
   report.triangles = render->renderer().LastFrame().triangles;
   if (screenshot) {
     if (report.frames == 0) return Fail(2, "--screenshot: no frame was drawn (--frames 0)");
-    if (!render->CaptureNow(opt.screenshotPath, error)) return Fail(1, "--screenshot: " + error);
+    if (!render->CaptureNow(opt.screenshotPath, error)) return Fail(2, "--screenshot: " + error);
   }
   if (!opt.reportPath.empty() && !report.Write(opt.reportPath, error)) return Fail(2, error);
   return 0;

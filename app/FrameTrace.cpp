@@ -1,7 +1,6 @@
 #include "app/FrameTrace.h"
 
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <vector>
 
 #include "platform/physics/Rigidbody.h"
@@ -25,14 +24,9 @@ struct Digest {
 
 }  // namespace
 
-FrameTrace::~FrameTrace() {
-  if (file_) std::fclose(file_);
-}
-
 bool FrameTrace::Open(const std::string& path, long long from, long long to, std::string& error) {
-  file_ = std::fopen(path.c_str(), "w");
-  if (!file_) {
-    error = "--trace: cannot write " + path + " (" + std::strerror(errno) + ")";
+  if (!file_.Open(path, error)) {
+    error = "--trace: " + error;
     return false;
   }
   detailFrom_ = from;
@@ -40,8 +34,14 @@ bool FrameTrace::Open(const std::string& path, long long from, long long to, std
   return true;
 }
 
+bool FrameTrace::Close(std::string& error) {
+  if (!file_.IsOpen() || file_.Commit(error)) return true;
+  error = "--trace: " + error;
+  return false;
+}
+
 void FrameTrace::AfterFrame(Engine& engine, long long frame) {
-  if (!file_) return;
+  if (!file_.IsOpen()) return;
   const bool detail = frame >= detailFrom_ && frame <= detailTo_;
   Digest all;
   size_t objects = 0;
@@ -56,16 +56,17 @@ void FrameTrace::AfterFrame(Engine& engine, long long frame) {
       const float values[10] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z};
       for (float f : values) all.Add(f);
       if (detail) {
-        std::fprintf(file_, "  %s", o->Name().c_str());
-        for (float f : values) std::fprintf(file_, " %a", static_cast<double>(f));
-        std::fputc('\n', file_);
+        std::string line = "  " + o->Name();
+        char buf[32];
+        for (float f : values) line.append(buf, static_cast<size_t>(std::snprintf(buf, sizeof buf, " %a", static_cast<double>(f))));
+        file_.Write(line + "\n");
       }
     }
   }
   double t = engine.clock().Time();
-  std::fprintf(file_, "%lld %s t=%a objects=%zu digest=%016llx\n", frame,
-               engine.scenes().ActiveSceneName().c_str(), t, objects,
-               static_cast<unsigned long long>(all.h));
+  char buf[96];
+  std::snprintf(buf, sizeof buf, " t=%a objects=%zu digest=%016llx\n", t, objects, static_cast<unsigned long long>(all.h));
+  file_.Write(std::to_string(frame) + " " + engine.scenes().ActiveSceneName() + buf);
 }
 
 }  // namespace pt

@@ -4,8 +4,9 @@
 // of the same seed, e.g. on two architectures, can be compared frame by frame. Frames in the
 // detail range also list each object's values as exact hexadecimal floats, to find the object
 // and value where two runs part.
-#include <cstdio>
 #include <string>
+
+#include "platform/core/SafeFile.h"
 
 namespace pt {
 
@@ -13,14 +14,16 @@ class Engine;
 
 class FrameTrace {
  public:
-  ~FrameTrace();
   // Opens FILE for writing; detail frames are [detailFrom, detailTo] (none when from > to).
   bool Open(const std::string& path, long long detailFrom, long long detailTo, std::string& error);
   // After frame `frame` (0-based) has run.
   void AfterFrame(Engine& engine, long long frame);
+  // Completes the file at the end of the run (an unfinished run leaves an old one untouched);
+  // true when no trace was asked for.
+  bool Close(std::string& error);
 
  private:
-  std::FILE* file_ = nullptr;
+  OutputFile file_;
   long long detailFrom_ = 1, detailTo_ = 0;
 };
 

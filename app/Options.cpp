@@ -155,7 +155,8 @@ const std::vector<ExitStatusHelp>& ExitStatuses() {
       {2,
        "bad input",
        {"an unknown or malformed option", "bad scene data", "a malformed script line", "a malformed services config",
-        "a data directory or progress record that cannot be written", "a data directory another copy of the game is using"}},
+        "a data directory or progress record that cannot be written", "a data directory another copy of the game is using",
+        "an output file that could not be written whole"}},
   };
   return statuses;
 }

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
+#include "platform/core/SafeFile.h"
 #include "platform/data/Json.h"
 
 namespace pt {
@@ -80,14 +80,14 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
     e["renderedFrameMs"] = l.rendered ? e["frameCostMs"] : Json(nullptr);
     j["levels"].push_back(e);
   }
-  std::ofstream out(path);
-  if (!out) {
-    error = "--report: cannot write " + path;
+  OutputFile out;
+  if (!out.Open(path, error)) {
+    error = "--report: " + error;
     return false;
   }
-  out << j.dump(2) << "\n";
-  if (!out) {
-    error = "--report: cannot write " + path;
+  out.Write(j.dump(2) + "\n");
+  if (!out.Commit(error)) {
+    error = "--report: " + error;
     return false;
   }
   return true;

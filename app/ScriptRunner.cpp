@@ -1,14 +1,9 @@
-// GCC 12 sees a "maybe uninitialized" std::function inside <regex> at -O1 (a false positive in
-// the library's own code).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 #include "app/ScriptRunner.h"
+
+#include <re2/re2.h>
 
 #include <cmath>
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <utility>
 
@@ -24,6 +19,44 @@
 namespace pt {
 
 namespace {
+
+// Limits on what a script may build, so that no line can exhaust the stack or the memory:
+// how deep [lists] and {objects} nest, how long a text may grow (by + in let and set), and how
+// much text the let names may hold together.
+constexpr int kMaxNesting = 64;
+constexpr size_t kMaxTextBytes = 1u << 20;
+constexpr size_t kMaxHeldTextBytes = 16u << 20;  // by all let names together
+
+// Regular expressions are matched in time linear in the text (no backtracking), with a bound
+// on the memory a pattern may take.
+std::shared_ptr<RE2> CompileRegex(const std::string& pattern, std::string& err) {
+  RE2::Options o;
+  o.set_log_errors(false);
+  o.set_max_mem(8 << 20);
+  auto re = std::make_shared<RE2>(pattern, o);
+  if (!re->ok()) {
+    err = "bad regular expression: " + re->error();
+    return nullptr;
+  }
+  return re;
+}
+
+// The byte offset of the first byte that is not part of valid UTF-8 in s, or npos.
+size_t InvalidUtf8At(const std::string& s) {
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2) || (n == 4 && c > 0xF4)) return i;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return i;
+    const auto c1 = static_cast<unsigned char>(s[i + 1 < s.size() ? i + 1 : i]);
+    if ((n == 3 && c == 0xE0 && c1 < 0xA0) || (n == 3 && c == 0xED && c1 > 0x9F) || (n == 4 && c == 0xF0 && c1 < 0x90) ||
+        (n == 4 && c == 0xF4 && c1 > 0x8F))
+      return i;  // overlong forms, surrogates, beyond U+10FFFF
+    i += n;
+  }
+  return std::string::npos;
+}
 
 // A word of a script line; quoted is true when the whole word was one "quoted text".
 struct Word {
@@ -43,7 +76,7 @@ bool Tokens(const std::string& line, std::vector<Word>& out, std::string& error)
     if (i >= line.size() || line[i] == '#') break;
     Word w;
     const size_t from = i;
-    int quotes = 0, plain = 0, depth = 0;
+    int quotes = 0, plain = 0, depth = 0, nesting = 0;
     while (i < line.size() && (depth > 0 || !std::isspace(static_cast<unsigned char>(line[i])))) {
       if (line[i] == '"' && depth > 0) {  // a text inside a [list] stays JSON as written
         size_t end = i + 1;
@@ -78,6 +111,13 @@ bool Tokens(const std::string& line, std::vector<Word>& out, std::string& error)
       } else {
         if (line[i] == '[') ++depth;
         if (line[i] == ']' && depth > 0) --depth;
+        // Brackets group words; braces only count towards the nesting limit.
+        if (line[i] == '[' || line[i] == '{') ++nesting;
+        if ((line[i] == ']' || line[i] == '}') && nesting > 0) --nesting;
+        if (nesting > kMaxNesting) {
+          error = "lists and objects nest deeper than " + std::to_string(kMaxNesting) + " levels";
+          return false;
+        }
         ++plain;
         w.text += line[i++];
       }
@@ -186,7 +226,7 @@ struct Condition {
   std::string op;
   bool hasTolerance = false;
   std::string path;                    // exists / absent
-  std::shared_ptr<std::regex> regex;   // matches against a literal pattern
+  std::shared_ptr<RE2> regex;          // matches against a literal pattern
 };
 
 }  // namespace
@@ -337,12 +377,8 @@ bool ParseCondition(const std::vector<Word>& w, size_t from, size_t to, const st
       err = "matches takes a regular expression in quotes";
       return false;
     }
-    try {
-      c.regex = std::make_shared<std::regex>(c.right.terms[0].value.get<std::string>());
-    } catch (const std::regex_error& e) {
-      err = "bad regular expression: " + std::string(e.what());
-      return false;
-    }
+    c.regex = CompileRegex(c.right.terms[0].value.get<std::string>(), err);
+    if (!c.regex) return false;
   }
   return true;
 }
@@ -389,7 +425,7 @@ std::string Show(const Json& v) {
     for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + Show(v[i]);
     return s + "]";
   }
-  return v.dump();
+  return v.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 bool IsNumbers(const Json& v) {
@@ -639,7 +675,8 @@ bool Arithmetic(const Json& a, char op, const Json& b, Json& out, std::string& e
     const double x = a.get<double>(), y = b.get<double>();
     if (op == '/' && y == 0) return err = "division by zero", false;
     const double r = op == '+' ? x + y : op == '-' ? x - y : op == '*' ? x * y : x / y;
-    const bool whole = a.is_number_integer() && b.is_number_integer() && op != '/';
+    // Whole numbers stay whole while a double holds them exactly; beyond, the result is a double.
+    const bool whole = a.is_number_integer() && b.is_number_integer() && op != '/' && std::fabs(r) <= 9007199254740992.0;
     out = whole ? Json(static_cast<long long>(r)) : Json(r);
     return true;
   }
@@ -657,6 +694,8 @@ bool Arithmetic(const Json& a, char op, const Json& b, Json& out, std::string& e
     return true;
   }
   if (a.is_string() && b.is_string() && op == '+') {
+    if (a.get_ref<const std::string&>().size() + b.get_ref<const std::string&>().size() > kMaxTextBytes)
+      return err = "the text would be longer than " + std::to_string(kMaxTextBytes) + " bytes", false;
     out = a.get<std::string>() + b.get<std::string>();
     return true;
   }
@@ -711,7 +750,7 @@ bool Evaluate(Engine& engine, const std::map<std::string, Json>& vars, const Exp
   return true;
 }
 
-bool Holds(const Json& a, const std::string& op, const Json& b, double tol, const std::regex* re, std::string& err) {
+bool Holds(const Json& a, const std::string& op, const Json& b, double tol, const RE2* re, std::string& err) {
   if (op == "!contains" || op == "!matches") {
     const bool yes = Holds(a, op.substr(1), b, tol, re, err);
     return err.empty() && !yes;
@@ -730,13 +769,11 @@ bool Holds(const Json& a, const std::string& op, const Json& b, double tol, cons
   }
   if (op == "matches") {
     const std::string text = a.is_string() ? a.get<std::string>() : Show(a);
-    if (re) return std::regex_search(text, *re);
+    if (re) return RE2::PartialMatch(text, *re);
     if (!b.is_string()) return err = "matches takes a regular expression, not " + Show(b), false;
-    try {
-      return std::regex_search(text, std::regex(b.get<std::string>()));
-    } catch (const std::regex_error& e) {
-      return err = "bad regular expression " + Show(b) + ": " + e.what(), false;
-    }
+    std::shared_ptr<RE2> compiled = CompileRegex(b.get<std::string>(), err);
+    if (!compiled) return err = Show(b) + ": " + err, false;
+    return RE2::PartialMatch(text, *compiled);
   }
   if (!a.is_number() || !b.is_number()) return false;  // ordering only for numbers
   const double x = a.get<double>(), y = b.get<double>();
@@ -803,6 +840,8 @@ bool ScriptRunner::Add(const std::string& text, const std::string& file, std::st
       error = file + ":" + std::to_string(number) + ": " + m;
       return false;
     };
+    if (size_t at = InvalidUtf8At(line); at != std::string::npos)
+      return bad("invalid UTF-8 at byte " + std::to_string(at + 1) + " of the line");
     if (!Tokens(line, w, e)) return bad(e);
     if (w.empty()) continue;
     Command c;
@@ -833,8 +872,7 @@ bool ScriptRunner::Add(const std::string& text, const std::string& file, std::st
       if (n != 1 || !KeyByName(c.args[0], k)) return bad("key takes a key name (A-Z, 0-9, Space, Enter, Escape, F1-F12, ...)");
     } else if (verb == "load") {
       c.op = Op::Load;
-      float level = 0;
-      if (n != 1 || !Number(c.args[0], level) || level < 0 || level != std::floor(level))
+      if (n != 1 || !Number(c.args[0], c.x) || c.x < 0 || c.x > 1e6f || c.x != std::floor(c.x))
         return bad("load takes a build index: load N");
     } else if (verb == "set") {
       c.op = Op::Set;
@@ -998,7 +1036,7 @@ bool ScriptRunner::Run(Engine& engine, const Command& c) {
       return false;
     }
     case Op::Load: {
-      const int index = std::stoi(c.args[0]);
+      const int index = static_cast<int>(c.x);
       if (index >= static_cast<int>(engine.scenes().BuildList().size())) {
         Fail(engine, c, "the build list has no index " + c.args[0]);
         return true;
@@ -1015,7 +1053,15 @@ bool ScriptRunner::Run(Engine& engine, const Command& c) {
       if (!Evaluate(engine, vars_, c.value, v, error)) {
         Fail(engine, c, (c.op == Op::Set ? "set " : "let ") + c.target + ": " + error);
       } else if (c.op == Op::Let) {
-        vars_[c.target] = v;
+        // Each text is bounded, and so is what all the let names hold together.
+        size_t held = v.is_string() ? v.get_ref<const std::string&>().size() : 0;
+        for (const auto& [name, value] : vars_)
+          if (name != c.target && value.is_string()) held += value.get_ref<const std::string&>().size();
+        if (held > kMaxHeldTextBytes)
+          Fail(engine, c, "let " + c.target + ": the let names would hold more than " + std::to_string(kMaxHeldTextBytes) +
+                              " bytes of text");
+        else
+          vars_[c.target] = v;
       } else if (!WritePath(engine, files_[c.file], c.target, v, error)) {
         Fail(engine, c, "set " + c.target + ": " + error);
       }

@@ -1,7 +1,6 @@
 #include "app/WavWriter.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -15,26 +14,25 @@ void Put16(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
 }
+constexpr uint32_t kUnknownSize = 0xFFFFFFFFu;
 }  // namespace
 
 std::unique_ptr<WavWriter> WavWriter::Open(const std::string& path, int sampleRate, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "--audio-out: cannot create " + path + " (" + std::strerror(errno) + ")";
+  std::unique_ptr<WavWriter> w(new WavWriter(sampleRate));
+  if (!w->file_.Open(path, error)) {
+    error = "--audio-out: " + error;
     return nullptr;
   }
-  std::unique_ptr<WavWriter> w(new WavWriter(f, path, sampleRate));
-  w->Header(0);
+  uint8_t h[44];
+  w->Header(h, w->file_.Seekable() ? 0 : kUnknownSize);
+  w->file_.Write(h, sizeof h);
   return w;
 }
 
-WavWriter::~WavWriter() {
-  if (file_) std::fclose(file_);
-}
-
-void WavWriter::Header(uint32_t dataBytes) {
-  uint8_t h[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
-  Put32(h + 4, 36 + dataBytes);
+void WavWriter::Header(uint8_t (&h)[44], uint32_t dataBytes) const {
+  static const uint8_t start[16] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+  std::memcpy(h, start, sizeof start);
+  Put32(h + 4, dataBytes == kUnknownSize ? kUnknownSize : 36 + dataBytes);
   Put32(h + 16, 16);  // PCM format chunk
   Put16(h + 20, 1);
   Put16(h + 22, 1);   // mono
@@ -44,29 +42,28 @@ void WavWriter::Header(uint32_t dataBytes) {
   Put16(h + 34, 16);
   std::memcpy(h + 36, "data", 4);
   Put32(h + 40, dataBytes);
-  if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h) failed_ = true;
-  std::fseek(file_, 0, SEEK_END);
 }
 
 void WavWriter::Append(const float* samples, size_t n) {
-  if (!file_ || failed_) return;
   std::vector<uint8_t> bytes(n * 2);
   for (size_t i = 0; i < n; ++i) {
     float x = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
     Put16(bytes.data() + 2 * i, static_cast<uint16_t>(static_cast<int16_t>(std::lround(x * 32767))));
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+  file_.Write(bytes.data(), bytes.size());
   samples_ += n;
 }
 
 bool WavWriter::Close(std::string& error) {
-  if (!file_) return true;
-  // A WAV's sizes are 32-bit: a recording stops growing its header past 4 GB.
-  Header(static_cast<uint32_t>(std::min<uint64_t>(samples_ * 2, 0xFFFFFFD0u)));
-  bool ok = !failed_ && std::fclose(file_) == 0;
-  file_ = nullptr;
-  if (!ok) error = "--audio-out: cannot write " + path_;
-  return ok;
+  if (file_.Seekable()) {
+    // A WAV's sizes are 32-bit: a recording stops growing its header past 4 GB.
+    uint8_t h[44];
+    Header(h, static_cast<uint32_t>(std::min<uint64_t>(samples_ * 2, 0xFFFFFFD0u)));
+    file_.WriteAt(0, h, sizeof h);
+  }
+  if (file_.Commit(error)) return true;
+  error = "--audio-out: " + error;
+  return false;
 }
 
 }  // namespace pt

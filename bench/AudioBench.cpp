@@ -42,5 +42,21 @@ void BM_SynthesizeMusic(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond);
 
+// The longest start-up a score may ask for: notes sounding 3520 s together, just within the
+// reader's bound (400 four-tone bell chords of a beat at 300 beats a minute).
+void BM_SynthesizeScoreAtTheBound(benchmark::State& state) {
+  std::string line;
+  for (int i = 0; i < 400; ++i) line += std::string(i ? " " : "") + "C4+E4+G4+C5:1";
+  const std::string text = R"({"tempo": 300, "loopBeats": 400, "voices": [{"instrument": "bell", "notes": ")" + line + "\"}]}";
+  Score score;
+  std::string error;
+  if (!ParseScore(text, "bound.json", score, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(SynthesizeScore(score, "Music", 22050));
+}
+BENCHMARK(BM_SynthesizeScoreAtTheBound)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace pt

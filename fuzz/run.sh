@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# and runs each for SECONDS (default 5), starting from its seed corpus in fuzz/corpus/<target>.
+# and runs each for SECONDS (default 5), all at once (one core each), starting from its seed
+# corpus in fuzz/corpus/<target>.
 # New inputs go to a scratch corpus in the build folder; the seeds are never changed. A crash
 # stops the run with the input saved as <build>/fuzz/crash-*.
 # Usage: fuzz/run.sh [SECONDS] [BUILD_DIR]
@@ -8,7 +9,9 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-5}"
 build_dir="${2:-$here/build/fuzz}"
-targets=(save_record preferences scene_file score)
+mkdir -p "$build_dir"
+build_dir="$(cd "$build_dir" && pwd)"  # the fuzzers run from inside it
+targets=(save_record preferences scene_file score script)
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is missing; scripts/bootstrap installs it" >&2
   exit 1
@@ -25,13 +28,20 @@ if ! cmake --build "$build_dir" -j"${PT_JOBS:-$(nproc 2>/dev/null || echo 2)}" -
 fi
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-status=0
+# The targets run side by side, one core each, so the whole run takes SECONDS (plus the build).
 for target in "${targets[@]}"; do
   work="$build_dir/fuzz/corpus-$target"
   mkdir -p "$work"
   log="$build_dir/fuzz/$target.log"
-  if (cd "$build_dir/fuzz" && "./fuzz_$target" "$work" "$here/fuzz/corpus/$target" -max_total_time="$seconds" \
-        -print_final_stats=1) >"$log" 2>&1; then
+  ( (cd "$build_dir/fuzz" && "./fuzz_$target" "$work" "$here/fuzz/corpus/$target" -max_total_time="$seconds" \
+       -print_final_stats=1) >"$log" 2>&1
+    echo $? >"$build_dir/fuzz/$target.status") &
+done
+wait
+status=0
+for target in "${targets[@]}"; do
+  log="$build_dir/fuzz/$target.log"
+  if [[ "$(cat "$build_dir/fuzz/$target.status")" == 0 ]]; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')"
     echo "fuzz $target: $runs runs in ${seconds} s, no crash"
   else

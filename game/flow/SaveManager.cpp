@@ -20,7 +20,7 @@ void SaveManager::Reflect(Fields<SaveManager>& f) {
 
 std::string SaveManager::VersionKey() {
   StorageSystem* s = StorageSystem::Find();
-  return "Test_" + (s ? s->AppVersion() : std::string(StorageSystem::kDefaultAppVersion));
+  return kVersionKeyPrefix + (s ? s->AppVersion() : std::string(StorageSystem::kDefaultAppVersion));
 }
 
 void SaveManager::OnCreate() {
@@ -44,9 +44,12 @@ void SaveManager::Load() {
   }
   const std::string key = VersionKey();
   if (!prefs.HasKey(key)) {
-    // A damaged preference file says nothing about the version: the record is kept rather
-    // than lost with it (it loads field by field, so an older record is still usable).
-    if (saves.Exists(kRecordId) && !prefs.WasUnreadable()) saves.Delete(kRecordId);
+    // Only a readable store holding another version's marker shows that the record belongs to
+    // another version. A store that is missing, was damaged (and moved aside) or could not be
+    // written since (a full disk) says nothing about the version, on this start or any later
+    // one: the record is kept rather than lost with it (it loads field by field, so an older
+    // record is still usable).
+    if (saves.Exists(kRecordId) && prefs.HasKeyStartingWith(kVersionKeyPrefix)) saves.Delete(kRecordId);
     prefs.DeleteAll();
     prefs.SetInt(key, 1);
   }

@@ -38,6 +38,7 @@ class SaveManager : public Component {
   static constexpr const char* kNotSavedNotice = "Progress not saved! Retrying...";
   // The record's identifier and the version key of this build.
   static constexpr const char* kRecordId = "Data";
+  static constexpr const char* kVersionKeyPrefix = "Test_";  // followed by the app version
   static std::string VersionKey();
 
   void OnCreate() override;

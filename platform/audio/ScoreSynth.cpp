@@ -2,15 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
+
+#include "platform/core/AssetReader.h"
 
 namespace pt {
 namespace {
 
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+// Bounds on what a score may ask of the synthesiser at start-up: the file, the notes, and the
+// seconds of sound the notes make together (chord tones and fading tails counted), which is
+// what synthesis time grows with. The game's own loop holds 100 notes and about 420 s.
+constexpr size_t kMaxScoreBytes = 1u << 20;
+constexpr size_t kMaxScoreNotes = 4096;
+constexpr double kMaxSoundingSeconds = 3600;
 const char* const kInstruments[] = {"pad", "bass", "bell", "pluck"};
 
 // "C4" -> 261.6 Hz; sharps '#', flats 'b'; octaves 0 to 8. Negative when malformed.
@@ -70,24 +77,60 @@ Inst InstrumentOf(const std::string& name) {
   return name == "pad" ? kPad : name == "bass" ? kBass : name == "bell" ? kBell : kPluck;
 }
 
-// One note of an instrument at time t (seconds since its start) of a note lasting len seconds.
-float Voice(Inst inst, float f, float t, float len) {
-  const float ph = kTau * f * t;
-  if (inst == kPad) {
-    float a = std::min(1.0f, t / 0.5f) * (t > len ? std::exp(-(t - len) / 0.35f) : 1.0f);
-    return a * (0.55f * std::sin(ph) + 0.3f * std::sin(ph * 1.004f) + 0.12f * std::sin(2 * ph));
+// A sine and cosine that advance by a fixed phase step per sample: one rotation instead of a
+// sin() call per sample (in double, so the circle holds over the longest note).
+struct Phasor {
+  double c = 1, s = 0, dc, ds;
+  explicit Phasor(double step) : dc(std::cos(step)), ds(std::sin(step)) {}
+  void Next() {
+    const double nc = c * dc - s * ds;
+    s = s * dc + c * ds;
+    c = nc;
   }
-  if (inst == kBass) {
-    float a = std::min(1.0f, t / 0.01f) * std::exp(-1.2f * t) * (t > len ? std::exp(-(t - len) / 0.06f) : 1.0f);
-    return a * (std::sin(ph) + 0.3f * std::sin(2 * ph));
+};
+
+// An exponential decay exp(-rate * t) advanced by one sample at a time.
+struct Decay {
+  double v = 1, k;
+  Decay(double rate, double sampleRate) : k(std::exp(-rate / sampleRate)) {}
+  void Next() { v *= k; }
+};
+
+// Adds one tone of an instrument (frequency f, written length len seconds, its tail after) to
+// out from sample `start` on, wrapping at the end of the loop.
+void AddTone(Inst inst, float f, float len, float gain, float rate, size_t start, size_t count, std::vector<float>& out) {
+  const size_t total = out.size();
+  const double step = static_cast<double>(kTau) * f / rate;
+  Phasor p(step), p2(step * 1.004);  // the pad's slightly detuned second partial
+  Decay body(inst == kBass ? 1.2 : inst == kBell ? 2.2 : inst == kPluck ? 6.0 : 0.0, rate);
+  Decay index(3.0, rate);  // the bell's modulation fades
+  Decay release(inst == kPad ? 1 / 0.35 : 1 / 0.06, rate);
+  const auto written = static_cast<size_t>(len * rate);
+  const float attack = inst == kPad ? 0.5f : inst == kBass ? 0.01f : inst == kBell ? 0.004f : 0.003f;
+  for (size_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(i) / rate;
+    const double s1 = p.s, s2 = 2 * p.s * p.c;  // sin(ph), sin(2 ph)
+    double a = std::min(1.0f, t / attack), x;
+    if (inst == kPad) {
+      if (i > written) a *= release.v;
+      x = 0.55 * s1 + 0.3 * p2.s + 0.12 * s2;
+    } else if (inst == kBass) {
+      a *= body.v * (i > written ? release.v : 1.0);
+      x = s1 + 0.3 * s2;
+    } else if (inst == kBell) {
+      a *= body.v;
+      x = std::sin(static_cast<double>(i) * step + 1.1 * index.v * s2);
+    } else {
+      a *= body.v;
+      x = s1 + 0.25 * s1 * (3 - 4 * s1 * s1);  // sin(ph) + 0.25 sin(3 ph)
+    }
+    out[(start + i) % total] += gain * static_cast<float>(a * x);
+    p.Next();
+    p2.Next();
+    body.Next();
+    index.Next();
+    if (i > written) release.Next();
   }
-  if (inst == kBell) {
-    float a = std::min(1.0f, t / 0.004f) * std::exp(-2.2f * t);
-    return a * std::sin(ph + 1.1f * std::exp(-3.0f * t) * std::sin(2 * ph));
-  }
-  // pluck
-  float a = std::min(1.0f, t / 0.003f) * std::exp(-6.0f * t);
-  return a * (std::sin(ph) + 0.25f * std::sin(3 * ph));
 }
 
 // Seconds a note of the instrument sounds after its written end.
@@ -117,12 +160,15 @@ bool ParseScore(const std::string& text, const std::string& file, Score& out, st
   s.loopBeats = j["loopBeats"].get<float>();
   if (!j.contains("voices") || !j["voices"].is_array() || j["voices"].empty())
     return fail("voices", "expected a non-empty list");
+  size_t notes = 0;
+  double sounding = 0;
   for (size_t i = 0; i < j["voices"].size(); ++i) {
     const auto& jv = j["voices"][i];
     const std::string at = "voices[" + std::to_string(i) + "]";
     if (!jv.is_object()) return fail(at, "expected an object");
     ScoreVoice v;
-    v.name = jv.value("name", at);
+    if (jv.contains("name") && !jv["name"].is_string()) return fail(at + ".name", "expected a text");
+    v.name = jv.contains("name") ? jv["name"].get<std::string>() : at;
     v.instrument = jv.contains("instrument") && jv["instrument"].is_string() ? jv["instrument"].get<std::string>() : "";
     if (std::find(std::begin(kInstruments), std::end(kInstruments), v.instrument) == std::end(kInstruments))
       return fail(at + ".instrument", "expected pad, bass, bell or pluck");
@@ -140,6 +186,17 @@ bool ParseScore(const std::string& text, const std::string& file, Score& out, st
       m << "the notes last " << total << " beats, the loop " << s.loopBeats;
       return fail(at + ".notes", m.str());
     }
+    notes += v.notes.size();
+    if (notes > kMaxScoreNotes)
+      return fail(at + ".notes", "more than " + std::to_string(kMaxScoreNotes) + " notes in the score");
+    const float beatSeconds = 60.0f / s.tempo, tail = Tail(InstrumentOf(v.instrument));
+    for (const ScoreNote& n : v.notes) sounding += (n.beats * beatSeconds + tail) * static_cast<double>(n.frequencies.size());
+    if (sounding > kMaxSoundingSeconds) {
+      std::ostringstream m;
+      m << "the notes sound for more than " << kMaxSoundingSeconds
+        << " s together (fading tails and chord tones counted), more than the synthesiser takes at start-up";
+      return fail(at + ".notes", m.str());
+    }
     s.voices.push_back(std::move(v));
   }
   out = std::move(s);
@@ -147,14 +204,10 @@ bool ParseScore(const std::string& text, const std::string& file, Score& out, st
 }
 
 bool LoadScore(const std::string& path, Score& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseScore(text.str(), path, out, error);
+  // Regular files only, opened without blocking, and no larger than a score needs to be.
+  std::string text;
+  if (!AssetReader::Current().Read(path, kMaxScoreBytes, text, error)) return false;
+  return ParseScore(text, path, out, error);
 }
 
 std::shared_ptr<AudioClip> SynthesizeScore(const Score& score, const std::string& name, int sampleRate) {
@@ -174,11 +227,7 @@ std::shared_ptr<AudioClip> SynthesizeScore(const Score& score, const std::string
       const auto start = static_cast<size_t>(n.beat * beatSeconds * r);
       const auto count = static_cast<size_t>((len + tail) * r);
       const float gain = v.volume / std::sqrt(static_cast<float>(std::max<size_t>(1, n.frequencies.size())));
-      for (float f : n.frequencies)
-        for (size_t i = 0; i < count; ++i) {
-          const float t = static_cast<float>(i) / r;
-          clip->samples[(start + i) % total] += gain * Voice(inst, f, t, len);
-        }
+      for (float f : n.frequencies) AddTone(inst, f, len, gain, r, start, count, clip->samples);
     }
   }
   float peak = 0;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
+#include "platform/core/SafeFile.h"
 #include "platform/render/RenderSystem.h"
 
 namespace pt {
@@ -32,9 +32,10 @@ void PerformanceSettings::SleepTimeout(int seconds) { Settings().sleepTimeout = 
 
 std::string PerformanceSettings::DeviceIdentifier() {
   // FNV-1a of the machine id, so the raw id never leaves the machine.
-  std::string id;
-  std::ifstream in("/etc/machine-id");
-  std::getline(in, id);
+  // A system file, so a link is followed; 33 bytes is its size (32 hex digits and a newline).
+  std::string id, error;
+  ReadWholeFile("/etc/machine-id", 64, id, error, true);
+  id = id.substr(0, id.find('\n'));
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : id) h = (h ^ c) * 1099511628211ull;
   char buf[32];

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraBrain.h"
 #include "platform/render/GlBackend.h"
@@ -89,11 +90,15 @@ bool RenderSystem::CaptureNow(const std::string& path, std::string& error) {
     error = "no frame to read (headless runs draw nothing)";
     return false;
   }
-  if (!stbi_write_png(path.c_str(), img.width, img.height, 4, img.pixels.data(), img.width * 4)) {
-    error = "cannot write " + path;
+  // Encoded in memory, then written as any output is: complete and checked, or not at all.
+  OutputFile out;
+  if (!out.Open(path, error)) return false;
+  auto put = [](void* f, void* data, int n) { static_cast<OutputFile*>(f)->Write(data, static_cast<size_t>(n)); };
+  if (!stbi_write_png_to_func(put, &out, img.width, img.height, 4, img.pixels.data(), img.width * 4)) {
+    error = path + ": the image could not be encoded";
     return false;
   }
-  return true;
+  return out.Commit(error);
 }
 
 std::shared_ptr<Material> RenderSystem::MaterialAsset(const std::string& key) const {

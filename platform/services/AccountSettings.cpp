@@ -5,7 +5,7 @@
 
 #include "platform/core/AssetReader.h"
 #include "platform/data/Json.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/core/SafeFile.h"
 
 namespace pt {
 namespace {

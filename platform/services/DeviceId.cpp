@@ -3,7 +3,7 @@
 #include <random>
 
 #include "platform/core/Log.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/core/SafeFile.h"
 
 namespace pt {
 namespace {

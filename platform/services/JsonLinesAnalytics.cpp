@@ -10,7 +10,7 @@
 
 #include "platform/services/LocalLog.h"
 #include "platform/data/Json.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/core/SafeFile.h"
 
 namespace pt {
 

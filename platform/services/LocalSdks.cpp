@@ -1,12 +1,14 @@
 #include "platform/services/LocalSdks.h"
 
-#include "platform/services/LocalLog.h"
+#include <sstream>
+#include <vector>
 
-#include <filesystem>
-#include <fstream>
+#include "platform/core/SafeFile.h"
+#include "platform/services/LocalLog.h"
 
 namespace pt {
 namespace {
+constexpr size_t kMaxQuotaBytes = 64;  // "declined" and a newline, with room to spare
 const char* EnvName(AttributionEnvironment e) { return e == AttributionEnvironment::Production ? "production" : "sandbox"; }
 }  // namespace
 
@@ -43,28 +45,29 @@ void LocalStoreReview::RequestReviewFlow(std::function<void(ReviewError, std::sh
 
 LocalStoreReview::LocalStoreReview(CallbackQueue& q, OverlayPresenter& p, std::string quotaPath)
     : queue_(q), presenter_(&p), quotaPath_(std::move(quotaPath)) {
-  if (quotaPath_.empty()) return;
-  std::ifstream in(quotaPath_);
-  std::string word;
-  if (in >> word) quotaState_ = word;
+  if (quotaPath_.empty() || KindOf(quotaPath_) == PathKind::Missing) return;
+  // One short word; anything else in its place (a FIFO, a directory, a huge file) is kept aside
+  // and the quota starts unused, as on a new device.
+  std::string text, error;
+  if (ReadWholeFile(quotaPath_, kMaxQuotaBytes, text, error)) {
+    std::istringstream in(text);
+    std::string word;
+    if (in >> word) quotaState_ = word;
+    return;
+  }
+  const std::string aside = MoveAside(quotaPath_);
+  log::Warning("review marker cannot be read (" + error + "); " +
+               (aside.empty() ? "it could not be moved aside" : "kept as " + aside) + "; the review quota starts unused");
 }
 
 void LocalStoreReview::WriteQuota(const std::string& state) {
   quotaState_ = state;
   if (quotaPath_.empty()) return;
-  // Written beside and renamed over, so a crash leaves the old word or the new one.
-  const std::string tmp = quotaPath_ + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    out << state << "\n";
-    if (!out) {
-      LogLocalService("store review", "cannot write " + tmp + ", the quota holds for this run only", LogLevel::Warning);
-      return;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(tmp, quotaPath_, ec);
-  if (ec) LogLocalService("store review", "cannot write " + quotaPath_ + " (" + ec.message() + ")", LogLevel::Warning);
+  // Replaced atomically through a temporary of its own, so a crash leaves the old word or the new one.
+  const std::string line = state + "\n";
+  std::string error;
+  if (!WriteFileAtomic(quotaPath_, std::vector<uint8_t>(line.begin(), line.end()), error))
+    LogLocalService("store review", "cannot write " + error + ", the quota holds for this run only", LogLevel::Warning);
 }
 
 void LocalStoreReview::LaunchReviewFlow(std::shared_ptr<ReviewInfo> ticket, std::function<void()> done) {

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "platform/core/Log.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/core/SafeFile.h"
 
 namespace pt {
 

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/core/SafeFile.h"
 #include "platform/storage/RecordCodec.h"
 
 namespace pt {
@@ -28,6 +28,12 @@ PreferenceStore::PreferenceStore(std::string path) : path_(std::move(path)) {
   log::Warning("preferences cannot be read (" + why + "); " +
                (aside.empty() ? "the file could not be moved aside" : "kept as " + aside) +
                "; starting with no preferences");
+}
+
+bool PreferenceStore::HasKeyStartingWith(std::string_view prefix) const {
+  for (const auto& f : entries_.Fields())
+    if (std::string_view(f.name).substr(0, prefix.size()) == prefix) return true;
+  return false;
 }
 
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {

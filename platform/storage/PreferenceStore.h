@@ -17,6 +17,8 @@ class PreferenceStore {
   explicit PreferenceStore(std::string path);
 
   bool HasKey(std::string_view key) const { return entries_.Has(key); }
+  // Whether any key starts with prefix.
+  bool HasKeyStartingWith(std::string_view prefix) const;
   int32_t GetInt(std::string_view key, int32_t fallback = 0) const { return entries_.GetInt(key, fallback); }
   void SetInt(std::string_view key, int32_t value);
   void DeleteKey(std::string_view key);

@@ -1,9 +1,10 @@
 #include "platform/storage/SaveGamePackage.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/core/Log.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/core/SafeFile.h"
 #include "platform/storage/RecordCodec.h"
 
 namespace pt {
@@ -32,6 +33,8 @@ bool SaveGamePackage::Replaceable(std::string_view id, std::string& error) const
   }
   PathKind k = KindOf(PathOf(id));
   if (k == PathKind::Missing || k == PathKind::Regular) return true;
+  struct stat target{};
+  if (k == PathKind::Symlink && ::stat(PathOf(id).c_str(), &target) == 0 && S_ISREG(target.st_mode)) return true;
   error = PathOf(id) + ": cannot be written: it is " + KindText(k);
   return false;
 }
@@ -42,7 +45,7 @@ LoadResult SaveGamePackage::Load(std::string_view id, SaveRecord& out) const {
   std::vector<uint8_t> bytes;
   std::string error;
   std::string why;
-  if (!ReadWholeFile(path, kRecordMaxEncodedBytes, bytes, error)) {
+  if (!ReadWholeFile(path, kRecordMaxEncodedBytes, bytes, error, true)) {
     why = error;
   } else {
     RecordStatus st = DecodeSaveRecord(bytes, out);
@@ -66,7 +69,7 @@ bool SaveGamePackage::Save(std::string_view id, const SaveRecord& record, std::s
   std::vector<uint8_t> bytes;
   if (!EncodeSaveRecord(record, bytes)) return fail("saved record '" + std::string(id) + "' breaks a format limit; not saved");
   std::string why;
-  if (!WriteFileAtomic(PathOf(id), bytes, why)) return fail("saved record '" + std::string(id) + "' not written: " + why);
+  if (!WriteFileAtomic(PathOf(id), bytes, why, true)) return fail("saved record '" + std::string(id) + "' not written: " + why);
   return true;
 }
 

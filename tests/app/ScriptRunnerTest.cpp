@@ -203,6 +203,53 @@ TEST_F(ScriptRunnerTest, TheFirstFailingCheckEndsTheRunWithItsLine) {
   }
 }
 
+// Hostile script lines end with a message naming their line, never with a crash, a hang or
+// memory exhausted: regular expressions match in linear time, nesting and texts are bounded,
+// bytes that are not UTF-8 are refused.
+TEST_F(ScriptRunnerTest, HostileLinesEndWithTheirPlace) {
+  std::string doubling = "set Label.Text.text \"" + std::string(32, 'a') + "\"\nlet s = Label.Text.text\n";
+  for (int i = 0; i < 34; ++i) doubling += "let s = s + s\n";
+  // Texts within the bound, each under its own name: together beyond what the let names may hold.
+  std::string hoard = doubling.substr(0, doubling.find("let s = s + s"));
+  for (int i = 0; i < 15; ++i) hoard += "let s = s + s\n";  // 1 MiB
+  for (int i = 0; i < 17; ++i) hoard += "let s" + std::to_string(i) + " = s\n";
+  struct Case {
+    const char* what;
+    std::string script;
+    int status;           // -1: refused when read
+    std::string message;  // the start of the error, or "" for none
+  } cases[] = {
+      {"a 16 KB text matched", "set Label.Text.text \"" + std::string(16384, 'a') + "\"\nexpect Label.Text.text matches \"^(a|b)*$\"\n", 0, ""},
+      {"nested repetition", "set Label.Text.text \"" + std::string(37, 'a') + "!\"\nexpect Label.Text.text !matches \"^(a+)+$\"\n", 0, ""},
+      {"a pattern in a value", "set Label.Text.text \"x(\"\nlet p = Label.Text.text\nexpect Label.Text.text matches p\n", 1,
+       "check.txt:3: \"x(\": bad regular expression"},
+      {"a deep list", "expect Label.Text.text == " + std::string(20000, '[') + std::string(20000, ']') + "\n", -1,
+       "check.txt:1: lists and objects nest deeper than 64 levels"},
+      {"a deep object", "expect Label.Text.text == " + [] { std::string o; for (int i = 0; i < 100; ++i) o += "{\"a\":"; return o + "1" + std::string(100, '}'); }() + "\n", -1,
+       "check.txt:1: lists and objects nest deeper than 64 levels"},
+      {"a byte 0xFF", "wait 0\nexpect Label.Text.text == \"\xff\"\n", -1, "check.txt:2: invalid UTF-8 at byte 28"},
+      {"a truncated character", "wait 0 # \xc3\n", -1, "check.txt:1: invalid UTF-8 at byte 10"},
+      {"text doubled 34 times", doubling, 1, "check.txt:18: let s: the text would be longer than 1048576 bytes"},
+      {"texts hoarded under many names", hoard, 1, "check.txt:33: let s15: the let names would hold more than 16777216 bytes"},
+      {"a huge build index", "load 99999999999\n", -1, "check.txt:1: load takes a build index"},
+      // Found by the script fuzz target: the product was converted to a 64-bit integer out of its range.
+      {"integers beyond 64 bits", "let n = 9000000000000000000 * 10\nexpect n ~= 9e19 +- 1e5\n", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    runner = ScriptRunner();
+    std::string error;
+    const bool read = runner.Parse(c.script, "check.txt", error);
+    ASSERT_EQ(read, c.status >= 0) << error;
+    if (!read) {
+      EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+      continue;
+    }
+    EXPECT_EQ(Play(c.script), c.status) << runner.Message();
+    EXPECT_EQ(runner.Message().rfind(c.message, 0), 0u) << runner.Message();
+  }
+}
+
 TEST(ScriptParse, MalformedLinesNameTheirPlace) {
   const FailureCase cases[] = {
       {"jump 1\n", "s.txt:1: unknown command \"jump\""},

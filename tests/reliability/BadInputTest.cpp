@@ -55,6 +55,7 @@ const std::vector<BadInput>& Cases() {
       {"value on the headless switch", "good", {"--headless=yes"}, {"--headless", "takes no value"}},
       {"zero save interval", "good", {"--save-every", "0"}, {"--save-every", "\"0\""}},
       {"music score that does not fill its loop", "bad_score", {}, {"music.json", "voices[0].notes", "7 beats", "loop 8"}},
+      {"music score field of the wrong type", "score_field_type", {}, {"music.json", "voices[0].name", "expected a text"}},
       {"recording without a file", "good", {"--audio-out"}, {"--audio-out", "needs a value"}},
       {"recording into a missing folder", "good", {"--audio-out", "/nonexistent/a.wav"}, {"--audio-out", "/nonexistent/a.wav"}},
       {"unknown quality", "good", {"--quality", "ultra"}, {"--quality", "\"ultra\""}},

@@ -5,6 +5,8 @@
 // open, no endless loop) with the expected status and at most one message line, and a good
 // record beside the odd file must still be there afterwards with its coins.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -154,8 +157,11 @@ class HostileFilesTest : public ::testing::Test {
                 StagedForOtherUser(PT_PLOWTOWN_BIN, false)};
       exe = kSetpriv;
     }
-    std::vector<std::string> args = {"--headless", "--mute", "--frames", "40", "--assets", assets,
-                                     "--data-dir", data.string(), "--save-every", "0.1"};
+    // A screenshot run draws offscreen: it cannot be headless.
+    const bool draws = std::find(extra.begin(), extra.end(), "--screenshot") != extra.end();
+    std::vector<std::string> args = {"--mute", "--frames", "40", "--assets", assets, "--data-dir", data.string(),
+                                     "--save-every", "0.1"};
+    if (!draws) args.insert(args.begin(), "--headless");
     args.insert(args.begin(), prefix.begin(), prefix.end());
     args.insert(args.end(), extra.begin(), extra.end());
     test::ChildProcess child;
@@ -230,6 +236,9 @@ const std::vector<FileCase>& FileCases() {
       // The lock file: kept aside and made anew; its contents do not matter.
       {".lock", Directory, 0, 1}, {".lock", Fifo, 0, 1}, {".lock", Symlink, 0, 1},
       {".lock", Empty, 0, 0}, {".lock", Huge, 0, 0}, {".lock", Unreadable, 0, 1},
+      // The review marker: kept aside, the review quota starts unused (an empty one is unused).
+      {"StoreReview", Directory, 0, 1}, {"StoreReview", Fifo, 0, 1}, {"StoreReview", Symlink, 0, 1},
+      {"StoreReview", Empty, 0, 0}, {"StoreReview", Huge, 0, 1}, {"StoreReview", Unreadable, 0, 1},
   };
   return cases;
 }
@@ -278,8 +287,28 @@ TEST_F(HostileFilesTest, UnreadableDataFiles) {
   }
 }
 
-// The services config in an asset folder that links everything else to the real assets.
-TEST_F(HostileFilesTest, ServicesConfigOfEachOddKind) {
+// An asset folder that links everything to the real assets but `file`, whose folder is real
+// (its other files linked), so that the test can put anything in its place.
+fs::path AssetsWithOwn(const fs::path& root, const std::string& file) {
+  const fs::path assets = root / ("assets-" + fs::path(file).parent_path().string());
+  const fs::path own = fs::path(file).parent_path();
+  fs::create_directories(assets / own);
+  // Copies rather than links where another user runs the game: it may not enter the checkout.
+  const bool copy = ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0;
+  auto add = [&](const fs::path& from, const fs::path& to) {
+    if (copy) fs::copy(from, to, fs::copy_options::recursive);
+    else fs::create_symlink(from, to);
+  };
+  for (const auto& e : fs::directory_iterator(PT_SOURCE_DIR "/assets"))
+    if (e.path().filename() != own) add(e.path(), assets / e.path().filename());
+  for (const auto& e : fs::directory_iterator(fs::path(PT_SOURCE_DIR "/assets") / own))
+    if (e.path().filename() != fs::path(file).filename()) add(e.path(), assets / own / e.path().filename());
+  return assets;
+}
+
+// The services config and the music score, each replaced by something odd: status 2 and one
+// line naming the file, never a hang (a FIFO is not waited on) or a read of a huge file.
+TEST_F(HostileFilesTest, AssetFilesOfEachOddKind) {
   struct Case {
     Odd odd;
     int status;
@@ -291,33 +320,181 @@ TEST_F(HostileFilesTest, ServicesConfigOfEachOddKind) {
       {Odd::Empty, 2, 1, "not a JSON object"},    {Odd::Huge, 2, 1, "larger than"},
       {Odd::Unreadable, 2, 1, "cannot open"},
   };
-  const fs::path assets = root / "assets";
-  fs::create_directories(assets);
-  // Copies rather than links where another user runs the game: it may not enter the checkout.
-  const bool copy = CanRunAsOtherUser() && ::geteuid() == 0;
-  for (const auto& e : fs::directory_iterator(PT_SOURCE_DIR "/assets")) {
-    if (e.path().filename() == "config") continue;
-    if (copy) fs::copy(e.path(), assets / e.path().filename(), fs::copy_options::recursive);
-    else fs::create_symlink(e.path(), assets / e.path().filename());
-  }
-  fs::create_directories(assets / "config");
-  const fs::path config = assets / "config" / "services.json";
   int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(OddName(c.odd));
-    const bool unreadable = c.odd == Odd::Unreadable;
-    if (unreadable && !CanRunAsOtherUser()) continue;  // root reads it anyway
-    const fs::path data = root / ("s" + std::to_string(++n));
-    WriteGood(data, GoodRecord());
-    MakeOdd(config, c.odd);
-    if (unreadable) HandToOtherUser(data);
-    Expect(Run(data, {}, assets.string(), unreadable), c.status, c.lines, {config.string(), c.names});
-    EXPECT_EQ(Stored(data).GetInt("coinCount"), kGoodCoins);
+  for (const char* file : {"config/services.json", "audio/music.json"}) {
+    const fs::path assets = AssetsWithOwn(root, file);
+    const fs::path path = assets / file;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(file) + " as " + OddName(c.odd));
+      const bool unreadable = c.odd == Odd::Unreadable;
+      if (unreadable && !CanRunAsOtherUser()) continue;  // root reads it anyway
+      const fs::path data = root / ("s" + std::to_string(++n));
+      WriteGood(data, GoodRecord());
+      MakeOdd(path, c.odd);
+      if (unreadable) HandToOtherUser(data);
+      Expect(Run(data, {}, assets.string(), unreadable), c.status, c.lines, {path.string(), c.names});
+      EXPECT_EQ(Stored(data).GetInt("coinCount"), kGoodCoins);
+    }
+    // A link to the sound file is fine.
+    fs::remove(path);
+    fs::create_symlink(fs::path(PT_SOURCE_DIR "/assets") / file, path);
+    Expect(Run(root / ("linked" + std::to_string(++n)), {}, assets.string()), 0, 0);
   }
-  // A link to a sound config is fine.
-  fs::remove(config);
-  fs::create_symlink(PT_SOURCE_DIR "/assets/config/services.json", config);
-  Expect(Run(root / "linked", {}, assets.string()), 0, 0);
+}
+
+// A valid score beyond what the synthesiser takes at start-up (it used to take a minute for a
+// 1 MB score) is refused at once, naming the file and the bound.
+TEST_F(HostileFilesTest, ScoreBeyondTheSynthesisBound) {
+  const fs::path assets = AssetsWithOwn(root, "audio/music.json");
+  std::string line;
+  for (int i = 0; i < 2500; ++i) line += std::string(i ? " " : "") + "C4:0.125";
+  const std::string voice = R"({"instrument": "bass", "notes": ")" + line + "\"}";
+  std::ofstream(assets / "audio/music.json") << R"({"tempo": 300, "loopBeats": 312.5, "voices": [)" << voice << ","
+                                             << voice << "]}";
+  Expect(Run(root / "data", {}, assets.string()), 2, 1, {"music.json", "voices[1].notes", "more than 4096 notes"});
+}
+
+// A player who keeps the record elsewhere through a link keeps it there: it is read through the
+// link, and saves replace the link's target (through a temporary in the target's folder), the
+// link staying a link.
+TEST_F(HostileFilesTest, RecordKeptElsewhereThroughALink) {
+  const fs::path data = root / "data", elsewhere = root / "synced";
+  WriteGood(elsewhere, GoodRecord());
+  WriteGood(data, GoodRecord(0));
+  fs::remove(data / "Data");
+  fs::create_symlink(elsewhere / "Data", data / "Data");
+  Expect(Run(data, {}), 0, 0);
+  EXPECT_EQ(fs::symlink_status(data / "Data").type(), fs::file_type::symlink) << "still a link";
+  EXPECT_FALSE(fs::exists(data / "Data.bad"));
+  EXPECT_GT(Stored(elsewhere).GetInt("coinCount"), kGoodCoins) << "the saves reached the target";
+  EXPECT_TRUE(Stored(elsewhere).GetBool("allTollsUnlocked"));
+  for (const auto& e : fs::directory_iterator(elsewhere))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+// Every output a run is asked for fails loudly (status 2, one line naming the option and the
+// path) when it cannot be written completely, and replaces an old file only when complete.
+TEST_F(HostileFilesTest, OutputsThatCannotBeWritten) {
+  fs::create_directories(root / "a-directory");
+  ASSERT_EQ(::mkfifo((root / "unread-fifo").c_str(), 0644), 0);
+  struct Target {
+    const char* what;
+    std::string path;
+    const char* names;
+  } targets[] = {
+      {"a full device", "/dev/full", "No space left on device"},
+      {"a directory", (root / "a-directory").string(), "a directory"},
+      {"a FIFO nobody reads", (root / "unread-fifo").string(), "nobody reads"},
+      {"a missing folder", (root / "no-such-folder" / "out").string(), "no-such-folder"},
+  };
+  const std::vector<std::vector<std::string>> options = {
+      {"--report"}, {"--trace"}, {"--audio-out"}, {"--windowed", "90x160", "--screenshot"}};
+  int n = 0;
+  for (const auto& option : options) {
+    for (const Target& t : targets) {
+      const std::string& flag = option.back();
+      SCOPED_TRACE(flag + " to " + t.what);
+      std::vector<std::string> args = option;
+      args.push_back(t.path);
+      Expect(Run(root / ("data" + std::to_string(++n)), args), 2, 1, {flag, t.path, t.names});
+    }
+  }
+}
+
+// A run refused for bad input leaves the old outputs as they were (it used to cut an old
+// recording down to its header); a completed run replaces them, through a link too.
+TEST_F(HostileFilesTest, OutputsAreReplacedOnlyByACompleteRun) {
+  const std::vector<std::string> flags = {"--report", "--trace", "--audio-out"};
+  auto outputs = [&](const std::string& tag) {
+    std::vector<std::string> args;
+    for (const std::string& f : flags) {
+      args.push_back(f);
+      args.push_back((root / (tag + f.substr(2))).string());
+    }
+    return args;
+  };
+  const std::string old = "an earlier run's output";
+  for (const std::string& f : flags) std::ofstream(root / ("refused" + f.substr(2))) << old;
+  const fs::path badBuild = root / "bad-build";
+  fs::copy(PT_SOURCE_DIR "/tests/fixtures/bad/good", badBuild, fs::copy_options::recursive);
+  std::ofstream(badBuild / "scenes" / "build.json", std::ios::trunc) << R"({"scenes": ["boot", )";
+  Expect(Run(root / "data", outputs("refused"), badBuild.string()), 2, 1, {"build.json", "malformed JSON"});
+  for (const std::string& f : flags) EXPECT_EQ(test::ReadText((root / ("refused" + f.substr(2))).string()), old) << f;
+  // Completed, through links: the targets are replaced, the links stay.
+  fs::create_directories(root / "targets");
+  for (const std::string& f : flags) {
+    std::ofstream(root / "targets" / f.substr(2)) << old;
+    fs::create_symlink(root / "targets" / f.substr(2), root / ("linked" + f.substr(2)));
+  }
+  Expect(Run(root / "data", outputs("linked")), 0, 0);
+  for (const std::string& f : flags) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(fs::symlink_status(root / ("linked" + f.substr(2))).type(), fs::file_type::symlink);
+    const std::string text = test::ReadText((root / "targets" / f.substr(2)).string());
+    EXPECT_NE(text, old);
+    EXPECT_GT(text.size(), 44u);
+  }
+  for (const auto& e : fs::directory_iterator(root / "targets"))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+}
+
+// A recording into a pipe: the header goes out first, its sizes unknown, then every sample.
+TEST_F(HostileFilesTest, AudioOutIntoAPipe) {
+  const fs::path fifo = root / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::string got;
+  std::thread reader([&] { got = test::ReadText(fifo.string()); });
+  // The game opens the FIFO only once its reader is there (it refuses one nobody reads).
+  for (int i = 0; i < 100; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const Outcome o = Run(root / "data", {"--audio-out", fifo.string()});
+  // Had the game not opened it, the reader would wait for ever: a writer of our own ends that.
+  if (int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+  reader.join();
+  Expect(o, 0, 0);
+  ASSERT_GT(got.size(), 44u);
+  EXPECT_EQ(got.substr(0, 4), "RIFF");
+  EXPECT_EQ(got.substr(4, 4), std::string(4, '\xff')) << "the RIFF size is unknown";
+  EXPECT_EQ(got.substr(36, 4), "data");
+  EXPECT_EQ(got.substr(40, 4), std::string(4, '\xff')) << "the data size is unknown";
+  EXPECT_EQ((got.size() - 44) % 2, 0u);
+}
+
+// A real full disk (a small memory file system, where the tests may mount one): a damaged
+// preference file is moved aside but no new one can be written, the outputs cannot be written;
+// then space comes back. The record is never deleted, on either start, and the old report is
+// kept while the new one cannot be written whole.
+TEST_F(HostileFilesTest, FullDiskThenSpaceAgain) {
+  const fs::path disk = root / "disk";
+  fs::create_directories(disk);
+  if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") != 0)
+    GTEST_SKIP() << "a small file system cannot be mounted here (needs root)";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } unmount{disk};
+  const fs::path data = disk / "data", report = disk / "report.json";
+  WriteGood(data, GoodRecord());
+  std::ofstream(data / "Preferences", std::ios::trunc) << "PTPF garbage";
+  std::ofstream(report) << "the last report";
+  {
+    std::ofstream fill(disk / "fill", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (fill.write(block.data(), block.size())) {
+    }
+  }
+  Outcome o = Run(data, {"--report", report.string()});
+  ASSERT_TRUE(o.finished);
+  EXPECT_EQ(o.code, 2) << o.stderrText;
+  EXPECT_NE(o.messages.back().find("--report: " + report.string()), std::string::npos) << o.messages.back();
+  EXPECT_NE(o.stderrText.find("kept as " + (data / "Preferences.bad").string()), std::string::npos) << o.stderrText;
+  EXPECT_EQ(test::ReadText(report.string()), "the last report");
+  EXPECT_EQ(Stored(data).GetInt("coinCount"), kGoodCoins) << "the record is as it was";
+  fs::remove(disk / "fill");
+  Expect(Run(data, {"--report", report.string()}), 0, 0);
+  EXPECT_GT(Stored(data).GetInt("coinCount"), kGoodCoins) << "kept, and saved again";
+  EXPECT_TRUE(Stored(data).GetBool("allTollsUnlocked"));
+  EXPECT_TRUE(fs::exists(data / "Preferences.bad"));
+  EXPECT_EQ(Json::parse(test::ReadText(report.string()))["scene"], "level_2");
 }
 
 // A record that cannot be written at all stops the game at start, naming it, rather than losing

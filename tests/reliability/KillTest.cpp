@@ -18,7 +18,7 @@
 #include <random>
 #include <string>
 
-#include "platform/storage/AtomicFile.h"
+#include "platform/core/SafeFile.h"
 #include "platform/storage/RecordCodec.h"
 #include "platform/storage/SaveGamePackage.h"
 #include "reliability/ChildProcess.h"

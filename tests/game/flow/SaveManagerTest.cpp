@@ -158,6 +158,52 @@ TEST_F(SaveManagerTest, DamagedPreferencesDoNotCostTheProgress) {
   EXPECT_TRUE(Prefs().HasKey("Test_1.0")) << "the marker is set again";
 }
 
+// The record is never deleted because of what happened to the preference file, in any order of
+// events, on the start that sees it or any later one. A full disk while the damaged file is moved
+// aside leaves no marker (the new file cannot be written); a kill mid-write leaves a temporary
+// and no marker: both are made here as the state they leave behind.
+TEST_F(SaveManagerTest, TheRecordSurvivesEveryOrderOfDamageFullDiskKillAndRestart) {
+  enum Event { Damage, FullDisk, Kill, Start };
+  struct Case {
+    const char* what;
+    std::vector<Event> events;
+  } cases[] = {
+      {"damage, restart", {Damage, Start, Start}},
+      {"damage, full disk, restart", {Damage, Start, FullDisk, Start, Start}},
+      {"full disk at the first marker", {FullDisk, Start, Start}},
+      {"damage, kill mid-write, restart", {Damage, Start, Kill, Start, Start}},
+      {"full disk, then damage", {FullDisk, Start, Damage, Start, Start}},
+      {"damage twice", {Damage, Start, Damage, Start, FullDisk, Start}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir);
+    Launch();
+    *SaveManager::data = Played();
+    SaveManager::SaveGameData();
+    int damaged = 0;
+    for (Event e : c.events) {
+      const auto prefs = dir / "Preferences";
+      if (e == Damage) {
+        std::ofstream(prefs, std::ios::binary | std::ios::trunc) << "PTPF garbage";
+        ++damaged;
+      } else if (e == FullDisk) {
+        std::filesystem::remove(prefs);
+      } else if (e == Kill) {
+        std::filesystem::remove(prefs);
+        std::ofstream(dir / "Preferences.tmp-Ab12Cd", std::ios::binary) << "PTPF";
+      } else {
+        Launch();
+        EXPECT_EQ(*SaveManager::data, Played());
+        EXPECT_TRUE(DataFileExists());
+        // Every damaged file stays kept aside, one name each.
+        for (int k = 1; k <= damaged; ++k)
+          EXPECT_TRUE(std::filesystem::exists(dir / ("Preferences.bad" + (k == 1 ? std::string() : std::to_string(k))))) << k;
+      }
+    }
+  }
+}
+
 TEST_F(SaveManagerTest, RecordIsStoredFieldByFieldInDeclarationOrder) {
   SaveRecord r = Played().ToRecord();
   const char* order[] = {"coinCount", "currentSpeedLevel", "currentPlowLevel", "currentTruckLevel", "currentLevel",

@@ -212,11 +212,44 @@ TEST(ScoreTest, BadScoresNameTheFileAndField) {
        "voices[0].notes: note \"C4:x\": beats"},
       {"length", R"({"tempo": 80, "loopBeats": 4, "voices": [{"instrument": "bell", "notes": "C4:2 -:1"}]})",
        "voices[0].notes: the notes last 3 beats, the loop 4"},
+      // A field of the wrong type is named, never an exception out of the JSON library.
+      {"name a number", R"({"tempo": 80, "loopBeats": 4, "voices": [{"name": 0.16, "instrument": "pad", "notes": "C4:4"}]})",
+       "m.json: voices[0].name: expected a text"},
   };
   for (auto& c : cases) {
     Score s;
     std::string error;
     EXPECT_FALSE(ParseScore(c.text, "m.json", s, error)) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+// What a score may ask of the synthesiser at start-up is bounded: the number of notes, and the
+// seconds the notes sound together (chords and tails counted). Just within each bound reads.
+TEST(ScoreTest, ScoresBeyondTheSynthesisBoundsAreRefusedByName) {
+  // `voices` voices of `notes` notes of `beats` beats each, at 300 beats a minute.
+  auto score = [](const char* instrument, int notes, const char* pitch, double beats, int voices) {
+    std::string line;
+    for (int i = 0; i < notes; ++i) line += std::string(i ? " " : "") + pitch + ":" + std::to_string(beats);
+    std::string text = R"({"tempo": 300, "loopBeats": )" + std::to_string(notes * beats) + R"(, "voices": [)";
+    for (int v = 0; v < voices; ++v)
+      text += std::string(v ? "," : "") + R"({"instrument": ")" + instrument + R"(", "notes": ")" + line + "\"}";
+    return text + "]}";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;  // "" when it reads
+  } cases[] = {
+      {"4096 notes", score("bass", 2048, "C2", 0.125, 2), ""},
+      {"4098 notes", score("bass", 2049, "C2", 0.125, 2), "m.json: voices[1].notes: more than 4096 notes"},
+      {"3520 s sounding", score("bell", 400, "C4+E4+G4+C5", 1, 1), ""},
+      {"7040 s sounding", score("bell", 400, "C4+E4+G4+C5", 1, 2), "m.json: voices[1].notes: the notes sound for more than 3600 s"},
+  };
+  for (auto& c : cases) {
+    Score s;
+    std::string error;
+    EXPECT_EQ(ParseScore(c.text, "m.json", s, error), *c.message == 0) << c.what << ": " << error;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
   }
 }

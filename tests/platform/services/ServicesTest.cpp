@@ -295,6 +295,22 @@ TEST_F(ServicesTest, ReviewDialogAtMostOncePerInstall) {
     }
     EXPECT_EQ(shown, 1);
   }
+  // A link planted at the old fixed temporary name during play is never written through: the
+  // marker goes through a temporary of its own.
+  {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "victim") << "untouched";
+    fs::create_symlink(dir / "victim", dir / "StoreReview.tmp");
+    CallbackQueue q;
+    HeadlessPresenter p;
+    LocalStoreReview review(q, p, (dir / "StoreReview").string());
+    review.LaunchReviewFlow(std::make_shared<ReviewInfo>(), nullptr);
+    q.Pump(1);
+    std::ifstream victim(dir / "victim"), marker(dir / "StoreReview");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "untouched");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(marker), {}), "declined\n");
+  }
   // Without a file the quota holds for the run.
   CallbackQueue q;
   HeadlessPresenter p;

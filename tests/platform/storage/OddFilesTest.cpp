@@ -11,7 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "support/TempDirTest.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/core/SafeFile.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/storage/RecordCodec.h"
