@@ -52,7 +52,9 @@ TEST_P(LevelWinnable, IsCompletedWithVehiclesLostAtTheWalls) {
   EXPECT_TRUE(completed) << "level " << level << " not completed in " << kLevelSeconds << " s; the player: "
                          << player.Goal() << "; vehicles lost: " << lost;
   // Levels with traffic lose vehicles; the airport's last level has none to lose.
-  if (level != 8) EXPECT_GT(lost, 0);
+  if (level != 8) {
+    EXPECT_GT(lost, 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelWinnable, ::testing::Range(1, 9),
