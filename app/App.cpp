@@ -23,6 +23,7 @@
 #include "app/Report.h"
 #include "app/ScriptRunner.h"
 #include "app/WavWriter.h"
+#include "app/WebPage.h"
 #include "game/flow/LevelDebugCanvas.h"
 #include "game/flow/SaveManager.h"
 #include "platform/audio/AudioSystem.h"
@@ -54,11 +55,16 @@ int Fail(int status, const std::string& msg) {
   return status;
 }
 
-// The assets folder: --assets, else beside the executable (a build folder), else where the
+// The assets folder: --assets, else (the browser build) the packed ones, else beside the executable (a build folder), else where the
 // install puts them (share/plowtown beside bin), else the source tree's.
 std::string FindAssets(const Options& o, const char* argv0) {
   namespace fs = std::filesystem;
   if (!o.assetsDir.empty()) return o.assetsDir;
+#ifdef __EMSCRIPTEN__
+  // The browser build packs them into its data file at /assets, and runs in /.
+  (void)argv0;
+  return "assets";
+#endif
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) exe = fs::path(argv0);
@@ -131,6 +137,7 @@ std::string DefaultDataDirectory() {
 int Run(const Options& opt, const char* argv0) {
   UiOverlayPresenter overlays;  // outlives the engine, whose services point at it
   Engine engine;
+  WebPage page(engine);  // the browser's page reaches the game through it
   engine.random().Seed(opt.seed);
   Random::Global().Seed(opt.seed);
   const std::string assetsDir = FindAssets(opt, argv0);

@@ -92,7 +92,9 @@ bool SdlWindow::PumpEvents(Engine& engine) {
   bool open = true;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
+    // A phone's Back key does what Esc does.
+    if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+        (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
       if (onEscape)
         onEscape();
       else
@@ -117,6 +119,7 @@ bool SdlWindow::PumpEvents(Engine& engine) {
       context_.EnsureContext();
       engine.SetFocus(true);
     }
+    if (e.type == SDL_RENDER_DEVICE_RESET) context_.ContextReset();
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !offscreen_)
       context_.Fullscreen(!context_.Fullscreen());
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat && overlay_)

@@ -10,6 +10,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace pt {
 namespace fs = std::filesystem;
 
@@ -88,7 +92,10 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
     if (n <= 0) return fail("write failed");
     done += static_cast<size_t>(n);
   }
+#ifndef __EMSCRIPTEN__
+  // (A browser's files are in memory: nothing to flush, and there fsync may wait on the page.)
   if (::fsync(fd) != 0) return fail("flush failed");
+#endif
   ::close(fd);
   if (std::rename(tmp.c_str(), path.c_str()) != 0) {
     error = path + ": cannot replace: " + std::strerror(errno);
@@ -96,12 +103,17 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes,
     return false;
   }
   // Make the rename itself durable.
+#ifdef __EMSCRIPTEN__
+  // In a browser the files live in memory until the page copies them to IndexedDB.
+  EM_ASM({ if (Module["ptStored"]) Module["ptStored"](); });
+#else
   std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
   int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+#endif
   return true;
 }
 
@@ -156,8 +168,12 @@ std::string MoveAside(const std::string& path) {
     std::string aside = path + ".bad" + (i == 1 ? std::string() : std::to_string(i));
     if (KindOf(aside) != PathKind::Missing) continue;  // a dangling link counts as taken
     // Never over an earlier aside file, even if one appeared since the look above.
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
     if (errno == EEXIST) continue;
+#else
+    errno = EINVAL;  // no such call (the browser build): one game alone writes there
+#endif
     // A file system without the no-replace flag: the name was free a moment ago.
     if (errno == EINVAL && std::rename(path.c_str(), aside.c_str()) == 0) return aside;
     return {};
