@@ -28,6 +28,7 @@
 #include "game/flow/SaveManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/boot/StandardSystems.h"
+#include "platform/core/AssetReader.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/render/RenderSystem.h"
@@ -100,6 +101,13 @@ bool CheckDataDirectory(const std::string& dir, std::string& error) {
   return true;
 }
 
+// Whether an optional asset is absent: the asset reader finds none (a phone reads them from its
+// app package) and nothing stands at the path (a directory or an unreadable file there is
+// reported by its loader, not skipped).
+bool OptionalAssetAbsent(const std::string& path) {
+  return !AssetReader::Current().Exists(path) && KindOf(path) == PathKind::Missing;
+}
+
 // The --save-every test hook: the record gains a coin (so consecutive saves differ) and goes
 // through the focus-loss save; stdout names each record, by its file's checksum, before
 // it is written, so a crash-safety test can tell which records the file may hold.
@@ -159,7 +167,7 @@ int Run(const Options& opt, const char* argv0) {
   RemoveStaleTemporaries(storageDir);
   so.services.dataDir = dataDir;
   so.services.accountSettingsPath = assetsDir + "/config/services.json";
-  if (KindOf(so.services.accountSettingsPath) == PathKind::Missing) {
+  if (OptionalAssetAbsent(so.services.accountSettingsPath)) {
     // Test and tool asset folders carry no account settings; the local services run without.
     log::Warning("no account settings at " + so.services.accountSettingsPath + "; the services run without them");
     so.services.accountSettingsPath.clear();
@@ -167,7 +175,7 @@ int Run(const Options& opt, const char* argv0) {
   // Headless and screenshot runs open no sound device: they mix (and may record) in silence.
   // Test and tool asset folders may carry no score: the game then plays without music.
   so.musicScore = assetsDir + "/audio/music.json";
-  if (std::error_code ec; !std::filesystem::exists(so.musicScore, ec)) so.musicScore.clear();
+  if (OptionalAssetAbsent(so.musicScore)) so.musicScore.clear();
   so.audio.mute = opt.mute;
   so.audio.renderWithoutDevice = !opt.audioOutPath.empty();  // nobody listens otherwise
   if (!opt.headless && opt.screenshotPath.empty()) so.audioDevice = OpenSdlAudioDevice;

@@ -1,6 +1,7 @@
 # The browser build's settings (scripts/web configures with cmake/toolchain-web.cmake).
 # The app catches exceptions at its top, which wasm does only when they are compiled in.
-add_compile_options(-fexceptions -Wno-unknown-warning-option)  # GCC-only warning names: -Wshadow=local
+# -Wshadow=local is GCC's; the coroutines come from <experimental/coroutine> on purpose.
+add_compile_options(-fexceptions -Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # pt_web_site(TARGET): links TARGET for the browser and writes the folder a static server

@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
+
+#include "platform/core/AssetReader.h"
 
 namespace pt {
 namespace {
 
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+constexpr size_t kMaxScoreBytes = 1u << 20;
 const char* const kInstruments[] = {"pad", "bass", "bell", "pluck"};
 
 // "C4" -> 261.6 Hz; sharps '#', flats 'b'; octaves 0 to 8. Negative when malformed.
@@ -147,14 +149,9 @@ bool ParseScore(const std::string& text, const std::string& file, Score& out, st
 }
 
 bool LoadScore(const std::string& path, Score& out, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseScore(text.str(), path, out, error);
+  std::string text;
+  if (!AssetReader::Current().Read(path, kMaxScoreBytes, text, error)) return false;
+  return ParseScore(text, path, out, error);
 }
 
 std::shared_ptr<AudioClip> SynthesizeScore(const Score& score, const std::string& name, int sampleRate) {

@@ -121,6 +121,17 @@ async def browser_checks(site, out):
         s = await wait_state(page, lambda s: s["vibrate"] != vibrate, 3, "the vibration toggle")
         check("a tap on a HUD button works it", s["vibrate"] == (not vibrate), "vibrate %s -> %s" % (vibrate, s["vibrate"]))
 
+        # The browser takes the WebGL context away and gives it back: the game draws again.
+        await page.eval("window.ptLose = document.getElementById('canvas').getContext('webgl2')"
+                        ".getExtension('WEBGL_lose_context'); ptLose.loseContext(); true")
+        await page.wait_for("document.getElementById('canvas').getContext('webgl2').isContextLost()", 5, "the loss")
+        await asyncio.sleep(0.5)
+        await page.eval("ptLose.restoreContext(); true")
+        f0 = (await state(page))["frames"]
+        await wait_state(page, lambda s: s["frames"] > f0 + 30, 20, "frames after the context came back")
+        ok, detail = not_blank(await page.screenshot())
+        check("after a lost WebGL context the scene is drawn again", ok, detail)
+
         # Progress: level 2 started from the address is saved and copied to IndexedDB.
         await page.send("Page.navigate", url=server.url + "?level=2")
         s = await wait_state(page, lambda s: s["scene"] == "level_2" and s["level"] == 2, 60, "level 2")
