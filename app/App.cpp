@@ -56,8 +56,9 @@ int Fail(int status, const std::string& msg) {
   return status;
 }
 
-// The assets folder: --assets, else (the browser build) the packed ones, else beside the executable (a build folder), else where the
-// install puts them (share/plowtown beside bin), else the source tree's.
+// The assets folder: --assets, else (the browser build) the packed ones, else beside the
+// executable (a build folder), else where the install puts them (share/plowtown beside bin),
+// else the source tree's.
 std::string FindAssets(const Options& o, const char* argv0) {
   namespace fs = std::filesystem;
   if (!o.assetsDir.empty()) return o.assetsDir;

@@ -17,7 +17,12 @@ Engine* current = nullptr;  // the page calls in between frames only, on the one
 }  // namespace
 
 WebPage::WebPage(Engine& engine) { current = &engine; }
-WebPage::~WebPage() { current = nullptr; }
+WebPage::~WebPage() {
+  current = nullptr;
+  // The game has ended (Quit): the page says so; the runtime's own exit is not reported after
+  // the frame loop's waits.
+  EM_ASM({ if (Module["ptEnded"]) Module["ptEnded"](); });
+}
 
 }  // namespace pt
 

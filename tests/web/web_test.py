@@ -163,6 +163,17 @@ async def browser_checks(site, out):
         check("a second tab is told and does not start", not running, " ".join(text.split())[:80])
         await page.send("Target.closeTarget", targetId=second["targetId"])
 
+        # Esc opens the pause panel; its Quit (the lower button) ends the game and the page says so.
+        for kind in ("keyDown", "keyUp"):
+            await page.send("Input.dispatchKeyEvent", type=kind, key="Escape", code="Escape", windowsVirtualKeyCode=27)
+        await asyncio.sleep(0.5)
+        await touch(page, "touchStart", WIDTH // 2, 832)
+        await asyncio.sleep(0.1)
+        await touch(page, "touchEnd", WIDTH // 2, 832)
+        text = await page.wait_for("/has ended/.test(document.body.innerText) && document.body.innerText", 10,
+                                   "the page's message after Quit")
+        check("Quit on the pause panel ends the game and the page says so", True, " ".join(text.split())[:80])
+
         errors = [e for p in pages for e in p.errors]
         check("no console error", not errors, "; ".join(errors)[:2000])
     finally:
