@@ -132,6 +132,21 @@ async def browser_checks(site, out):
         ok, detail = not_blank(await page.screenshot())
         check("after a lost WebGL context the scene is drawn again", ok, detail)
 
+        # Turned to landscape and back: the canvas and the drawn frame follow the screen.
+        for w, h in ((HEIGHT, WIDTH), (WIDTH, HEIGHT)):
+            await page.send("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=1, mobile=True)
+            size = await page.wait_for("(c => c.width === %d && c.height === %d && [c.width, c.height])"
+                                       "(document.getElementById('canvas'))" % (w, h), 5, "the canvas at %dx%d" % (w, h))
+            f0 = (await state(page))["frames"]
+            await wait_state(page, lambda s: s["frames"] > f0 + 10, 10, "frames at %dx%d" % (w, h))
+            png = await page.screenshot()
+            if w > h:
+                with open(os.path.join(out, "web-landscape.png"), "wb") as f:
+                    f.write(png)
+            ok, detail = not_blank(png)
+            check("at %dx%d the canvas fills the screen and shows the scene" % (w, h), ok,
+                  "canvas %dx%d, %s" % (size[0], size[1], detail))
+
         # Progress: level 2 started from the address is saved and copied to IndexedDB.
         await page.send("Page.navigate", url=server.url + "?level=2")
         s = await wait_state(page, lambda s: s["scene"] == "level_2" and s["level"] == 2, 60, "level 2")
