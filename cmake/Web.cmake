@@ -16,7 +16,8 @@ function(pt_web_site target)
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sEXIT_RUNTIME=1
     # The frame loop waits for the browser's next frame (Window::WaitForNextFrame): only the
-    # functions on the way there can be suspended, so only they are instrumented.
+    # functions on the way there can be suspended, so only they are instrumented. (The optimiser
+    # usually inlines RunApp into main first; then the link warns that it matched nothing.)
     -sASYNCIFY=1 -sASYNCIFY_ONLY=@${CMAKE_CURRENT_BINARY_DIR}/web-asyncify-only.txt -sASYNCIFY_STACK_SIZE=65536
     # The data directory lives in IndexedDB; the page mounts and syncs it.
     -lidbfs.js -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']"
