@@ -3,6 +3,7 @@ portrait screen, touch on), driven over the DevTools protocol, and the same buil
 Usage: web_test.py SITE_DIR [OUT_DIR]   (OUT_DIR keeps the screenshots)
 Prints one line a check and "N passed, N failed"; exits 1 when any failed."""
 import asyncio
+import gzip
 import json
 import os
 import subprocess
@@ -18,6 +19,8 @@ QUERY = ("(typeof Module !== 'undefined' && Module.calledRun && Module._pt_web_q
 # The tutorial with seed 7 under the automatic player, as pinned for the native builds
 # (tests/app/ArchitectureFiguresTest.cpp), plus its frame count.
 PINNED = {"frames": 9863, "gameSeconds": 164.38334191, "coinsEarned": 700, "cars": 3, "upgradesBought": 2}
+
+BUDGET = 2_500_000  # bytes, gzipped, all of the page's files
 
 results = []
 
@@ -216,6 +219,21 @@ def node_checks(site):
     check("node plays level 1 with seed 7 to the pinned figures", same, json.dumps(got))
 
 
+def size_checks(site):
+    """The page's files, raw and gzipped, against the budget for a phone's download."""
+    total_raw = total_gz = 0
+    parts = []
+    for name in ("index.html", "plowtown.js", "plowtown.wasm", "plowtown.data"):
+        with open(os.path.join(site, name), "rb") as f:
+            data = f.read()
+        gz = len(gzip.compress(data, 9))
+        total_raw += len(data)
+        total_gz += gz
+        parts.append("%s %d/%d" % (name, len(data), gz))
+    check("the page is at most %.1f MB gzipped" % (BUDGET / 1e6), total_gz <= BUDGET,
+          "%d bytes raw, %d gzipped (%s)" % (total_raw, total_gz, ", ".join(parts)))
+
+
 def main():
     site = os.path.abspath(sys.argv[1])
     out = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else site)
@@ -225,6 +243,7 @@ def main():
     except Exception as e:
         check("the browser checks ran to the end", False, "".join(traceback.format_exception_only(type(e), e)).strip())
     node_checks(site)
+    size_checks(site)
     failed = results.count(False)
     print("web: %d passed, %d failed" % (len(results) - failed, failed))
     return 1 if failed else 0
