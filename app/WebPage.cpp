@@ -7,8 +7,10 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
+#include "app/PlayerInput.h"
 #include "game/truck/PlayerCarController.h"
 #include "platform/data/Json.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
 
 namespace pt {
@@ -58,6 +60,20 @@ EMSCRIPTEN_KEEPALIVE const char* pt_web_query() {
   j["coins"] = d ? d->coinCount : -1;
   j["level"] = d ? d->currentLevel : -1;
   text = j.dump();
+  return text.c_str();
+}
+
+// Where the active UI element of that name is on the canvas: "[x, y]" in drawable pixels from
+// the top left (what a finger touches), or "null" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* pt_web_locate(const char* name) {
+  static std::string text;
+  pt::Vec2 at;
+  const pt::GameObject* o = pt::current ? pt::current->scenes().FindByName(name) : nullptr;
+  const pt::RenderSystem* render = pt::RenderSystem::Find();
+  if (o && render && pt::PlayerInput::ScreenCentre(*o, at))
+    text = pt::Json{at.x, static_cast<float>(render->ScreenHeight()) - at.y}.dump();
+  else
+    text = "null";
   return text.c_str();
 }
 

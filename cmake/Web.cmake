@@ -20,7 +20,8 @@ function(pt_web_site target)
     # usually inlines RunApp into main first; then the link warns that it matched nothing.)
     -sASYNCIFY=1 -sASYNCIFY_ONLY=@${CMAKE_CURRENT_BINARY_DIR}/web-asyncify-only.txt -sASYNCIFY_STACK_SIZE=65536
     # The data directory lives in IndexedDB; the page mounts and syncs it.
-    -lidbfs.js -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString']"
+    -lidbfs.js -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+    "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
     # SDL2 built from source calls library functions that emscripten's own port pulls in (read
     # from a file: their names start with '$', which no build tool passes on unharmed).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_BINARY_DIR}/web-library-funcs.json

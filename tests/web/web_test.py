@@ -57,6 +57,32 @@ async def open_page(browser, target_id=None):
     return page
 
 
+async def locate(page, name):
+    """The centre of the active UI element of that name, in the page's pixels, or None."""
+    return await page.eval(
+        "(() => { if (typeof Module === 'undefined' || !Module.calledRun) return null;"
+        " const name = %s, size = Module.lengthBytesUTF8(name) + 1, text = Module._malloc(size);"
+        " Module.stringToUTF8(name, text, size);"
+        " const at = JSON.parse(Module.UTF8ToString(Module._pt_web_locate(text)));"
+        " Module._free(text);"
+        " const c = document.getElementById('canvas');"
+        " return at && [at[0] * c.clientWidth / c.width, at[1] * c.clientHeight / c.height]; })()" % json.dumps(name))
+
+
+async def tap(page, name, what):
+    """Taps the centre of a named UI element as a finger does (it may take a moment to show)."""
+    deadline = time.time() + 5
+    at = await locate(page, name)
+    while at is None and time.time() < deadline:
+        await asyncio.sleep(0.1)
+        at = await locate(page, name)
+    if at is None:
+        raise AssertionError("no %s (%s) on the screen" % (what, name))
+    await touch(page, "touchStart", at[0], at[1])
+    await asyncio.sleep(0.1)
+    await touch(page, "touchEnd", at[0], at[1])
+
+
 async def touch(page, kind, x, y):
     points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1, "radiusX": 4, "radiusY": 4, "force": 1}]
     await page.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
@@ -116,11 +142,9 @@ async def browser_checks(site, out):
         check("a finger drag on the lower screen drives the truck", moved > 2,
               "moved %.2f units, from %s to %s" % (moved, before, after))
 
-        # The vibration toggle at the top left of the HUD, tapped.
+        # The HUD's vibration toggle, tapped where the game draws it.
         vibrate = (await state(page))["vibrate"]
-        await touch(page, "touchStart", 66, 66)
-        await asyncio.sleep(0.1)
-        await touch(page, "touchEnd", 66, 66)
+        await tap(page, "VibrationToggle", "the HUD's vibration toggle")
         s = await wait_state(page, lambda s: s["vibrate"] != vibrate, 3, "the vibration toggle")
         check("a tap on a HUD button works it", s["vibrate"] == (not vibrate), "vibrate %s -> %s" % (vibrate, s["vibrate"]))
 
@@ -184,10 +208,7 @@ async def browser_checks(site, out):
         # Esc opens the pause panel; its Quit (the lower button) ends the game and the page says so.
         for kind in ("keyDown", "keyUp"):
             await page.send("Input.dispatchKeyEvent", type=kind, key="Escape", code="Escape", windowsVirtualKeyCode=27)
-        await asyncio.sleep(0.5)
-        await touch(page, "touchStart", WIDTH // 2, 832)
-        await asyncio.sleep(0.1)
-        await touch(page, "touchEnd", WIDTH // 2, 832)
+        await tap(page, "QuitButton", "the pause panel's Quit")
         text = await page.wait_for("/has ended/.test(document.body.innerText) && document.body.innerText", 10,
                                    "the page's message after Quit")
         check("Quit on the pause panel ends the game and the page says so", True, " ".join(text.split())[:80])
