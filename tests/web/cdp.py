@@ -45,7 +45,7 @@ def chromium_flags(profile, width, height):
     flags = ["--headless=new", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
              "--no-first-run", "--no-default-browser-check", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-extensions",
-             "--disable-default-apps", "--mute-audio", "--autoplay-policy=no-user-gesture-required",
+             "--disable-default-apps", "--disable-dev-shm-usage", "--mute-audio",
              "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0",
              "--user-data-dir=" + profile, "--window-size=%d,%d" % (width, height)]
     if os.geteuid() == 0:

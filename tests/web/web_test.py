@@ -126,32 +126,42 @@ async def browser_checks(site, out):
         ok, detail = not_blank(png)
         check("the screenshot shows a drawn scene", ok, detail)
 
-        # A finger drags up from the lower screen and holds: the joystick drives the truck.
+        # A finger drags up from the lower screen and holds (until the truck has gone some way,
+        # at most 10 s on a slow machine): the joystick drives the truck.
+        def distance(a, b):
+            return sum((p - q) ** 2 for p, q in zip(a, b)) ** 0.5 if a and b else 0
+
+        audio = "(Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none')"
+        sound_before = await page.eval(audio)
         before = s["truck"]
         x, y = WIDTH // 2, int(HEIGHT * 0.8)
         await touch(page, "touchStart", x, y)
         for i in range(1, 16):
             await touch(page, "touchMove", x, y - 10 * i)
             await asyncio.sleep(0.03)
-        for _ in range(40):
+        deadline = time.time() + 10
+        after = before
+        while time.time() < deadline and distance(after, before) < 5:
             await touch(page, "touchMove", x, y - 150)
             await asyncio.sleep(0.05)
+            after = (await state(page))["truck"]
         await touch(page, "touchEnd", x, y - 150)
-        after = (await state(page))["truck"]
-        moved = sum((a - b) ** 2 for a, b in zip(after, before)) ** 0.5 if before and after else 0
+        moved = distance(after, before)
         check("a finger drag on the lower screen drives the truck", moved > 2,
               "moved %.2f units, from %s to %s" % (moved, before, after))
+        sound = await page.wait_for("%s === 'running' && 'running'" % audio, 5, "the sound to start")
+        check("the first touch starts the sound", sound == "running", "%s before the touch" % sound_before)
 
         # The HUD's vibration toggle, tapped where the game draws it.
         vibrate = (await state(page))["vibrate"]
         await tap(page, "VibrationToggle", "the HUD's vibration toggle")
-        s = await wait_state(page, lambda s: s["vibrate"] != vibrate, 3, "the vibration toggle")
+        s = await wait_state(page, lambda s: s["vibrate"] != vibrate, 10, "the vibration toggle")
         check("a tap on a HUD button works it", s["vibrate"] == (not vibrate), "vibrate %s -> %s" % (vibrate, s["vibrate"]))
 
         # The browser takes the WebGL context away and gives it back: the game draws again.
         await page.eval("window.ptLose = document.getElementById('canvas').getContext('webgl2')"
                         ".getExtension('WEBGL_lose_context'); ptLose.loseContext(); true")
-        await page.wait_for("document.getElementById('canvas').getContext('webgl2').isContextLost()", 5, "the loss")
+        await page.wait_for("document.getElementById('canvas').getContext('webgl2').isContextLost()", 10, "the loss")
         await asyncio.sleep(0.5)
         await page.eval("ptLose.restoreContext(); true")
         f0 = (await state(page))["frames"]
@@ -163,9 +173,9 @@ async def browser_checks(site, out):
         for w, h in ((HEIGHT, WIDTH), (WIDTH, HEIGHT)):
             await page.send("Emulation.setDeviceMetricsOverride", width=w, height=h, deviceScaleFactor=1, mobile=True)
             size = await page.wait_for("(c => c.width === %d && c.height === %d && [c.width, c.height])"
-                                       "(document.getElementById('canvas'))" % (w, h), 5, "the canvas at %dx%d" % (w, h))
+                                       "(document.getElementById('canvas'))" % (w, h), 10, "the canvas at %dx%d" % (w, h))
             f0 = (await state(page))["frames"]
-            await wait_state(page, lambda s: s["frames"] > f0 + 10, 10, "frames at %dx%d" % (w, h))
+            await wait_state(page, lambda s: s["frames"] > f0 + 10, 20, "frames at %dx%d" % (w, h))
             png = await page.screenshot()
             if w > h:
                 with open(os.path.join(out, "web-landscape.png"), "wb") as f:
@@ -183,11 +193,11 @@ async def browser_checks(site, out):
 
         # Another tab in front hides this page: the game saves at once (it loses focus).
         other = await page.send("Target.createTarget", url="about:blank")
-        s = await wait_state(page, lambda s: not s["focused"], 5, "the hidden page's focus loss")
+        s = await wait_state(page, lambda s: not s["focused"], 10, "the hidden page's focus loss")
         await page.wait_for("!window.plowtownStorage.syncing", 10, "the copy after hiding")
         await page.send("Target.closeTarget", targetId=other["targetId"])
         await page.send("Page.bringToFront")
-        s = await wait_state(page, lambda s: s["focused"], 5, "the focus back")
+        s = await wait_state(page, lambda s: s["focused"], 10, "the focus back")
         check("hiding the page saves and showing it resumes", True)
 
         await page.send("Page.navigate", url=server.url)
