@@ -24,10 +24,12 @@
 #include "app/Report.h"
 #include "app/ScriptRunner.h"
 #include "app/WavWriter.h"
+#include "app/WebPage.h"
 #include "game/flow/LevelDebugCanvas.h"
 #include "game/flow/SaveManager.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/boot/StandardSystems.h"
+#include "platform/core/AssetReader.h"
 #include "platform/core/Log.h"
 #include "platform/core/LogFile.h"
 #include "platform/data/AssetDatabase.h"
@@ -61,10 +63,16 @@ int Fail(int status, const std::string& msg) {
   return status;
 }
 
-// The assets folder: --assets, else the install's or the source tree's (FindAssetFolder).
+// The assets folder: --assets, else (the browser build) the packed ones, else the install's or
+// the source tree's (FindAssetFolder).
 std::string FindAssets(const Options& o, const char* argv0) {
   namespace fs = std::filesystem;
   if (!o.assetsDir.empty()) return o.assetsDir;
+#ifdef __EMSCRIPTEN__
+  // The browser build packs them into its data file at /assets, and runs in /.
+  (void)argv0;
+  return "assets";
+#endif
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) exe = fs::path(argv0);
@@ -95,6 +103,13 @@ bool CheckDataDirectory(const std::string& dir, std::string& error) {
   ::close(fd);
   ::unlink(probe.c_str());
   return true;
+}
+
+// Whether an optional asset is absent: the asset reader finds none (a phone reads them from its
+// app package) and nothing stands at the path (a directory or an unreadable file there is
+// reported by its loader, not skipped).
+bool OptionalAssetAbsent(const std::string& path) {
+  return !AssetReader::Current().Exists(path) && KindOf(path) == PathKind::Missing;
 }
 
 // The --save-every test hook: the record gains a coin (so consecutive saves differ) and goes
@@ -134,6 +149,7 @@ std::string DefaultDataDirectory() {
 int Run(const Options& opt, const char* argv0) {
   UiOverlayPresenter overlays;  // outlives the engine, whose services point at it
   Engine engine;
+  WebPage page(engine);  // the browser's page reaches the game through it
   engine.random().Seed(opt.seed);
   Random::Global().Seed(opt.seed);
   const std::string assetsDir = FindAssets(opt, argv0);
@@ -167,7 +183,7 @@ int Run(const Options& opt, const char* argv0) {
   }
   so.services.dataDir = dataDir;
   so.services.accountSettingsPath = assetsDir + "/config/services.json";
-  if (KindOf(so.services.accountSettingsPath) == PathKind::Missing) {
+  if (OptionalAssetAbsent(so.services.accountSettingsPath)) {
     // Test and tool asset folders carry no account settings; the local services run without.
     log::Warning("no account settings at " + so.services.accountSettingsPath + "; the services run without them");
     so.services.accountSettingsPath.clear();
@@ -175,7 +191,7 @@ int Run(const Options& opt, const char* argv0) {
   // Headless and screenshot runs open no sound device: they mix (and may record) in silence.
   // Test and tool asset folders may carry no score: the game then plays without music.
   so.musicScore = assetsDir + "/audio/music.json";
-  if (std::error_code ec; !std::filesystem::exists(so.musicScore, ec)) so.musicScore.clear();
+  if (OptionalAssetAbsent(so.musicScore)) so.musicScore.clear();
   so.uiFont = assetsDir + "/" + kBundledUiFont;
   so.audio.mute = opt.mute;
   so.audio.renderWithoutDevice = !opt.audioOutPath.empty();  // nobody listens otherwise

@@ -1,7 +1,9 @@
 #include "app/Options.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string_view>
@@ -32,8 +34,19 @@ bool ParseSize(std::string_view s, int& w, int& h) {
 }
 
 bool ParseDouble(std::string_view s, double& out) {
+#if defined(__cpp_lib_to_chars)
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
+#else
+  // A standard library without floating-point from_chars (the browser build's): strtod, held
+  // to what from_chars takes (no sign '+', space or hexadecimal).
+  if (s.empty() || s[0] == '+' || s.find_first_of(" \t\n\v\f\rxX") != std::string_view::npos) return false;
+  const std::string text(s);
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text.c_str(), &end);
+  return errno == 0 && end == text.c_str() + text.size() && std::isfinite(out);
+#endif
 }
 
 }  // namespace

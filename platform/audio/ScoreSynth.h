@@ -31,6 +31,7 @@ struct Score {
 
 // Parses score text; false with "FILE: FIELD: problem" in error.
 bool ParseScore(const std::string& text, const std::string& file, Score& out, std::string& error);
+// Reads the score through the asset reader (at most 1 MB) and parses it.
 bool LoadScore(const std::string& path, Score& out, std::string& error);
 // The loop, peak-normalised to 0.8.
 std::shared_ptr<AudioClip> SynthesizeScore(const Score& score, const std::string& name, int sampleRate);

@@ -12,6 +12,10 @@
 #include <cstring>
 #include <filesystem>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace pt {
 namespace fs = std::filesystem;
 
@@ -80,18 +84,27 @@ bool PublishTemporary(int fd, const std::string& tmp, const std::string& target,
     ::unlink(tmp.c_str());
     return false;
   };
+#ifndef __EMSCRIPTEN__
+  // (A browser's files are in memory: nothing to flush, and there fsync may wait on the page.)
   if (::fsync(fd) != 0) {
     const int e = errno;
     ::close(fd);
     return fail("flush failed", e);
   }
+#endif
   if (::close(fd) != 0) return fail("close failed", errno);
   if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail("cannot replace", errno);
+#ifdef __EMSCRIPTEN__
+  // In a browser the files live in memory until the page copies them to IndexedDB.
+  EM_ASM({ if (Module["ptStored"]) Module["ptStored"](); });
+#else
+  // Make the rename itself durable.
   int dfd = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+#endif
   return true;
 }
 
@@ -221,8 +234,12 @@ std::string MoveAside(const std::string& path) {
     std::string aside = path + ".bad" + (i == 1 ? std::string() : std::to_string(i));
     if (KindOf(aside) != PathKind::Missing) continue;  // a dangling link counts as taken
     // Never over an earlier aside file, even if one appeared since the look above.
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
     if (errno == EEXIST) continue;
+#else
+    errno = EINVAL;  // no such call (the browser build): one game alone writes there
+#endif
     // A file system without the no-replace flag: the name was free a moment ago.
     if (errno == EINVAL && std::rename(path.c_str(), aside.c_str()) == 0) return aside;
     return {};

@@ -67,8 +67,12 @@ TemplateRef LookupTemplate(LoadContext& ctx, const std::string& name, std::strin
 
 AssetDatabase::AssetDatabase(std::string root) : root_(std::move(root)) {}
 
-std::string AssetDatabase::ScenePath(const std::string& name) const { return root_ + "/scenes/" + name + ".json"; }
-std::string AssetDatabase::TemplatePath(const std::string& name) const { return root_ + "/templates/" + name + ".json"; }
+std::string AssetDatabase::Path(const std::string& inside) const {
+  if (root_.empty()) return inside;
+  return root_.back() == '/' ? root_ + inside : root_ + "/" + inside;
+}
+std::string AssetDatabase::ScenePath(const std::string& name) const { return Path("scenes/" + name + ".json"); }
+std::string AssetDatabase::TemplatePath(const std::string& name) const { return Path("templates/" + name + ".json"); }
 
 bool AssetDatabase::ParseJson(const std::string& text, const std::string& file, Json& out, std::string& error) {
   try {
@@ -107,7 +111,7 @@ bool AssetDatabase::ReadJsonFile(const std::string& path, Json& out, std::string
 }
 
 bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenes, std::string& error) const {
-  std::string path = root_ + "/scenes/build.json";
+  std::string path = Path("scenes/build.json");
   Json doc;
   if (!ReadJsonFile(path, doc, error)) return false;
   if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array()) {

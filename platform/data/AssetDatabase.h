@@ -24,6 +24,9 @@ class AssetDatabase {
  public:
   explicit AssetDatabase(std::string root);
   const std::string& Root() const { return root_; }
+  // A file's path from its path inside the assets folder ("scenes/boot.json"): relative to the
+  // working folder when the root is "" (or itself relative), never turned absolute.
+  std::string Path(const std::string& inside) const;
 
   // Reads the build list; false with a message when it is missing or malformed.
   bool LoadBuildList(std::vector<std::string>& scenes, std::string& error) const;

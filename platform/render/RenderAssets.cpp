@@ -131,7 +131,7 @@ bool Codec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Mater
   std::string root = ctx.assets ? ctx.assets->Root() : std::string();
   if (j.is_string()) {
     std::string name = j.get<std::string>();
-    std::string key = root + "/materials/" + name;
+    std::string key = ctx.assets ? ctx.assets->Path("materials/" + name) : "materials/" + name;
     if (sys)
       if (auto m = sys->MaterialAsset(key)) {
         v = m;
@@ -139,7 +139,7 @@ bool Codec<std::shared_ptr<Material>>::Read(const Json& j, std::shared_ptr<Mater
       }
     if (!ctx.assets) return detail::Fail(err, "material \"" + name + "\": no assets folder to read it from");
     Json doc;
-    std::string path = root + "/materials/" + name + ".json";
+    std::string path = key + ".json";
     if (!AssetDatabase::ReadJsonFile(path, doc, err)) return detail::Fail(err, "material \"" + name + "\": " + err);
     auto m = std::make_shared<Material>();
     if (!ReadMaterial(doc, *m, ctx, err)) return detail::Fail(err, "material \"" + name + "\": " + err);
@@ -179,7 +179,7 @@ bool Codec<RenderTextureRef>::Read(const Json& j, RenderTextureRef& v, LoadConte
     std::string name = j.get<std::string>();
     bool fromFile = false;
     if (ctx.assets) {
-      std::string path = ctx.assets->Root() + "/textures/" + name + ".json";
+      std::string path = ctx.assets->Path("textures/" + name + ".json");
       std::error_code ec;
       if (std::filesystem::exists(path, ec)) {
         Json doc;

@@ -31,6 +31,7 @@ class Window {
   virtual void Present(Engine& engine) = 0;
   virtual void Resize(int width, int height) = 0;
   // Sleeps off the rest of the frame at the target rate (0 or less: no wait; offscreen never).
+  // In a browser it waits for the next animation frame instead, whatever the target.
   void WaitForNextFrame(std::chrono::steady_clock::duration spent, int targetFps);
 
  protected:

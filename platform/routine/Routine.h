@@ -9,10 +9,11 @@
 // Note: with GCC 12, co_await on a temporary awaiter built from a lambda that captures a
 // shared_ptr (co_await WaitUntil{[sp] { ... }}) corrupts the capture's reference count. Name the
 // awaiter first (WaitUntil w{...}; co_await w;) when the lambda captures owning pointers.
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/routine/Coroutine.h"
 
 namespace pt {
 
@@ -29,13 +30,13 @@ class Routine {
  public:
   struct promise_type {
     WaitState wait;
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine() = default;
   explicit Routine(Handle h) : h_(h) {}

@@ -29,6 +29,9 @@ class SdlGpuContext final : public GpuContext {
   // On the return from the background: when the context did not survive (a phone may reclaim
   // it), it is made again and the observers re-create their objects. True when it is usable.
   bool EnsureContext();
+  // SDL reported the graphics device reset (every GL object is gone): the context is made
+  // again and the observers re-create their objects. True when it is usable.
+  bool ContextReset() { return Recreate(false); }
 
   // SDL_Window* and SDL_GLContext for the debug overlay and input; null in null mode.
   void* NativeWindow() const;

@@ -11,6 +11,10 @@
 #include "platform/sdl/SdlGpuContext.h"
 #include "platform/sdl/SdlInput.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace pt {
 namespace {
 
@@ -48,6 +52,11 @@ class SdlWindow final : public Window {
   std::unique_ptr<DebugOverlay> overlay_;
   SdlInput input_;
   bool gamepads_ = false;
+#ifdef __EMSCRIPTEN__
+  // The browser gave the page's WebGL context back after losing it (a phone reclaims GPU
+  // memory): every GL object is gone and is made again before the next frame.
+  bool contextRestored_ = false;
+#endif
 };
 
 bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
@@ -66,6 +75,14 @@ bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
     overlay_ = std::make_unique<DebugOverlay>();
     if (!overlay_->Init(context_, *overlayPlatform_)) overlay_.reset();  // the game runs on without it
   }
+#ifdef __EMSCRIPTEN__
+  // Lost: nothing to do but say that a restored context is wanted (the default is none).
+  emscripten_set_webglcontextlost_callback("#canvas", this, true, [](int, const void*, void*) { return EM_TRUE; });
+  emscripten_set_webglcontextrestored_callback("#canvas", this, true, [](int, const void*, void* self) {
+    static_cast<SdlWindow*>(self)->contextRestored_ = true;
+    return EM_TRUE;
+  });
+#endif
   if (!o.offscreen && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
     gamepads_ = true;
     input_.OpenGamepads();
@@ -74,6 +91,10 @@ bool SdlWindow::Open(const WindowOptions& o, std::string& error) {
 }
 
 SdlWindow::~SdlWindow() {
+#ifdef __EMSCRIPTEN__
+  emscripten_set_webglcontextlost_callback("#canvas", nullptr, true, nullptr);
+  emscripten_set_webglcontextrestored_callback("#canvas", nullptr, true, nullptr);
+#endif
   overlay_.reset();  // its GL objects go while the context is alive
   if (gamepads_) {
     input_.CloseGamepads();
@@ -88,11 +109,19 @@ bool SdlWindow::PumpEvents(Engine& engine) {
   int ww = dw;
   if (auto* win = static_cast<SDL_Window*>(context_.NativeWindow())) SDL_GetWindowSize(win, &ww, nullptr);
   float scale = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+#ifdef __EMSCRIPTEN__
+  if (contextRestored_) {
+    contextRestored_ = false;
+    context_.ContextReset();
+  }
+#endif
   SDL_Event e;
   bool open = true;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) open = false;
-    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat) {
+    // A phone's Back key does what Esc does.
+    if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+        (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
       if (onEscape)
         onEscape();
       else
@@ -117,6 +146,7 @@ bool SdlWindow::PumpEvents(Engine& engine) {
       context_.EnsureContext();
       engine.SetFocus(true);
     }
+    if (e.type == SDL_RENDER_DEVICE_RESET) context_.ContextReset();
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !offscreen_)
       context_.Fullscreen(!context_.Fullscreen());
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1 && !e.key.repeat && overlay_)

@@ -1,10 +1,11 @@
 #include "platform/storage/RecordCodec.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
+
+#include "platform/core/BitCast.h"
 
 namespace pt {
 namespace {
@@ -87,7 +88,7 @@ bool Encode(const Magic& magic, const SaveRecord& record, std::vector<uint8_t>& 
     switch (f.Type()) {
       case FieldType::Int32: PutU32(out, static_cast<uint32_t>(std::get<int32_t>(f.value))); break;
       case FieldType::Bool: PutU8(out, std::get<bool>(f.value) ? 1 : 0); break;
-      case FieldType::Float: PutU32(out, std::bit_cast<uint32_t>(std::get<float>(f.value))); break;
+      case FieldType::Float: PutU32(out, BitCast<uint32_t>(std::get<float>(f.value))); break;
       case FieldType::String: {
         const std::string& s = std::get<std::string>(f.value);
         if (s.size() > kRecordMaxStringBytes) {
@@ -156,7 +157,7 @@ RecordStatus Decode(const Magic& magic, std::span<const uint8_t> input, SaveReco
       case FieldType::Float: {
         uint32_t v = 0;
         if (!r.U32(v)) return RecordStatus::Malformed;
-        field.value = std::bit_cast<float>(v);
+        field.value = BitCast<float>(v);
         break;
       }
       case FieldType::String: {

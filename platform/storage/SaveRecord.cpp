@@ -1,7 +1,8 @@
 #include "platform/storage/SaveRecord.h"
 
-#include <bit>
 #include <utility>
+
+#include "platform/core/BitCast.h"
 
 namespace pt {
 
@@ -74,7 +75,7 @@ bool SaveRecord::operator==(const SaveRecord& other) const {
     const SaveField& b = other.fields_[i];
     if (a.name != b.name || a.value.index() != b.value.index()) return false;
     if (const float* fa = std::get_if<float>(&a.value)) {
-      if (std::bit_cast<uint32_t>(*fa) != std::bit_cast<uint32_t>(std::get<float>(b.value)))
+      if (BitCast<uint32_t>(*fa) != BitCast<uint32_t>(std::get<float>(b.value)))
         return false;
     } else if (a.value != b.value) {
       return false;

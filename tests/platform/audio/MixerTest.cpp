@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipSynth.h"
 #include "platform/audio/ScoreSynth.h"
+#include "platform/core/AssetReader.h"
 #include "support/EngineFixture.h"
 
 namespace pt {
@@ -193,6 +194,30 @@ TEST(ScoreTest, TheShippedScoreMakesASeamlessLoopOfItsLength) {
   EXPECT_LE(std::fabs(s.front() - s.back()), largest);
   EXPECT_NEAR(Peak(s), 0.8f, 1e-4f);
   EXPECT_EQ(SynthesizeScore(score, "Music", kRate)->samples, s) << "deterministic";
+}
+
+// A phone or browser build reads the score out of its app package: through the asset reader.
+TEST(ScoreTest, TheScoreIsReadThroughTheInstalledAssetReader) {
+  struct Packed : AssetReader {
+    bool Read(const std::string& path, size_t, std::string& out, std::string& error) override {
+      if (path != "pkg/audio/music.json") {
+        error = path + ": file not found";
+        return false;
+      }
+      out = R"({"tempo": 120, "loopBeats": 2, "voices": [{"instrument": "bell", "notes": "C4:2"}]})";
+      return true;
+    }
+    bool Exists(const std::string& path) override { return path == "pkg/audio/music.json"; }
+  } packed;
+  Score score;
+  std::string error;
+  AssetReader::Install(&packed);
+  const bool read = LoadScore("pkg/audio/music.json", score, error);
+  AssetReader::Install(nullptr);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(score.loopBeats, 2);
+  EXPECT_FALSE(LoadScore("pkg/audio/music.json", score, error)) << "no such file on disk";
+  EXPECT_EQ(error, "pkg/audio/music.json: file not found");
 }
 
 TEST(ScoreTest, BadScoresNameTheFileAndField) {

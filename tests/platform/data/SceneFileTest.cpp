@@ -195,6 +195,37 @@ TEST_F(SceneFileTest, BuildListNamesMissingScene) {
   EXPECT_NE(err.find("scene \"level_1\" has no file"), std::string::npos) << err;
 }
 
+// A relative assets folder, "" (the working folder itself) included, stays relative: a phone or
+// browser build reads its packed assets that way, and "" must not turn into "/scenes/...".
+TEST_F(SceneFileTest, RelativeRootsReadFromTheWorkingFolder) {
+  Write("scenes/build.json", R"({"scenes": ["boot"]})");
+  const std::filesystem::path before = std::filesystem::current_path();
+  struct Back {
+    std::filesystem::path dir;
+    ~Back() { std::filesystem::current_path(dir); }
+  } back{before};
+  for (const auto& [cwd, rootName] : {std::pair{root, std::string()}, {root.parent_path(), root.filename().string()},
+                                      {root.parent_path(), root.filename().string() + "/"}}) {
+    SCOPED_TRACE("root \"" + rootName + "\" in " + cwd.string());
+    const std::string box = "Box " + std::to_string(scene().ObjectCount());
+    Write("scenes/boot.json", R"({"objects": [{"name": ")" + box + R"(", "template": "crate"}]})");
+    std::filesystem::current_path(cwd);
+    AssetDatabase rel(rootName);
+    EXPECT_EQ(rel.ScenePath("boot"), rootName.empty() ? "scenes/boot.json"
+                                                       : root.filename().string() + "/scenes/boot.json");
+    std::vector<std::string> list;
+    std::string err;
+    ASSERT_TRUE(rel.LoadBuildList(list, err)) << err;
+    EXPECT_EQ(list, std::vector<std::string>{"boot"});
+    scene().BeginConstruction();
+    ASSERT_TRUE(rel.LoadScene(scene(), "boot", err)) << err;
+    scene().FinishConstruction();
+    GameObject* made = scenes().FindByName(box);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetComponent<Sample>()->count, 7) << "the template came from the relative folder";
+  }
+}
+
 TEST_F(SceneFileTest, ReflectedFieldsReadAndWriteOnLiveComponents) {
   auto& o = scene().CreateObject("o");
   auto& s = o.AddComponent<Sample>();

@@ -1,6 +1,7 @@
-// The SDL window's event pump on the offscreen driver: quit, Esc (to the pause menu when set,
-// else closing), focus and the app's background (the return keeps the GL context, which the
-// desktop never loses), and input reaching the InputSystem in drawable pixels.
+// The SDL window's event pump on the offscreen driver: quit, Esc and a phone's Back (to the pause
+// menu when set, else closing), focus and the app's background (the return keeps the GL context,
+// which the desktop never loses), a device reset (the context made again), and input reaching
+// the InputSystem in drawable pixels.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -30,12 +31,24 @@ void PushWindow(Uint8 event) {
   SDL_PushEvent(&e);
 }
 
-void PushKey(SDL_Keycode key) {
+void PushKey(SDL_Keycode key, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.sym = key;
+  e.key.keysym.scancode = scancode;
   SDL_PushEvent(&e);
 }
+
+struct ContextEvents : GpuContextObserver {
+  int lost = 0, restored = 0;
+  bool lastReadable = true;
+  void ContextLost(bool readable) override {
+    ++lost;
+    lastReadable = readable;
+  }
+  void ContextRestored() override { ++restored; }
+  void ContextDestroyed() override {}
+};
 
 TEST(SdlWindowTest, PumpsQuitEscapeFocusAndInputIntoTheEngine) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -54,6 +67,19 @@ TEST(SdlWindowTest, PumpsQuitEscapeFocusAndInputIntoTheEngine) {
   EXPECT_TRUE(window->PumpEvents(engine));
   EXPECT_EQ(escapes, 1) << "Esc goes to the pause menu and keeps the window";
   EXPECT_FALSE(engine.Focused());
+  PushKey(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK);
+  EXPECT_TRUE(window->PumpEvents(engine));
+  EXPECT_EQ(escapes, 2) << "a phone's Back key does what Esc does";
+
+  ContextEvents events;
+  window->Context().AddObserver(&events);
+  Push(SDL_RENDER_DEVICE_RESET);
+  EXPECT_TRUE(window->PumpEvents(engine));
+  window->Context().RemoveObserver(&events);
+  EXPECT_EQ(events.lost, 1);
+  EXPECT_FALSE(events.lastReadable) << "after a reset the old objects are gone, not deleted";
+  EXPECT_EQ(events.restored, 1) << "a new context is current";
+  EXPECT_FALSE(window->Context().IsNull());
 
   struct Case {
     Uint32 type;
