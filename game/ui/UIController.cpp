@@ -237,7 +237,16 @@ Routine UIController::ShowOffer(std::string label) {
     b->SetActive(true);
   }
   co_await WaitForSeconds{kOfferSeconds};
+  // A press that began on the button counts when the finger lifts: the button stays until then
+  // (hiding it under the finger would drop a click made near the end of the offer).
+  while (OfferPressed()) co_await NextFrame{};
   if (GameObject* b = RVButton.Get()) b->SetActive(false);
+}
+
+bool UIController::OfferPressed() const {
+  const GameObject* b = RVButton.Get();
+  const Button* button = b && b->ActiveInHierarchy() ? b->GetComponent<Button>() : nullptr;
+  return button && button->Pressed();
 }
 
 void UIController::AcceptRVOffer() {

@@ -150,6 +150,7 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
 
  private:
   bool RVReady() const;
+  bool OfferPressed() const;
   void StartOffer(Routine routine);
   void RefreshCoins();
   Routine ShowRescueRVOffer();
