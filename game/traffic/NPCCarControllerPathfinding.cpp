@@ -168,14 +168,30 @@ bool NPCCarControllerPathfinding::LeftTheLevel() {
   return true;
 }
 
+bool NPCCarControllerPathfinding::TruckTouchingAhead(PhysicsWorld& world, const Vec3& origin) const {
+  std::vector<Collider*> touching;
+  world.OverlapSphere(origin, sphereCastRadius, touching, sphereCastMask);
+  const Vec3 at = transform().Position(), forward = transform().Forward();
+  for (Collider* c : touching) {
+    if (!c || c->IsTrigger() || !c->gameObject().CompareTag("Player")) continue;
+    Vec3 d = c->transform().Position() - at;
+    d.y = 0;
+    if (glm::dot(d, forward) > 0) return true;  // ahead of the vehicle, not one it drives away from
+  }
+  return false;
+}
+
 void NPCCarControllerPathfinding::LookAhead(float dt) {
   NavAgent& agent = *navMeshAgent.Get();
   PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
-  bool hit = false;
+  bool hit = false, truckClose = false;
   if (world) {
     Vec3 origin = transform().Position() + kCastOffset;
     hit = world->SphereCast(origin, sphereCastRadius, transform().Forward(), hitInfo, sphereCastLength, sphereCastMask,
                             QueryTriggers::Collide);
+    // The sweep leaves out what its sphere touches where it starts: a truck that close (across
+    // the bonnet, at the side of the road ahead) is found by an overlap instead.
+    truckClose = TruckTouchingAhead(*world, origin);
   }
   if (hit && hitInfo.collider) {
     Collider& other = *hitInfo.collider;
@@ -205,6 +221,8 @@ void NPCCarControllerPathfinding::LookAhead(float dt) {
     agent.speed = LerpUnclamped(agent.speed, moveSpeed, dt * kSpeedEase);
     if (waitingForRoadUnlock) Release();
   }
+  // That close, the vehicle stops at once rather than easing into the truck's body.
+  if (truckClose) agent.speed = 0;
   // The cast looks straight ahead only; a truck beside the nose or just in front (the one that
   // drove through the block) stops the vehicle outright rather than easing it into the truck.
   if (goingToExit && !destinationReached)

@@ -94,6 +94,7 @@ class NPCCarControllerPathfinding : public Behaviour {
   void OnDisable() override;
 
  private:
+  bool TruckTouchingAhead(PhysicsWorld& world, const Vec3& origin) const;
   void LookAhead(float dt);
   void StartWaiting();
   void Release();
