@@ -126,6 +126,25 @@ void NPCCarControllerPathfinding::OnCreate() {
     log::Error("NPCCarControllerPathfinding on \"" + self.Name() + "\": needs a Rigidbody and a NavAgent on its object");
 }
 
+void NPCCarControllerPathfinding::KeepLane(Rigidbody& rb, const Vec3& pos, float dt) {
+  // The lane: where and which way the vehicle first drove toward its road block.
+  if (!laneSet_) {
+    laneOrigin_ = pos;
+    laneDir_ = SafeNormalize(Vec3(transform().Forward().x, 0, transform().Forward().z));
+    laneSet_ = glm::dot(laneDir_, laneDir_) > 0.5f;
+    return;
+  }
+  // A bump knocks the vehicle crooked or off its line: it turns back toward the lane (and onto
+  // its line) instead of driving on crooked into the kerb and sitting there.
+  const Vec3 right{laneDir_.z, 0, -laneDir_.x};
+  const float off = glm::dot(pos - laneOrigin_, right);
+  const Vec3 want = SafeNormalize(laneDir_ - right * std::clamp(off * kLaneSteer, -kLaneSteerMax, kLaneSteerMax));
+  const Vec3 f = transform().Forward();
+  if (glm::dot(Vec3(f.x, 0, f.z), want) > 0.99999f) return;
+  rb.MoveRotation(Slerp(rb.Rotation(), LookRotation(want, kUp), std::min(1.0f, dt * kLaneTurnRate)));
+  rb.AngularVelocity(Vec3(0));
+}
+
 PlayerCarController* NPCCarControllerPathfinding::Truck() {
   if (!playerCarController) playerCarController = Engine::Current().scenes().FindObjectOfType<PlayerCarController>();
   return playerCarController.Get();
@@ -292,6 +311,7 @@ void NPCCarControllerPathfinding::Move(float dt) {
     moveDirection = SafeNormalize(agent.SteeringTarget() - pos);
   } else {
     rb.MovePosition(pos + transform().Forward() * agent.speed * dt);
+    KeepLane(rb, pos, dt);
   }
   moveDirection.y = 0;
   UpdateVisuals(dt);

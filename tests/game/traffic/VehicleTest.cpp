@@ -242,6 +242,33 @@ TEST_F(TrafficTest, ACarStopsBeforeATruckCloseAhead) {
     }
 }
 
+// A car on its way to a road block is bumped: knocked crooked, and off its line. It turns back
+// into its lane and drives on along it, instead of heading on crooked into the kerb.
+TEST_F(TrafficTest, ABumpedCarFindsItsLaneAgain) {
+  struct Case {
+    const char* name;
+    float yaw;   // knocked this far round
+    float side;  // and pushed this far off its line
+  };
+  const Case cases[] = {{"knocked crooked", 35, 0}, {"the other way, and off its line", -30, 1.5f},
+                        {"pushed aside", 0, -1.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Load(Road({0, 0, -20}, std::nanf(""), 20))) << scenes().LastError();
+    ASSERT_TRUE(StepUntil([&] { return Obj("Car").transform().Position().z > -16; }, 1000));
+    Rigidbody& rb = *Obj("Car").GetComponent<Rigidbody>();
+    const Vec3 at = rb.Position();
+    rb.Position({at.x + c.side, at.y, at.z});
+    rb.Rotation(FromEuler({0, c.yaw, 0}));
+    Steps(150);  // 3 s
+    const Vec3 now = Obj("Car").transform().Position();
+    const Vec3 f = Obj("Car").transform().Forward();
+    EXPECT_NEAR(now.x, 0, 0.5f) << "off its lane";
+    EXPECT_GT(f.z, std::cos(5 * kDeg2Rad)) << "still crooked";
+    EXPECT_GT(now.z, at.z + 8) << "it stopped";
+  }
+}
+
 struct AheadCase {
   const char* name;
   bool aheadDriving;     // the vehicle in front has its agent on
