@@ -7,6 +7,7 @@
 #include <set>
 
 #include "game/ui/HudLayout.h"
+#include "game/truck/CollectiblesManager.h"
 #include "game/ui/StepLine.h"
 #include "game/ui/UIController.h"
 #include "game/ui/WorldLabel.h"
@@ -280,7 +281,8 @@ TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
   StartLevel(level);
   auto& hud = *Obj("HUD").GetComponent<UIController>();
   const UiRect canvas = hud.CanvasBounds();
-  if (state == HudState::CrateOffer && !Find("GoldCrateOffer")) GTEST_SKIP();
+  if (state == HudState::CrateOffer && !Obj("HUD").GetComponent<CollectiblesManager>())
+    GTEST_SKIP() << "no pick-ups on this level";
 
   // The widest top bar there is and the longest objectives.
   if (level > 1) Obj("BoostCountDown").SetActive(true);
@@ -309,7 +311,15 @@ TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
     Truck().isShopping = true;
     Obj("ShopPanel").SetActive(true);
   }
-  if (state == HudState::CrateOffer) Obj("GoldCrateOffer").SetActive(true);
+  if (state == HudState::CrateOffer) {
+    CollectiblesManager& crates = *Obj("HUD").GetComponent<CollectiblesManager>();
+    crates.TakeGoldCrate();
+    ASSERT_TRUE(Obj("GoldCrateOffer").ActiveSelf());
+    // The offer shows a coin icon over its amounts: they carry no currency sign of their own.
+    ASSERT_TRUE(Obj("GoldCrateOffer").FindChild("Coin"));
+    for (const Ref<Text>& label : {crates.rewardAcceptMoneyText, crates.rewardCancelMoneyText})
+      EXPECT_EQ(label->text.find('$'), std::string::npos) << label->text;
+  }
   if (state == HudState::RescueOffer || state == HudState::SaleOffer)
     Obj(state == HudState::RescueOffer ? "RescueBanner" : "MoneyBanner").SetActive(true);
   Steps(2);

@@ -129,7 +129,9 @@ void BuildHud(Level& lv, Entry& root) {
                                                      {"collectiblesCountDown", "HUD/BoostCountDown"},
                                                      {"goldCrateOfferPanel", "HUD/GoldCrateOffer"},
                                                      {"rewardAcceptMoneyText", "HUD/GoldCrateOffer/AcceptButton/Label"},
-                                                     {"rewardCancelMoneyText", "HUD/GoldCrateOffer/CancelButton/Label"}}));
+                                                     {"rewardCancelMoneyText", "HUD/GoldCrateOffer/CancelButton/Label"},
+                                                     // the offer shows a coin icon over its amounts
+                                                     {"moneySign", ""}}));
   }
   hud["components"] = comps;
   lv.Add(hud);
