@@ -13,6 +13,8 @@
 #include "game/ui/HudLayout.h"
 #include "platform/core/Log.h"
 #include "platform/data/ObjectPath.h"
+#include "platform/nav/NavPath.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 
@@ -394,6 +396,7 @@ void UIController::CheckIndicators() {
     // A vehicle that was destroyed on the way loses its marker like one that arrived.
     if (!npc || npc->destinationReached || !marker) {
       if (marker) Engine::Current().scenes().Destroy(marker->gameObject());
+      routes_.erase(marker);
       NPCIndicators.erase(NPCIndicators.begin() + static_cast<std::ptrdiff_t>(i));
       NPCs.erase(NPCs.begin() + static_cast<std::ptrdiff_t>(i));
       continue;
@@ -409,13 +412,18 @@ void UIController::ShowOffscreenIndicator(const Vec3& targetPos, RectTransform& 
     UIRect.gameObject().SetActive(false);
     return;
   }
-  Vec3 p = cam->WorldToScreenPoint(targetPos);
-  float x = p.z < 0 ? -p.x : p.x;
-  float y = p.z < 0 ? -p.y : p.y;
-  x /= canvasScaleFactor;
-  y /= canvasScaleFactor;
-  // A target within a marker's size of the edge still shows in part: the marker would sit on it.
-  if (p.z < 0 || x < -UIWidth || y < -UIHeight || x > canvasWidth + UIWidth || y > canvasHeight + UIHeight) {
+  auto offScreen = [&](const Vec3& world, Vec3& p, float& x, float& y) {
+    p = cam->WorldToScreenPoint(world);
+    x = (p.z < 0 ? -p.x : p.x) / canvasScaleFactor;
+    y = (p.z < 0 ? -p.y : p.y) / canvasScaleFactor;
+    // A target within a marker's size of the edge still shows in part: the marker would sit on it.
+    return p.z < 0 || x < -UIWidth || y < -UIHeight || x > canvasWidth + UIWidth || y > canvasHeight + UIHeight;
+  };
+  Vec3 p;
+  float x, y;
+  if (offScreen(targetPos, p, x, y)) {
+    // The marker leads along the truck's way (through the gate, not through the fence between).
+    if (const Vec3 lead = LeadPoint(targetPos, UIRect); lead != targetPos) offScreen(lead, p, x, y);
     UIRect.gameObject().SetActive(true);
     Vec2 want{x, y};
     if (p.z < 0) {
@@ -426,9 +434,7 @@ void UIController::ShowOffscreenIndicator(const Vec3& targetPos, RectTransform& 
       const float reach = std::min(v.x != 0 ? mid.x / std::abs(v.x) : 1e9f, v.y != 0 ? mid.y / std::abs(v.y) : 1e9f);
       if (reach > 1) want = mid + v * reach;
     }
-    std::vector<UiRect> taken = TakenRects();
-    taken.insert(taken.end(), vehicleSpots_.begin(), vehicleSpots_.end());
-    const Vec2 at = PlaceClear(want, {UIWidth, UIHeight}, CanvasBounds(), taken);
+    const Vec2 at = PlaceClear(want, {UIWidth, UIHeight}, CanvasBounds(), MarkerTakenRects());
     UIRect.anchoredPosition = at;
     placedMarkers_.push_back(RectAround(at, {UIWidth, UIHeight}));
   } else {
@@ -436,12 +442,58 @@ void UIController::ShowOffscreenIndicator(const Vec3& targetPos, RectTransform& 
   }
 }
 
+Vec3 UIController::LeadPoint(const Vec3& target, const RectTransform& marker) {
+  const PlayerCarController* car = playerCarController.Get();
+  NavSystem* nav = NavSystem::Find();
+  const Camera* cam = mainCam.Get();
+  if (!car || !nav || !cam) return target;
+  Route& route = routes_[&marker];
+  const float now = static_cast<float>(Engine::Current().clock().Time());
+  if (now - route.plannedAt > kRouteSeconds || glm::distance(route.target, target) > 2) {
+    route.target = target;
+    route.plannedAt = now;
+    NavPath path;
+    // The truck plows through snow: cells that block the traffic do not block its way.
+    nav->CalculatePath(car->transform().Position(), target, path, NavFilter::AllPass);
+    route.corners = path.status == NavPathStatus::Complete ? path.corners : std::vector<Vec3>{};
+  }
+  // A way straight to the target leaves the marker where the target is.
+  if (route.corners.size() < 3) return target;
+  auto onScreen = [&](const Vec3& w) {
+    const Vec3 s = cam->WorldToScreenPoint(w);
+    return s.z > 0 && CanvasBounds().Contains({s.x / canvasScaleFactor, s.y / canvasScaleFactor});
+  };
+  // The point where the way leaves the screen (halving the leg that crosses the edge); the
+  // marker stands there, on the edge the truck has to drive out of.
+  for (size_t i = 1; i < route.corners.size(); ++i) {
+    if (onScreen(route.corners[i])) continue;
+    Vec3 in = route.corners[i - 1], out = route.corners[i];
+    if (!onScreen(in)) return out;
+    for (int k = 0; k < 12; ++k) {
+      const Vec3 mid = (in + out) * 0.5f;
+      (onScreen(mid) ? in : out) = mid;
+    }
+    // Beyond the edge by the marker's own reach, so it counts as off screen.
+    const Vec3 dir = SafeNormalize(route.corners[i] - route.corners[i - 1]);
+    return out + dir * 4.0f;
+  }
+  return target;
+}
+
 Vec2 UIController::IndicatorPlace(Vec2 p, float UIWidth, float UIHeight) const {
   return PlaceClear(p, {UIWidth, UIHeight}, CanvasBounds(), TakenRects());
 }
 
+std::vector<UiRect> UIController::MarkerTakenRects() const {
+  std::vector<UiRect> taken = TakenRects();
+  taken.insert(taken.end(), placedMarkers_.begin(), placedMarkers_.end());
+  taken.insert(taken.end(), vehicleSpots_.begin(), vehicleSpots_.end());
+  AddShownRects(worldLabels, taken);
+  return taken;
+}
+
 std::vector<UiRect> UIController::TakenRects() const {
-  std::vector<UiRect> taken = placedMarkers_;
+  std::vector<UiRect> taken;
   AddShownRects(indicatorKeepClear, taken);
   AddShownRects(dialogs, taken);
   AddShownRects(overlayKeepClear, taken);
