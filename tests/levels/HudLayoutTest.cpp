@@ -368,6 +368,12 @@ TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
     }
   }
   if (dialog) EXPECT_FALSE(toll.ActiveInHierarchy()) << "a notice shows over the open dialog";
+  if (state == HudState::Shop) {  // the notice waited for the shop: it shows once it closes
+    Obj("ShopPanel").SetActive(false);
+    Truck().isShopping = false;
+    Steps(1);
+    EXPECT_TRUE(toll.ActiveInHierarchy()) << "the held notice never showed";
+  }
   // The objectives' lines each stay on one line and inside the frame.
   Text& text = *ObjectivesManager::instance->objectivesText.Get();
   if (!text.gameObject().ActiveInHierarchy()) return;
