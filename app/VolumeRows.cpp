@@ -43,7 +43,13 @@ void AddVolumeRows(PauseMenu& menu, Engine& engine) {
     GameObject& row = menu.AddRow(engine, desc.name, kRowHeight);
     Scene& s = row.GetScene();
     GameObject& box = UiElement(s, "Label", &row, Vec2(0), Vec2(1), Vec2(0), Vec2(-2 * (kButtonSize + 20), 0));
-    Ref<Text> label = &UiLabel(s, box, desc.title, 56);
+    Text& text = UiLabel(s, box, desc.title, 56);
+    // One line between the buttons whatever the percentage: the size gives way, not the line.
+    text.wrap = false;
+    text.autoSize = true;
+    text.minSize = 30;
+    text.maxSize = 56;
+    Ref<Text> label = &text;
     const std::string title = desc.title;
     const bool music = desc.music;
     auto refresh = [label, title, music] {

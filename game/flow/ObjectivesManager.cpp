@@ -156,6 +156,26 @@ void ObjectivesManager::FitPanel() {
   auto* panelRt = panelObj->GetComponent<RectTransform>();
   auto* textRt = label->gameObject().GetComponent<RectTransform>();
   if (!ui || !panelRt || !textRt || panelRt->anchorMin.y != panelRt->anchorMax.y) return;
+  if (sceneFontSize_ <= 0) {
+    sceneWidth_ = panelRt->sizeDelta.x;
+    sceneFontSize_ = label->fontSize;
+  }
+  // The longest line unwrapped: the frame widens to it as far as the canvas leaves room, and a
+  // line still too long shrinks the font (within limits) before it wraps.
+  if (panelRt->anchorMin.x == panelRt->anchorMax.x) {
+    const float sideMargin = panelRt->Rect().Size().x - textRt->Rect().Size().x;
+    float room = maxPanelWidth;
+    if (const Canvas* c = panelRt->GetCanvas()) room = std::min(room, c->Size().x - panelRt->Rect().min.x - panelRightMargin);
+    room = std::max(room, sceneWidth_);
+    label->fontSize = sceneFontSize_;
+    const bool wrap = label->wrap;
+    label->wrap = false;
+    const float lineWidth = LayoutText(*label, {Vec2(0), Vec2(100000.0f)}, ui->Atlas()).extent.x + 2.0f;
+    label->wrap = wrap;
+    panelRt->sizeDelta.x = std::clamp(lineWidth + sideMargin, sceneWidth_, room);
+    const float textWidth = panelRt->sizeDelta.x - sideMargin;
+    if (lineWidth > textWidth) label->fontSize = std::max(sceneFontSize_ * minFontShare, sceneFontSize_ * textWidth / lineWidth);
+  }
   // The frame's margin around the text stays as the template has it; only the height follows.
   const float margin = panelRt->Rect().Size().y - textRt->Rect().Size().y;
   UiRect tall = textRt->Rect();

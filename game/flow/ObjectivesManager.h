@@ -44,6 +44,12 @@ class ObjectivesManager : public Component {
   // The frame around the text (optional): hidden with the text, and sized to its lines so the
   // list never spills out of it. Without it, the text's parent.
   Ref<GameObject> objectivesPanel;
+  // How wide the frame may grow so that every line stays on one line: up to maxPanelWidth, and
+  // leaving panelRightMargin free at the canvas's right (the gauge's column). Lines still too
+  // long then take a smaller font, down to minFontShare of the scene's size, before they wrap.
+  float maxPanelWidth = 560;
+  float panelRightMargin = 460;
+  float minFontShare = 0.75f;
 
   // Skips the completed sequence and goes to the next level at once (a button action).
   void NextButton();
@@ -58,8 +64,9 @@ class ObjectivesManager : public Component {
 
   // Shows or hides the text and its frame together.
   void ShowPanel(bool on);
-  // Grows or shrinks the frame to the text's wrapped lines; the clearing bar only shows when a
-  // clearing objective is listed. Needs the UI system (for the font); nothing without it.
+  // Widens the frame to the longest line (within the limits above) and grows or shrinks it to
+  // the text's lines; the clearing bar only shows when a clearing objective is listed. Needs the
+  // UI system (for the font); nothing without it.
   void FitPanel();
 
   static void Reflect(Fields<ObjectivesManager>& f);
@@ -68,6 +75,7 @@ class ObjectivesManager : public Component {
 
  private:
   bool duplicate_ = false;
+  float sceneWidth_ = 0, sceneFontSize_ = 0;  // the frame's width and the font as the scene has them
 };
 
 }  // namespace pt

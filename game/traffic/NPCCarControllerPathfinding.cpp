@@ -127,6 +127,25 @@ void NPCCarControllerPathfinding::OnCreate() {
     log::Error("NPCCarControllerPathfinding on \"" + self.Name() + "\": needs a Rigidbody and a NavAgent on its object");
 }
 
+void NPCCarControllerPathfinding::KeepLane(Rigidbody& rb, const Vec3& pos, float dt) {
+  // The lane: where and which way the vehicle first drove toward its road block.
+  if (!laneSet_) {
+    laneOrigin_ = pos;
+    laneDir_ = SafeNormalize(Vec3(transform().Forward().x, 0, transform().Forward().z));
+    laneSet_ = glm::dot(laneDir_, laneDir_) > 0.5f;
+    return;
+  }
+  // A bump knocks the vehicle crooked or off its line: it turns back toward the lane (and onto
+  // its line) instead of driving on crooked into the kerb and sitting there.
+  const Vec3 right{laneDir_.z, 0, -laneDir_.x};
+  const float off = glm::dot(pos - laneOrigin_, right);
+  const Vec3 want = SafeNormalize(laneDir_ - right * std::clamp(off * kLaneSteer, -kLaneSteerMax, kLaneSteerMax));
+  const Vec3 f = transform().Forward();
+  if (glm::dot(Vec3(f.x, 0, f.z), want) > 0.99999f) return;
+  rb.MoveRotation(Slerp(rb.Rotation(), LookRotation(want, kUp), std::min(1.0f, dt * kLaneTurnRate)));
+  rb.AngularVelocity(Vec3(0));
+}
+
 PlayerCarController* NPCCarControllerPathfinding::Truck() {
   if (!playerCarController) playerCarController = Engine::Current().scenes().FindObjectOfType<PlayerCarController>();
   return playerCarController.Get();
@@ -170,14 +189,30 @@ bool NPCCarControllerPathfinding::LeftTheLevel() {
   return true;
 }
 
+bool NPCCarControllerPathfinding::TruckTouchingAhead(PhysicsWorld& world, const Vec3& origin) const {
+  std::vector<Collider*> touching;
+  world.OverlapSphere(origin, sphereCastRadius, touching, sphereCastMask);
+  const Vec3 at = transform().Position(), forward = transform().Forward();
+  for (Collider* c : touching) {
+    if (!c || c->IsTrigger() || !c->gameObject().CompareTag("Player")) continue;
+    Vec3 d = c->transform().Position() - at;
+    d.y = 0;
+    if (glm::dot(d, forward) > 0) return true;  // ahead of the vehicle, not one it drives away from
+  }
+  return false;
+}
+
 void NPCCarControllerPathfinding::LookAhead(float dt) {
   NavAgent& agent = *navMeshAgent.Get();
   PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
-  bool hit = false;
+  bool hit = false, truckClose = false;
   if (world) {
     Vec3 origin = transform().Position() + kCastOffset;
     hit = world->SphereCast(origin, sphereCastRadius, transform().Forward(), hitInfo, sphereCastLength, sphereCastMask,
                             QueryTriggers::Collide);
+    // The sweep leaves out what its sphere touches where it starts: a truck that close (across
+    // the bonnet, at the side of the road ahead) is found by an overlap instead.
+    truckClose = TruckTouchingAhead(*world, origin);
   }
   if (hit && hitInfo.collider) {
     Collider& other = *hitInfo.collider;
@@ -212,6 +247,8 @@ void NPCCarControllerPathfinding::LookAhead(float dt) {
     agent.speed = LerpUnclamped(agent.speed, moveSpeed, dt * kSpeedEase);
     if (waitingForRoadUnlock) Release();
   }
+  // That close, the vehicle stops at once rather than easing into the truck's body.
+  if (truckClose) agent.speed = 0;
   // The cast looks straight ahead only; a truck beside the nose or just in front (the one that
   // drove through the block) stops the vehicle outright rather than easing it into the truck.
   if (goingToExit && !destinationReached)
@@ -281,6 +318,7 @@ void NPCCarControllerPathfinding::Move(float dt) {
     moveDirection = SafeNormalize(agent.SteeringTarget() - pos);
   } else {
     rb.MovePosition(pos + transform().Forward() * agent.speed * dt);
+    KeepLane(rb, pos, dt);
   }
   moveDirection.y = 0;
   UpdateVisuals(dt);

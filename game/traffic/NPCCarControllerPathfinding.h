@@ -102,6 +102,14 @@ class NPCCarControllerPathfinding : public Behaviour {
   void OnDisable() override;
 
  private:
+  // On the way to the road block: back to the lane after a bump.
+  void KeepLane(Rigidbody& rb, const Vec3& pos, float dt);
+  static constexpr float kLaneSteer = 0.5f;     // heading correction per unit off the lane's line
+  static constexpr float kLaneSteerMax = 0.6f;  // at most (about 30 degrees)
+  static constexpr float kLaneTurnRate = 3;     // per second, of the turn still to make
+  bool laneSet_ = false;
+  Vec3 laneOrigin_{0}, laneDir_{0};
+  bool TruckTouchingAhead(PhysicsWorld& world, const Vec3& origin) const;
   void LookAhead(float dt);
   void StartWaiting();
   void Release();

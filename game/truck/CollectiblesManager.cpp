@@ -54,6 +54,7 @@ void CollectiblesManager::Reflect(Fields<CollectiblesManager>& f) {
       .Field("goldCrateOfferPanel", &C::goldCrateOfferPanel)
       .Field("rewardAcceptMoneyText", &C::rewardAcceptMoneyText)
       .Field("rewardCancelMoneyText", &C::rewardCancelMoneyText)
+      .Field("moneySign", &C::moneySign)
       .ReadOnly("speedCollectibleActive", &C::speedCollectibleActive)
       .ReadOnly("plowCollectibleActive", &C::plowCollectibleActive)
       .ReadOnly("goldCrateActive", &C::goldCrateActive)
@@ -211,8 +212,8 @@ void CollectiblesManager::TakeGoldCrate() {
   AddCoins(m);
   currentMoneyOffer = m;
   if (Text* t = rewardAcceptMoneyText.Get())
-    t->text = "COLLECT\n<color=green>+$" + std::to_string(m * rewardMoneyMultiplier);
-  if (Text* t = rewardCancelMoneyText.Get()) t->text = "or \ncollect +$" + std::to_string(m);
+    t->text = "COLLECT\n<color=green>+" + moneySign + std::to_string(m * rewardMoneyMultiplier);
+  if (Text* t = rewardCancelMoneyText.Get()) t->text = "or \ncollect +" + moneySign + std::to_string(m);
   if (GameObject* panel = goldCrateOfferPanel.Get()) panel->SetActive(true);
   SetTruckEnabled(false);
 }

@@ -6,6 +6,7 @@
 // rewardMoneyMultiplier times as much after a video, with the truck stopped until answered.
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "game/truck/Collectible.h"
 #include "platform/data/Reflect.h"
@@ -43,6 +44,8 @@ class CollectiblesManager : public Behaviour {
   Ref<GameObject> collectiblesCountDown;  // child 1: fill image, child 2: number label
   Ref<GameObject> goldCrateOfferPanel;
   Ref<Text> rewardAcceptMoneyText, rewardCancelMoneyText;
+  // Written before the offer's amounts; a panel that shows a coin icon beside them sets none.
+  std::string moneySign = "$";
   bool speedCollectibleActive = false, plowCollectibleActive = false, goldCrateActive = false;
   Ref<Image> countdownFill;
   Ref<Text> countDownText;

@@ -36,6 +36,7 @@ void StepLine::OnStart() {
 }
 
 void StepLine::Begin(GameObject& banner) {
+  if (GameObject* held = held_.Get(); held && held != &banner) held_.Reset();
   current_ = &banner;
   if (Text* t = label.Get())
     if (const Text* source = banner.GetComponentInChildren<Text>(true)) t->text = source->text;
@@ -44,6 +45,7 @@ void StepLine::Begin(GameObject& banner) {
 void StepLine::Done(const GameObject& banner) {
   if (!IsCurrent(banner)) return;
   current_.Reset();
+  held_.Reset();
   if (Text* t = label.Get()) t->text.clear();
 }
 
@@ -57,14 +59,33 @@ bool StepLine::Showing() const {
   return c && c->gameObject().ActiveInHierarchy();
 }
 
-bool StepLine::Hidden() const {
-  const GameObject* banner = current_.Get();
-  if (!banner || banner->ActiveInHierarchy()) return true;  // no step, or its banner says it
-  if (Engine::Current().clock().TimeScale() <= 0) return true;
-  if (const PlayerCarController* truck = truck_.Get(); truck && (truck->isShopping || truck->isDumping)) return true;
+bool StepLine::DialogOpen() const {
   for (const Ref<GameObject>& d : hideWhileActive)
     if (const GameObject* o = d.Get(); o && o->ActiveInHierarchy()) return true;
   return false;
+}
+
+bool StepLine::Hidden() const {
+  const GameObject* banner = current_.Get();
+  if (!banner || banner->ActiveInHierarchy() || banner == held_.Get()) return true;  // its banner says it
+  if (Engine::Current().clock().TimeScale() <= 0) return true;
+  if (const PlayerCarController* truck = truck_.Get(); truck && (truck->isShopping || truck->isDumping)) return true;
+  return DialogOpen();
+}
+
+void StepLine::HoldBannerForDialogs() {
+  // A step's banner never covers an open dialog (the shop's rows): it waits, and shows in full
+  // once the dialog has closed.
+  GameObject* banner = current_.Get();
+  if (!banner) return;
+  const bool dialog = DialogOpen();
+  if (dialog && banner->ActiveSelf()) {
+    banner->SetActive(false);
+    held_ = banner;
+  } else if (!dialog && held_.Get() == banner) {
+    held_.Reset();
+    banner->SetActive(true);
+  }
 }
 
 void StepLine::Place() {
@@ -90,6 +111,7 @@ void StepLine::Place() {
 }
 
 void StepLine::OnUpdate() {
+  HoldBannerForDialogs();
   RectTransform* c = chip.Get();
   if (!c) return;
   const bool show = !Hidden();

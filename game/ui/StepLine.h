@@ -5,6 +5,7 @@
 // newer step takes its place. The chip sits centred, just below the lowest of the keep-clear
 // widgets it would otherwise meet, and hides while the truck shops or sells, while one of the
 // dialogs listed in hideWhileActive is open, and while game time stands still (the pause panel).
+// The step's banner itself waits while such a dialog is open and shows once it has closed.
 #include <string>
 #include <vector>
 
@@ -50,8 +51,11 @@ class StepLine : public Behaviour, public StepDisplay {
 
  private:
   bool Hidden() const;
+  bool DialogOpen() const;
+  void HoldBannerForDialogs();
   void Place();
   Ref<GameObject> current_;
+  Ref<GameObject> held_;  // the current step's banner, put away while a dialog is open
   Ref<PlayerCarController> truck_;
 };
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "game/traffic/VehicleIndicators.h"
@@ -63,6 +64,17 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
   // HUD widgets the markers keep off: a marker that would cover one moves to its nearest free
   // side (inside the canvas). Inactive widgets are ignored.
   std::vector<Ref<RectTransform>> indicatorKeepClear;
+  // Widgets that come and go (the step line, the offer, the banners, the level's notices): the
+  // markers, the world labels and the offer keep off them too while they show.
+  std::vector<Ref<RectTransform>> overlayKeepClear;
+  std::vector<Ref<RectTransform>> noticeBanners;
+  // Where the thumb steers: the offer button keeps out of it, and the driving hint stays in it
+  // (below the truck).
+  Ref<RectTransform> joystickZone;
+  // Panels over the play (the shop, the crate offer): scaled down where needed so that they sit
+  // below the top bar (topBar), whatever the screen's shape.
+  std::vector<Ref<RectTransform>> dialogs;
+  std::vector<Ref<RectTransform>> topBar;
 
   // speedBoost, plowBoost, goldCrate, lastBoostCountdown and LastBoostFunction: see
   // CollectiblesDisplay, written by the pick-up manager.
@@ -102,8 +114,25 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
   // while the target is off screen (strictly outside; the border counts as on screen); hides
   // it otherwise. A target behind the camera has its screen point negated first.
   void ShowOffscreenIndicator(const Vec3& targetPos, RectTransform& UIRect, float UIWidth, float UIHeight);
-  // A marker centre clamped into the canvas and moved off the keep-clear widgets.
+  // A centre clamped into the canvas and moved off the keep-clear widgets, the overlays and the
+  // dialogs that show (the world labels' rule).
   Vec2 IndicatorPlace(Vec2 p, float UIWidth, float UIHeight) const;
+  // The rectangles a world label keeps off (as above); a marker keeps off these, the world
+  // labels, the vehicles on screen and the markers placed before it in this step.
+  std::vector<UiRect> TakenRects() const;
+  std::vector<UiRect> MarkerTakenRects() const;
+  // The labels standing over scene objects (WorldLabel adds its own): the markers keep off them.
+  std::vector<Ref<RectTransform>> worldLabels;
+  // The truck's outline on the canvas (empty without a truck or camera).
+  std::optional<UiRect> TruckRect() const;
+  UiRect CanvasBounds() const { return {Vec2(0), {canvasWidth, canvasHeight}}; }
+  // Puts the offer button beside the truck, clear of the thumb's zone, the truck and the
+  // widgets that show; and the driving hint inside the thumb's zone below the truck.
+  void PlaceOfferButton();
+  void PlaceDrivingHint();
+  // Where the marker of an off-screen target points: the first point of the truck's way there
+  // that lies off screen (the target itself without a way, or when the way runs straight).
+  Vec3 LeadPoint(const Vec3& target, const RectTransform& marker);
 
   // Listeners.
   void OnCoinIncreased();
@@ -115,6 +144,10 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
 
   static constexpr float kOfferSeconds = 4;
   static constexpr float kGaugeFollowRate = 3;  // per second, of the distance to the load share
+  static constexpr Vec3 kTruckHalfSize{1.4f, 2.2f, 2.9f};  // world units; the height is the full one
+  static constexpr float kHintGap = 24;                    // canvas units between the truck and the hint
+  static constexpr float kOfferMargin = 20;                // canvas units round the offer button
+  static constexpr float kRouteSeconds = 0.5f;             // game time between two plans of a route
 
   static void Reflect(Fields<UIController>& f);
   void OnStart() override;
@@ -124,6 +157,7 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
 
  private:
   bool RVReady() const;
+  bool OfferPressed() const;
   void StartOffer(Routine routine);
   void RefreshCoins();
   Routine ShowRescueRVOffer();
@@ -135,7 +169,19 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
   bool AfterFirstLevel() const;
   void ListenToJoystick();
   void MeasureCanvas();
+  void FitDialogs();
   Ref<Canvas> canvas_;
+  std::vector<UiRect> placedMarkers_;  // the markers shown so far in this step
+  std::vector<UiRect> vehicleSpots_;   // vehicles on screen: markers keep off them
+  // The way the truck can drive to an off-screen target (round fences, through gates), planned
+  // again at most every kRouteSeconds or when the target has moved; per marker.
+  struct Route {
+    Vec3 target{0};
+    float plannedAt = -1e9f;
+    std::vector<Vec3> corners;
+  };
+  std::unordered_map<const RectTransform*, Route> routes_;
+  std::vector<Vec2> dialogHomes_;      // the dialogs' places as the scene has them
   Vec2 measuredScreen_{0};
   bool measured_ = false;
 

@@ -40,6 +40,7 @@ void WorldLabel::OnStart() {
   t.outlineColor = outlineColor;
   t.raycastTarget = false;
   label = &t;
+  hud->worldLabels.push_back(o.GetComponent<RectTransform>());
   o.SetActive(false);
 }
 

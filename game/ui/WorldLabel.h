@@ -1,10 +1,10 @@
 #pragma once
 // A short HUD label that stands over a scene object (the road block's "Drive through to free
 // the car"): each frame the object's point `height` units up is projected to the HUD canvas and
-// the label drawn there, centred above it, kept inside the canvas and off the HUD's widgets like
-// the edge markers. It shows only while that point is on screen, within
-// `maxDistance` of the truck, the truck is not in the shop and, with `whileColliderEnabled`,
-// while the object's own collider is enabled (an armed road block).
+// the label drawn there, centred above it, kept inside the canvas and off the HUD's widgets,
+// overlays and dialogs (the edge markers keep off the label). It shows only while that point is
+// on screen, within `maxDistance` of the truck, the truck is not in the shop and, with
+// `whileColliderEnabled`, while the object's own collider is enabled (an armed road block).
 #include <string>
 
 #include "platform/core/Math.h"

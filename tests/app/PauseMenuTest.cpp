@@ -10,6 +10,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "game/truck/PlowFixture.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/TextLayout.h"
 #include "platform/ui/UiSystem.h"
 
 namespace pt::test {
@@ -129,6 +130,35 @@ TEST_F(PauseMenuSoundTest, VolumeRowsStepTheMusicAndEffectsVolumes) {
   EXPECT_FLOAT_EQ(audio.EffectsVolume(), 1.0f);
   EXPECT_EQ(label("Effects"), "EFFECTS 100%");
   EXPECT_TRUE(menu.IsOpen()) << "the rows' buttons leave the panel open";
+}
+
+// At every screen size the volume rows read on one line ("EFFECTS 100%" included) and stay,
+// with their buttons, inside the panel, and the panel inside the screen.
+TEST_F(PauseMenuSoundTest, VolumeRowsFitOnOneLineAtEveryScreenSize) {
+  scenes().PersistentScene().CreateObject("Sounds").AddComponent<GameSounds>();
+  AddVolumeRows(menu, *engine);
+  menu.Open(*engine);
+  for (Vec2 screen : {Vec2(360, 640), Vec2(720, 1280), Vec2(1280, 720), Vec2(2560, 1440)}) {
+    SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+    ui->ScreenSize(screen);
+    Steps(1);
+    const RectTransform& panel = *Named("Panel").GetComponent<RectTransform>();
+    const UiRect p = panel.DrawRect();
+    const Vec2 canvas = panel.GetCanvas()->Size();
+    EXPECT_TRUE(p.min.x >= 0 && p.min.y >= 0 && p.max.x <= canvas.x && p.max.y <= canvas.y);
+    for (const char* row : {"Music", "Effects"}) {
+      const Text& text = *Named(row).GetComponentInChildren<Text>();
+      const UiRect box = text.gameObject().GetComponent<RectTransform>()->DrawRect();
+      const TextLayoutResult lay = LayoutText(text, box, ui->Atlas());
+      EXPECT_EQ(lay.lines.size(), 1u) << text.text << " wraps";
+      EXPECT_TRUE(lay.fits) << text.text;
+      for (const std::string& part : {std::string(row), std::string(row) + "Down", std::string(row) + "Up"}) {
+        const UiRect r = Named(part.c_str()).GetComponent<RectTransform>()->DrawRect();
+        EXPECT_TRUE(r.min.x >= p.min.x && r.max.x <= p.max.x && r.min.y >= p.min.y && r.max.y <= p.max.y)
+            << part << " leaves the panel";
+      }
+    }
+  }
 }
 
 }  // namespace

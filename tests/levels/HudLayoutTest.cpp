@@ -4,6 +4,10 @@
 // screen, never cover the top bar's widgets; the step line sits clear of them all, inside the
 // canvas, its longest text fitting; a road block's label stands over the block, inside the
 // canvas and off the top bar.
+#include <set>
+
+#include "game/ui/HudLayout.h"
+#include "game/truck/CollectiblesManager.h"
 #include "game/ui/StepLine.h"
 #include "game/ui/UIController.h"
 #include "game/ui/WorldLabel.h"
@@ -189,6 +193,9 @@ TEST_P(HudLayout, RoadBlockLabelStandsOverItsBlock) {
   auto covers = [&](const UiRect& r) -> std::string {
     for (const Ref<RectTransform>& w : hud.indicatorKeepClear)
       if (w && w->gameObject().ActiveInHierarchy() && Overlap(r, w->Rect())) return w->gameObject().Name();
+    const UiRect inner{r.min + 0.05f, r.max - 0.05f};  // set against a marker is not on it
+    for (const UiRect& t : hud.TakenRects())
+      if (Overlap(inner, t)) return "a marker or an overlay " + Str(t);
     return "";
   };
   auto inside = [&](const UiRect& r) {
@@ -235,6 +242,154 @@ TEST_P(HudLayout, RoadBlockLabelStandsOverItsBlock) {
   EXPECT_GT(shown, 0);
   EXPECT_GT(onPoint, 0) << "the label never stood over its block (" << moved << " moved)";
 }
+
+// Every element of the HUD in every state it shows in, on every level, at four screen sizes: the
+// elements that show together never overlap, and none leaves the canvas. The floating elements
+// (edge markers, road-block labels) are stressed: every marker kind is given a target, several of
+// them in the same far spot, so that they would stack.
+enum class HudState { Start, Driving, Notice, RescueOffer, SaleOffer, Shop, CrateOffer };
+struct Size {
+  const char* name;
+  Vec2 pixels;
+};
+const Size kSizes[] = {{"360x640", {360, 640}}, {"720x1280", {720, 1280}}, {"1280x720", {1280, 720}}, {"2560x1440", {2560, 1440}}};
+const char* kStateNames[] = {"Start", "Driving", "Notice", "RescueOffer", "SaleOffer", "Shop", "CrateOffer"};
+
+class HudStates : public LevelSceneTest, public ::testing::WithParamInterface<std::tuple<int, int, int>> {
+ protected:
+  struct Shown {
+    std::string name;
+    UiRect rect;
+  };
+  RectTransform* Rt(const std::string& name) {
+    GameObject* o = Find(name);
+    return o ? o->GetComponent<RectTransform>() : nullptr;
+  }
+  void Add(std::vector<Shown>& out, const std::string& name) {
+    if (RectTransform* r = Rt(name); r && r->gameObject().ActiveInHierarchy()) out.push_back({name, r->DrawRect()});
+  }
+};
+
+TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
+  const auto [level, size, stateIndex] = GetParam();
+  const HudState state = static_cast<HudState>(stateIndex);
+  engine->GetSystem<UiSystem>()->ScreenSize(kSizes[size].pixels);
+  auto& r = Record();
+  if (state != HudState::Start)
+    r.sellUnlocked = r.shopUnlocked = r.toll_1_Unlocked = r.toll_2_Unlocked = r.toll_3_Unlocked = r.allTollsUnlocked = true;
+  r.coinCount = 100000;
+  StartLevel(level);
+  auto& hud = *Obj("HUD").GetComponent<UIController>();
+  const UiRect canvas = hud.CanvasBounds();
+  if (state == HudState::CrateOffer && !Obj("HUD").GetComponent<CollectiblesManager>())
+    GTEST_SKIP() << "no pick-ups on this level";
+
+  // The widest top bar there is and the longest objectives.
+  if (level > 1) Obj("BoostCountDown").SetActive(true);
+  StepLine& line = *StepLine::instance.Get();
+  GameObject& toll = Obj("Toll Unlocked");
+  if (state != HudState::Start) {
+    hud.JoystickPointerDown();  // the driving hint goes at the first touch
+    line.Begin(toll);  // the longest step text
+    toll.SetActive(state == HudState::Notice || state == HudState::Shop);
+    // Every marker kind gets a target; three of them in the same far spot.
+    const Vec3 at = TruckObj().transform().Position();
+    const Vec3 far[] = {at + Vec3(0, 0, 300), at + Vec3(0, 0, 300), at + Vec3(0, 0, 300), at + Vec3(-300, 0, 0),
+                        at + Vec3(300, 0, -300)};
+    for (int i = 0; i < 3; ++i) {
+      GameObject& t = scenes().ActiveScene().CreateObject("Target" + std::to_string(i));
+      t.transform().Position(far[i]);
+      (i == 0 ? hud.speedBoost : i == 1 ? hud.plowBoost : hud.goldCrate) = &t;
+    }
+    Truck().isFull = true;
+    if (hud.shopBuilding) hud.shopBuilding->transform().Position(far[3]);
+    if (hud.sellBuilding) hud.sellBuilding->transform().Position(far[4]);
+    if (UpgradeManager* u = UpgradeManager::instance.Get()) u->canUpgrade = true;
+  }
+  Steps(2);
+  if (state == HudState::Shop) {
+    Truck().isShopping = true;
+    Obj("ShopPanel").SetActive(true);
+  }
+  if (state == HudState::CrateOffer) {
+    CollectiblesManager& crates = *Obj("HUD").GetComponent<CollectiblesManager>();
+    crates.TakeGoldCrate();
+    ASSERT_TRUE(Obj("GoldCrateOffer").ActiveSelf());
+    // The offer shows a coin icon over its amounts: they carry no currency sign of their own.
+    ASSERT_TRUE(Obj("GoldCrateOffer").FindChild("Coin"));
+    for (const Ref<Text>& label : {crates.rewardAcceptMoneyText, crates.rewardCancelMoneyText})
+      EXPECT_EQ(label->text.find('$'), std::string::npos) << label->text;
+  }
+  if (state == HudState::RescueOffer || state == HudState::SaleOffer)
+    Obj(state == HudState::RescueOffer ? "RescueBanner" : "MoneyBanner").SetActive(true);
+  Steps(2);
+  if (state == HudState::RescueOffer || state == HudState::SaleOffer) {
+    hud.PlaceOfferButton();
+    hud.RVButton->SetActive(true);
+  }
+
+  std::vector<Shown> shown;
+  for (const char* n : {"VibrationToggle", "LevelProgress", "Coins", "ObjectivesPanel", "LoadGauge", "BoostCountDown",
+                        "DrivingTutorial", "StepLine", "RescueBanner", "MoneyBanner", "RVButton", "ShopPanel",
+                        "GoldCrateOffer"})
+    Add(shown, n);
+  for (GameObject* banner : Obj("Notices").Children())
+    if (banner->ActiveInHierarchy()) shown.push_back({banner->Name(), banner->GetComponent<RectTransform>()->DrawRect()});
+  int floating = 0;
+  for (GameObject* o : hud.indicatorsHolder->Children())
+    if (o->ActiveInHierarchy()) {
+      shown.push_back({o->Name() + " " + std::to_string(floating++), o->GetComponent<RectTransform>()->DrawRect()});
+    }
+  const bool dialog = state == HudState::Shop || state == HudState::CrateOffer;
+  if (!dialog && state != HudState::Start) EXPECT_GE(floating, 3) << "the markers were not shown";
+  // The truck itself is kept clear by what stands near it: the hint and the offer.
+  std::optional<UiRect> truck = hud.TruckRect();
+  ASSERT_TRUE(truck.has_value());
+  if (state == HudState::Start) {
+    ASSERT_TRUE(Obj("DrivingTutorial").ActiveInHierarchy());
+    EXPECT_TRUE(Inside(Rt("DrivingTutorial")->DrawRect(), Rt("JoystickArea")->DrawRect())) << "the hint leaves the thumb's zone";
+  }
+  for (const char* n : {"DrivingTutorial", "RVButton"})
+    if (RectTransform* w = Rt(n); w && w->gameObject().ActiveInHierarchy())
+      EXPECT_FALSE(Overlaps(w->DrawRect(), *truck)) << n << " " << Str(w->DrawRect()) << " covers the truck " << Str(*truck);
+  if (hud.RVButton->ActiveInHierarchy())
+    EXPECT_FALSE(Overlaps(Rt("RVButton")->DrawRect(), Rt("JoystickArea")->DrawRect())) << "the offer lies under the thumb";
+
+  // A dialog covers the widgets of the play under it, but never the top bar; a notice waits for it.
+  const std::set<std::string> underDialog = {"ObjectivesPanel", "LoadGauge", "BoostCountDown", "StepLine"};
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_TRUE(Inside(shown[i].rect, canvas)) << shown[i].name << " " << Str(shown[i].rect) << " leaves the canvas";
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const bool isDialog = shown[i].name == "ShopPanel" || shown[i].name == "GoldCrateOffer" ||
+                            shown[j].name == "ShopPanel" || shown[j].name == "GoldCrateOffer";
+      if (isDialog && (underDialog.count(shown[i].name) || underDialog.count(shown[j].name))) continue;
+      EXPECT_FALSE(Overlaps(shown[i].rect, shown[j].rect))
+          << shown[i].name << " " << Str(shown[i].rect) << " meets " << shown[j].name << " " << Str(shown[j].rect);
+    }
+  }
+  if (dialog) EXPECT_FALSE(toll.ActiveInHierarchy()) << "a notice shows over the open dialog";
+  if (state == HudState::Shop) {  // the notice waited for the shop: it shows once it closes
+    Obj("ShopPanel").SetActive(false);
+    Truck().isShopping = false;
+    Steps(1);
+    EXPECT_TRUE(toll.ActiveInHierarchy()) << "the held notice never showed";
+  }
+  // The objectives' lines each stay on one line and inside the frame.
+  Text& text = *ObjectivesManager::instance->objectivesText.Get();
+  if (!text.gameObject().ActiveInHierarchy()) return;
+  const UiRect textRect = text.gameObject().GetComponent<RectTransform>()->Rect();
+  const TextLayoutResult lay = LayoutText(text, textRect, engine->GetSystem<UiSystem>()->Atlas());
+  EXPECT_TRUE(lay.fits);
+  EXPECT_EQ(lay.lines.size(), ObjectivesManager::instance->objectives.size() + 1) << "an objective's line wraps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HudStates,
+                         ::testing::Combine(::testing::Range(1, 9), ::testing::Range(0, 4), ::testing::Range(0, 7)),
+                         [](const auto& p) {
+                           return "Level" + std::to_string(std::get<0>(p.param)) + "_" +
+                                  std::string(kSizes[std::get<1>(p.param)].name) + "_" +
+                                  kStateNames[std::get<2>(p.param)];
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Levels, HudLayout, ::testing::Combine(::testing::Range(1, 9), ::testing::Range(0, 2)),
                          [](const auto& p) {

@@ -80,6 +80,7 @@ Placed ReadPlaced(Level& lv, Entry& e, const std::function<void(Entry&)>& more) 
 uint64_t AddMarker(Level& lv, const std::string& name, V2 at, float yaw) {
   Json marker = lv.TemplateObject(name, "destination_marker", at, yaw);
   marker["active"] = false;
+  lv.markerDiscs.push_back(at);
   return lv.Add(marker);
 }
 

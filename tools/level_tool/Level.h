@@ -81,6 +81,10 @@ struct Level {
   };
   std::vector<ExitRoad> exitRoads;
   std::vector<V2> trafficPoints;  // spawns, blocks, destinations and waypoints
+  // The destination markers' discs (kMarkerDiscRadius round each): no snow cell on them, so a
+  // disc never shows half buried.
+  std::vector<V2> markerDiscs;
+  static constexpr float kMarkerDiscRadius = 2.5f;
   V2 truckAt;
   float truckYaw = 0;
 };

@@ -26,7 +26,7 @@ Json NoticeBanner(Level& lv, const std::string& name, const std::string& text, c
                                                                 {"anchorMax", {0.5, 0.5}},
                                                                 {"pivot", {0.5, 0.5}},
                                                                 {"anchoredPosition", {0, y}},
-                                                                {"sizeDelta", {740, 150}}}),
+                                                                {"sizeDelta", {700, 150}}}),
                                      Comp("Image", Json{{"sprite", "RoundedRect"}, {"color", color}, {"raycastTarget", false}}),
                                      Comp("DeactivateOverTime", Json{{"timeLeft", seconds}})})},
          {"children", Json::array({Json{{"name", "Text"},

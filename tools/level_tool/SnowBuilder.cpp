@@ -50,7 +50,7 @@ using CellOwners = std::map<std::pair<long, long>, std::string>;
 // A field's grid over the rectangle r: snapped to multiples of `space`, so fields and roads laid
 // on round numbers line up and no strip of road is left uncovered between two fields; a cell
 // ('#' in the mask) where its centre lies on a road (or anywhere, `onAll`) outside the
-// buildings and zones.
+// buildings and zones and off the destination markers' discs.
 struct CellGrid {
   float x0 = 0, z0 = 0;
   int cols = 0, rows = 0, count = 0;
@@ -76,6 +76,9 @@ CellGrid LayCells(const Level& lv, Entry& e, const std::array<float, 4>& r, floa
       if (keep)
         for (auto& f : lv.footprints)
           if (InsideFootprint(f, p, 0.5f)) keep = false;
+      // A cell reaches half its spacing (and its drawn edge a little more) round its centre.
+      for (const V2& d : lv.markerDiscs)
+        if (std::hypot(p.x - d.x, p.z - d.z) < Level::kMarkerDiscRadius + space) keep = false;
       if (keep) {
         auto key = std::make_pair(static_cast<long>(std::lround(p.x * 10)), static_cast<long>(std::lround(p.z * 10)));
         auto [it, fresh] = owners.emplace(key, name);

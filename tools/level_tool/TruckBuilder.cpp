@@ -102,7 +102,12 @@ void BuildHud(Level& lv, Entry& root) {
   Json hud = lv.Object("HUD", {0, 0}, 0);
   hud.erase("position");
   hud["template"] = "hud";
-  Json comps = Json::array({Comp("UIController", Json{{"sellBuilding", lv.refs.sellBuilding}, {"shopBuilding", lv.refs.shopBuilding}}),
+  // The markers, world labels and the offer keep off the level's notice banners too.
+  const Json notices = Json::array({lv.refs.sellNotice, lv.refs.shopNotice, lv.refs.tollNotice, lv.refs.objectivesNotice,
+                                    lv.refs.completeNotice});
+  Json comps = Json::array({Comp("UIController", Json{{"sellBuilding", lv.refs.sellBuilding},
+                                                      {"shopBuilding", lv.refs.shopBuilding},
+                                                      {"noticeBanners", notices}}),
                             UpgradeManager()});
   bool pickups = root.Has("pickups");
   if (pickups) {
@@ -124,7 +129,9 @@ void BuildHud(Level& lv, Entry& root) {
                                                      {"collectiblesCountDown", "HUD/BoostCountDown"},
                                                      {"goldCrateOfferPanel", "HUD/GoldCrateOffer"},
                                                      {"rewardAcceptMoneyText", "HUD/GoldCrateOffer/AcceptButton/Label"},
-                                                     {"rewardCancelMoneyText", "HUD/GoldCrateOffer/CancelButton/Label"}}));
+                                                     {"rewardCancelMoneyText", "HUD/GoldCrateOffer/CancelButton/Label"},
+                                                     // the offer shows a coin icon over its amounts
+                                                     {"moneySign", ""}}));
   }
   hud["components"] = comps;
   lv.Add(hud);

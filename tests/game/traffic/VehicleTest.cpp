@@ -207,6 +207,68 @@ TEST_F(TrafficTest, AFreedCarNeverPushesTheTruck) {
   ASSERT_TRUE(StepUntil([&] { return Car().destinationReached; }, 1500)) << "it goes on once the truck is clear";
 }
 
+// A car at cruise, driving to its destination or still on its way to a road block, meets the
+// truck standing close ahead (across the road, beside its bonnet), so close that the look-ahead
+// sweep starts inside it: the car stops before the truck's body instead of driving into it.
+TEST_F(TrafficTest, ACarStopsBeforeATruckCloseAhead) {
+  struct Case {
+    const char* name;
+    Vec3 offset;  // of the truck from the car
+    float yaw;    // of the truck
+  };
+  const Case cases[] = {{"across, close", {0, 0, 3.6f}, 90},
+                        {"across, a little further", {0, 0, 5.0f}, 90},
+                        {"beside the bonnet", {2.4f, 0, 3.0f}, 0},
+                        {"across, off to the side", {-1.8f, 0, 4.0f}, 90}};
+  for (bool driving : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << (driving ? ", driving" : ", approaching"));
+      ASSERT_TRUE(Load(Road({0, 0, -20}, std::nanf(""), 20, driving ? R"("goingToExit": true)" : "")))
+          << scenes().LastError();
+      ASSERT_TRUE(StepUntil([&] { return Obj("Car").transform().Position().z > -12; }, 1000));
+      ASSERT_GT(Agent().speed, 3.0f);
+      const Vec3 car = Obj("Car").transform().Position();
+      TruckObj().transform().Rotation(FromEuler({0, c.yaw, 0}));
+      MoveTruck({car.x + c.offset.x, 0.5f, car.z + c.offset.z});
+      float travelled = 0;
+      for (int i = 0; i < 150; ++i) {
+        Steps(1);
+        travelled = std::max(travelled, Obj("Car").transform().Position().z - car.z);
+      }
+      // The car's nose (2.2 ahead of its centre) stays off the truck's body (1.15 round its line).
+      const float room = c.offset.z - (c.yaw == 90 ? 1.15f : 0.0f) - 2.2f;
+      EXPECT_LT(travelled, std::max(room, 0.0f) + 0.3f) << "the car drove into the truck";
+      EXPECT_LT(Agent().speed, 0.05f);
+    }
+}
+
+// A car on its way to a road block is bumped: knocked crooked, and off its line. It turns back
+// into its lane and drives on along it, instead of heading on crooked into the kerb.
+TEST_F(TrafficTest, ABumpedCarFindsItsLaneAgain) {
+  struct Case {
+    const char* name;
+    float yaw;   // knocked this far round
+    float side;  // and pushed this far off its line
+  };
+  const Case cases[] = {{"knocked crooked", 35, 0}, {"the other way, and off its line", -30, 1.5f},
+                        {"pushed aside", 0, -1.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Load(Road({0, 0, -20}, std::nanf(""), 20))) << scenes().LastError();
+    ASSERT_TRUE(StepUntil([&] { return Obj("Car").transform().Position().z > -16; }, 1000));
+    Rigidbody& rb = *Obj("Car").GetComponent<Rigidbody>();
+    const Vec3 at = rb.Position();
+    rb.Position({at.x + c.side, at.y, at.z});
+    rb.Rotation(FromEuler({0, c.yaw, 0}));
+    Steps(150);  // 3 s
+    const Vec3 now = Obj("Car").transform().Position();
+    const Vec3 f = Obj("Car").transform().Forward();
+    EXPECT_NEAR(now.x, 0, 0.5f) << "off its lane";
+    EXPECT_GT(f.z, std::cos(5 * kDeg2Rad)) << "still crooked";
+    EXPECT_GT(now.z, at.z + 8) << "it stopped";
+  }
+}
+
 struct AheadCase {
   const char* name;
   bool aheadDriving;     // the vehicle in front has its agent on

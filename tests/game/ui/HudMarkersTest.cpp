@@ -33,10 +33,15 @@ TEST_F(HudMarkersTest, MarkerSitsAtTheTargetsScreenPointPushedInsideTheCanvas) {
       {{1080, 900, 0}, false, {}},  // exactly on the border counts as on screen
       {{0, 0, 0}, false, {}},
       {{540, 960, 0}, false, {}},
-      {{1090, 900, 0}, true, {1030, 900}},
-      {{500, -1, 0}, true, {500, 50}},
+      // Within a marker's size of the edge the target still shows in part: no marker on it.
+      {{1090, 900, 0}, false, {}},
+      {{500, -1, 0}, false, {}},
+      {{1131, 900, 0}, true, {1030, 900}},
+      {{500, -51, 0}, true, {500, 50}},
       {{400, 300, -20}, true, {50, 50}},   // behind the camera: mirrored to (-400, -300)
       {{540, 960, -20}, true, {50, 50}},
+      // Behind the camera and mirrored into the screen: out to the edge, not in the middle.
+      {{-540, -900, -20}, true, {540, 50}},
   };
   Start(2);
   ASSERT_EQ(Hud().canvasWidth, 1080);

@@ -109,6 +109,35 @@ TEST_F(HudTemplateTest, LoadsAndWiresTheWidgetsTheHudReads) {
   EXPECT_FLOAT_EQ(r.max.x, 1080);
 }
 
+// Taps on the offer as a finger makes them (down, then up a frame or more later), early and at
+// the very end of the offer: each one plays the video and pays the doubled reward.
+TEST_F(HudTemplateTest, ATapOnTheOfferPlaysTheVideoEvenWhenItEndsAsTheOfferRunsOut) {
+  UiSystem& ui = *engine->GetSystem<UiSystem>();
+  struct Case {
+    const char* name;
+    float pressAt;  // seconds into the offer
+    int heldFrames;
+  };
+  const Case cases[] = {{"early tap", 0.5f, 1}, {"slow tap", 1.0f, 20}, {"tap across the end", 3.9f, 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(2);
+    Pay(120);
+    Gm().CarRescued();
+    ASSERT_TRUE(OfferShown());
+    Seconds(c.pressAt);
+    const RectTransform& rt = *Hud().RVButton->GetComponent<RectTransform>();
+    const Vec2 at = rt.DrawRect().Center() * rt.GetCanvas()->ScaleFactor();
+    const int32_t before = Gm().CurrentCoinAmount();
+    ASSERT_TRUE(ui.PointerPress(at));
+    Steps(c.heldFrames);
+    ui.PointerRelease(at);
+    EXPECT_FALSE(OfferShown());
+    Steps(3);  // the video plays and reports its reward
+    EXPECT_EQ(Gm().CurrentCoinAmount(), before + 240) << "the tap was lost";
+  }
+}
+
 TEST_F(HudTemplateTest, PanelButtonsCallTheActionsOfTheManagersALevelPutsOnTheHud) {
   RegisterTruckComponents();
   struct Case {
