@@ -100,7 +100,9 @@ TEST_F(AutoplayLevelsTest, NoLevelTakesMoreThanThreeTimesItsFirstVisit) {
     const double first = firstVisit.emplace(scene, stay).first->second;
     EXPECT_LE(stay, 3 * first) << "visit " << i << " of the run, " << scene << ": " << stay << " s against " << first
                                << " s the first time";
-    if (i + 1 < j["levels"].size()) EXPECT_TRUE(l["completed"].get<bool>()) << "visit " << i << ", " << scene;
+    if (i + 1 < j["levels"].size()) {
+      EXPECT_TRUE(l["completed"].get<bool>()) << "visit " << i << ", " << scene;
+    }
   }
 }
 

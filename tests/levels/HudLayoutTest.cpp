@@ -341,7 +341,9 @@ TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
       shown.push_back({o->Name() + " " + std::to_string(floating++), o->GetComponent<RectTransform>()->DrawRect()});
     }
   const bool dialog = state == HudState::Shop || state == HudState::CrateOffer;
-  if (!dialog && state != HudState::Start) EXPECT_GE(floating, 3) << "the markers were not shown";
+  if (!dialog && state != HudState::Start) {
+    EXPECT_GE(floating, 3) << "the markers were not shown";
+  }
   // The truck itself is kept clear by what stands near it: the hint and the offer.
   std::optional<UiRect> truck = hud.TruckRect();
   ASSERT_TRUE(truck.has_value());
@@ -349,11 +351,14 @@ TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
     ASSERT_TRUE(Obj("DrivingTutorial").ActiveInHierarchy());
     EXPECT_TRUE(Inside(Rt("DrivingTutorial")->DrawRect(), Rt("JoystickArea")->DrawRect())) << "the hint leaves the thumb's zone";
   }
-  for (const char* n : {"DrivingTutorial", "RVButton"})
-    if (RectTransform* w = Rt(n); w && w->gameObject().ActiveInHierarchy())
+  for (const char* n : {"DrivingTutorial", "RVButton"}) {
+    if (RectTransform* w = Rt(n); w && w->gameObject().ActiveInHierarchy()) {
       EXPECT_FALSE(Overlaps(w->DrawRect(), *truck)) << n << " " << Str(w->DrawRect()) << " covers the truck " << Str(*truck);
-  if (hud.RVButton->ActiveInHierarchy())
+    }
+  }
+  if (hud.RVButton->ActiveInHierarchy()) {
     EXPECT_FALSE(Overlaps(Rt("RVButton")->DrawRect(), Rt("JoystickArea")->DrawRect())) << "the offer lies under the thumb";
+  }
 
   // A dialog covers the widgets of the play under it, but never the top bar; a notice waits for it.
   const std::set<std::string> underDialog = {"ObjectivesPanel", "LoadGauge", "BoostCountDown", "StepLine"};
@@ -367,7 +372,9 @@ TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
           << shown[i].name << " " << Str(shown[i].rect) << " meets " << shown[j].name << " " << Str(shown[j].rect);
     }
   }
-  if (dialog) EXPECT_FALSE(toll.ActiveInHierarchy()) << "a notice shows over the open dialog";
+  if (dialog) {
+    EXPECT_FALSE(toll.ActiveInHierarchy()) << "a notice shows over the open dialog";
+  }
   if (state == HudState::Shop) {  // the notice waited for the shop: it shows once it closes
     Obj("ShopPanel").SetActive(false);
     Truck().isShopping = false;

@@ -75,11 +75,15 @@ TEST_F(RenderTest, WithTheNullBackendOnlyOneFrameInNIsPrepared) {
       Frames(1);
       EXPECT_EQ(render->LastFrameDrawn(), announced) << "frame " << f;
       EXPECT_EQ(renderer().Backend().Calls() > calls, announced) << "frame " << f;
-      if (announced) EXPECT_EQ(renderer().LastFrame().itemsDrawn, 5);
+      if (announced) {
+        EXPECT_EQ(renderer().LastFrame().itemsDrawn, 5);
+      }
       seen.push_back(announced);
     }
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), c.drawnOfSix);
-    if (c.every > 1) EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end(), [](bool a, bool b) { return a && b; }), seen.end());
+    if (c.every > 1) {
+      EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end(), [](bool a, bool b) { return a && b; }), seen.end());
+    }
   }
 }
 
