@@ -21,6 +21,7 @@
 #include "app/VolumeRows.h"
 #include "app/Registration.h"
 #include "app/Report.h"
+#include "app/ScreenPlayer.h"
 #include "app/ScriptRunner.h"
 #include "app/WavWriter.h"
 #include "game/flow/LevelDebugCanvas.h"
@@ -239,8 +240,10 @@ int Run(const Options& opt, const char* argv0) {
       return Fail(2, script->FirstSteeringPlace() +
                          ": with --autoplay the automatic player drives; a script may wait, check, set, call and press");
   }
-  std::unique_ptr<Autoplay> autoplay = opt.autoplay ? std::make_unique<Autoplay>(opt.seed) : nullptr;
+  std::unique_ptr<Autoplay> autoplay = opt.autoplay && !opt.screenPlayer ? std::make_unique<Autoplay>(opt.seed) : nullptr;
+  std::unique_ptr<ScreenPlayer> screenPlayer = opt.screenPlayer ? std::make_unique<ScreenPlayer>(opt.seed) : nullptr;
   if (script && autoplay) script->ShareHands(autoplay->Hands());
+  if (script && screenPlayer) script->ShareHands(screenPlayer->Hands());
   // Esc pauses in a window (RESUME / QUIT) instead of leaving at once.
   PauseMenu pause;
   if (window && !screenshot) {
@@ -253,6 +256,7 @@ int Run(const Options& opt, const char* argv0) {
   long long forcedSaves = 0;
   double nextForcedSave = opt.saveEvery;
   RunReport report;
+  report.screenPlayer = opt.screenPlayer;
   LevelFigures levelFigures;
   using WallClock = std::chrono::steady_clock;
   auto start = WallClock::now();
@@ -276,6 +280,7 @@ int Run(const Options& opt, const char* argv0) {
       if (script->Finished()) break;
     }
     if (autoplay && !(script && script->Pressing())) autoplay->Tick(engine);  // it yields to a press
+    if (screenPlayer && !(script && script->Pressing())) screenPlayer->Tick(engine);
     auto t0 = WallClock::now();
     bool ok = engine.Frame(dt);
     if (window) window->Present(engine);
