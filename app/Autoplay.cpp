@@ -342,6 +342,17 @@ void Autoplay::StartLevel(const std::string& scene) {  // a new level: nothing c
 // The mediation debugger opens on a burst of presses, which a driving player can make; like a
 // player it closes the screen (one tap) before anything else.
 bool Autoplay::CloseDebugger(Engine& engine) {
+  // The rating dialog too: "NOT NOW", as a player in a hurry answers it.
+  if (GameObject* rate = engine.scenes().FindByName("Rate Us"); rate && rate->ActiveInHierarchy() && !rate->DestroyPending()) {
+    goal_ = "answer the rating";
+    Stop();
+    GameObject* panel = rate->FindChild("Panel");
+    if (GameObject* later = panel ? panel->FindChild("Later") : nullptr; later && engine.clock().Time() >= nextTap_) {
+      hands_.Tap(*later);
+      nextTap_ = engine.clock().Time() + kTapSpacing;
+    }
+    return true;
+  }
   GameObject* dbg = engine.scenes().FindByName("Mediation Debugger");
   if (!dbg || !dbg->ActiveInHierarchy() || dbg->DestroyPending()) return false;
   goal_ = "close the debugger";
