@@ -92,6 +92,7 @@ void ScreenPlayer::StartLevel(Engine& engine) {
   shop_ = UpgradeManager::instance;
   sellZone_ = scenes.FindWithTag("SnowDump");
   shopZone_ = scenes.FindWithTag("Upgrades");
+  exitGate_ = scenes.FindWithTag("ExitGate");
   labels_.clear();
   for (WorldLabel* l : scenes.FindObjectsOfType<WorldLabel>()) labels_.push_back(l);
   sellSeen_ = shopSeen_ = false;
@@ -100,7 +101,8 @@ void ScreenPlayer::StartLevel(Engine& engine) {
   chasing_ = nullptr;
   shopWantedUntil_ = emptyingUntil_ = wanderUntil_ = 0;
   lastLoad_ = 0;
-  goingToSell_ = false;
+  goingToSell_ = following_ = false;
+  leadUntil_ = 0;
   route_ = NavPath{};
   plannedFor_ = Vec3(1e9f);
   driving_ = false;
@@ -126,7 +128,7 @@ void ScreenPlayer::Tick(Engine& engine) {
   if (goal_ != before) log::Info("screen player: " + goal_ + " at " + std::to_string(engine.clock().Time()) + " s");
 }
 
-// The screens that stop play until tapped: the debugger, the shop, the crate offer; a reward
+// The screens that stop play until tapped: the debugger, the rating, the shop, the crate offer; a reward
 // offer is taken or left by a seeded toss while driving on.
 bool ScreenPlayer::AnswerScreens(Engine& engine) {
   const double now = engine.clock().Time();
@@ -141,6 +143,13 @@ bool ScreenPlayer::AnswerScreens(Engine& engine) {
     if (GameObject* shade = dbg->FindChild("Shade")) tap(*shade);
     return true;
   }
+  if (GameObject* rate = engine.scenes().FindByName("Rate Us"); Shows(rate)) {
+    goal_ = "answer the rating";
+    Stop();
+    if (GameObject* panel = rate->FindChild("Panel"))
+      if (GameObject* later = panel->FindChild("Later")) tap(*later);
+    return true;
+  }
   if (UpgradeManager* shop = shop_.Get(); shop && Shows(shop->upgradePanel)) return Shop(engine, *shop);
   if (CollectiblesManager* pickups = CollectiblesManager::instance.Get(); pickups && Shows(pickups->goldCrateOfferPanel)) {
     goal_ = "answer the crate offer";
@@ -153,7 +162,10 @@ bool ScreenPlayer::AnswerScreens(Engine& engine) {
   }
   UIController* hud = hud_.Get();
   if (Shows(hud->RVButton)) {
-    if (!offerSeen_ && random_.Value() < kAcceptOfferChance) hands_.Tap(*hud->RVButton.Get());
+    if (!offerSeen_ && random_.Value() < kAcceptOfferChance) {
+      Stop();  // one finger: it leaves the stick to tap
+      hands_.Tap(*hud->RVButton.Get());
+    }
     offerSeen_ = true;
   } else {
     offerSeen_ = false;
@@ -242,7 +254,16 @@ ScreenPlayer::Sight ScreenPlayer::Look(Engine& engine) {
         GroundUnder(cam, at, ground, l->height))
       s.blocks.push_back(ground);
   }
-  if (StepLine* line = StepLine::instance.Get(); line && line->Showing()) s.texts = line->CurrentText();
+  const TutorialManager* tutorial = TutorialManager::instance.Get();
+  auto place = [&](const Ref<GameObject>& o, const Ref<GameObject>* lock) {
+    if (Shows(o) && OnScreen(cam, o.Get()->transform().Position()) && !(lock && Shows(*lock)))
+      s.places.push_back(o.Get()->transform().Position());
+  };
+  place(sellZone_, tutorial ? &tutorial->sellLock : nullptr);
+  place(shopZone_, tutorial ? &tutorial->shopLock : nullptr);
+  place(exitGate_, nullptr);
+  // The step's text, on its banner or (once the banner has gone) on the step line.
+  if (StepLine* line = StepLine::instance.Get()) s.texts = line->CurrentText();
   Remember(cam, s);
   LookForSnow(cam, s);
   return s;
@@ -317,25 +338,46 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   // Where to sell: the sell marker, else the building where it was seen.
   const bool canSell = sellMark || sellSeen_;
   const Vec3 sellAt = sellMark ? sellMark->ground : sellAt_;
-  if (done && s.arrow) return Head(engine, "exit", AlongArrow(s));
   // Once on its way to sell it keeps to it (the marker hides as the building comes into view)
   // until the load is sold.
-  if (s.load <= kSmallLoad) goingToSell_ = false;
-  if (s.full && canSell && (sellMark || !s.arrow)) goingToSell_ = true;
+  if (s.load <= kSmallLoad || done) goingToSell_ = false;
+  if (s.full && canSell && (sellMark || !s.arrow) && !done) goingToSell_ = true;
   if (goingToSell_ && canSell) return Head(engine, "sell", sellAt);
-  if (s.arrow) return Head(engine, "follow the arrow", AlongArrow(s));
-  if (now < shopWantedUntil_ && s.load <= kSmallLoad && (shopMark || shopSeen_))
-    return Head(engine, "shop", shopMark ? shopMark->ground : shopAt_);
-  if (s.load >= kSellShare && canSell) {
-    goingToSell_ = true;
-    return Head(engine, "sell", sellAt);
-  }
-  if (!s.blocks.empty()) {
+  // A road block's label in view: open it on the way (a car waits behind it).
+  if (!s.blocks.empty() && !done) {
     const Vec3* best = &s.blocks[0];
     for (const Vec3& b : s.blocks)
       if (FlatDistance(b, s.truck) < FlatDistance(*best, s.truck)) best = &b;
     chasing_ = nullptr;
     return Head(engine, "open a road block", *best);
+  }
+  if (s.arrow) {
+    // The arrow turning right round while the truck follows it is the fetch-and-lead of a
+    // vehicle or pet whose road is snowed in: the way it led is the way to clear, so the truck
+    // keeps to it a while before it goes back.
+    const bool turned = following_ && glm::dot(s.arrowDir, followedDir_) < kTurnedRound;
+    if (turned && now - followingSince_ > kFollowedLong && !done && !PointedAt(s)) {
+      leadDir_ = followedDir_;
+      leadUntil_ = now + kLeadSeconds;
+    }
+    if (now < leadUntil_) {
+      Sight led = s;
+      led.arrowDir = leadDir_;
+      return Head(engine, "clear the way the arrow led", AlongArrow(led));
+    }
+    if (!following_ || turned) followingSince_ = now;
+    following_ = true;
+    followedDir_ = s.arrowDir;
+    // The arrow pointing at a place in view (a pad, the exit gate, a road block): that place.
+    if (const Vec3* at = PointedAt(s)) return Head(engine, done ? "exit" : "follow the arrow", *at);
+    return Head(engine, done ? "exit" : "follow the arrow", AlongArrow(s));
+  }
+  following_ = false;
+  if (now < shopWantedUntil_ && s.load <= kSmallLoad && (shopMark || shopSeen_))
+    return Head(engine, "shop", shopMark ? shopMark->ground : shopAt_);
+  if (s.load >= kSellShare && canSell) {
+    goingToSell_ = true;
+    return Head(engine, "sell", sellAt);
   }
   // A vehicle's marker: go and look. A chased vehicle now in view (its marker gone) that shows
   // no road-block label waits for nothing the truck can open: its marker is left alone a while.
@@ -368,6 +410,23 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
     wanderUntil_ = now + kWanderSeconds;
   }
   Head(engine, "look around", s.truck + Vec3(wanderDir_.x, 0, wanderDir_.y) * kArrowReach);
+}
+
+// The place in view the arrow points at, if any: a pad, the exit gate or a road block's label.
+const Vec3* ScreenPlayer::PointedAt(const Sight& s) const {
+  const Vec3* best = nullptr;
+  float bestCos = kPointedAt;
+  auto consider = [&](const Vec3& p) {
+    const Vec2 to = Flat(p) - Flat(s.truck);
+    if (glm::length(to) < 1e-3f) return;
+    if (const float c = glm::dot(glm::normalize(to), s.arrowDir); c > bestCos) {
+      bestCos = c;
+      best = &p;
+    }
+  };
+  for (const Vec3& p : s.places) consider(p);
+  for (const Vec3& p : s.blocks) consider(p);
+  return best;
 }
 
 // Where the arrow leads: the farthest street point on its line within kArrowReach; where the
@@ -460,6 +519,7 @@ void ScreenPlayer::Drive(Engine& engine) {
     progressAt_ = now;
     route_ = NavPath{};
     nextPlan_ = 0;
+    hands_.Release();  // and puts the finger down afresh, should the stick have lost it
     return;
   }
   if (!hands_.StickHeld()) progressAt_ = now;

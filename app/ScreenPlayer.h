@@ -45,6 +45,9 @@ class ScreenPlayer {
   static constexpr float kArrowReach = 30;       // follows the arrow to a street point up to this far ahead
   static constexpr float kArrowStep = 3, kOnStreet = 2, kArrowMinStreet = 9;
   static constexpr int kRingSamples = 12;
+  static constexpr float kTurnedRound = -0.5f;     // cosine: the arrow turned more than 120 degrees
+  static constexpr double kFollowedLong = 2, kLeadSeconds = 12;
+  static constexpr float kPointedAt = 0.985f;  // cosine: the arrow points at a place within 10 degrees
   static constexpr float kSellShare = 0.8f;      // sells a load this full when nothing is urgent
   static constexpr float kSmallLoad = 0.3f;      // visits the shop with at most this load
   static constexpr float kSettleSeconds = 0.5f;  // a new level is looked at before the first touch
@@ -65,6 +68,7 @@ class ScreenPlayer {
     bool full = false;
     std::vector<Mark> marks;
     std::vector<Vec3> blocks;  // ground under each "free the car" label on screen
+    std::vector<Vec3> places;  // the open sell and shop pads and the exit gate, where in view
     bool snow = false;
     Vec3 snowAt{0};     // the most worthwhile snow in view
     std::string texts;  // the step line's and the banners' texts, joined
@@ -80,6 +84,7 @@ class ScreenPlayer {
   void Decide(Engine& engine, const Sight& s);
   bool OnScreen(const Camera& cam, const Vec3& p) const;
   Vec3 AlongArrow(const Sight& s) const;
+  const Vec3* PointedAt(const Sight& s) const;
   static bool NearestStreet(NavSystem& nav, const Vec3& pos, Vec3& out);
   void Head(Engine& engine, const std::string& goal, const Vec3& target);
   void Drive(Engine& engine);
@@ -95,7 +100,7 @@ class ScreenPlayer {
   Ref<UIController> hud_;
   Ref<HintsManager> hints_;
   Ref<UpgradeManager> shop_;
-  Ref<GameObject> sellZone_, shopZone_;  // the pads, seen when in view
+  Ref<GameObject> sellZone_, shopZone_, exitGate_;  // places, seen when in view
   std::vector<Ref<WorldLabel>> labels_;
   // Memory of what was seen.
   bool sellSeen_ = false, shopSeen_ = false;
@@ -110,6 +115,10 @@ class ScreenPlayer {
   const GameObject* chasing_ = nullptr;  // the vehicle marker being followed
   float lastLoad_ = 0;
   bool goingToSell_ = false;
+  // Following the arrow: since when, its last direction, and the way it led before it turned round.
+  bool following_ = false;
+  double followingSince_ = 0, leadUntil_ = 0;
+  Vec2 followedDir_{0}, leadDir_{0};
   double emptyingUntil_ = 0;  // the gauge was seen falling: a sale runs
   double nextLook_ = 0, nextTap_ = 0;
   bool offerSeen_ = false;
