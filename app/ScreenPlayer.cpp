@@ -8,6 +8,8 @@
 #include "game/guidance/HintsManager.h"
 #include "game/snow/SnowGrid.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
+#include "game/rescue/PetController.h"
+#include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/truck/CollectiblesManager.h"
 #include "game/truck/UpgradeManager.h"
 #include "game/tutorial/TutorialManager.h"
@@ -35,7 +37,6 @@ constexpr float kFullGauge = 0.99f;
 constexpr double kShopInterest = 15;     // seconds the shop marker's news is acted on
 constexpr double kIgnoreVehicle = 30;    // a vehicle marker that led to no road block, left alone
 constexpr float kVehicleSeen = 14;       // a chased vehicle this near with no label in view waits for nothing
-constexpr double kWanderSeconds = 6;
 constexpr float kReached = 2.5f;         // a remembered spot counts as visited this close
 constexpr size_t kSnowMemory = 24;
 constexpr float kCornerReached = 1.5f;
@@ -95,11 +96,14 @@ void ScreenPlayer::StartLevel(Engine& engine) {
   exitGate_ = scenes.FindWithTag("ExitGate");
   labels_.clear();
   for (WorldLabel* l : scenes.FindObjectsOfType<WorldLabel>()) labels_.push_back(l);
+  pets_.clear();
+  for (PetController* p : scenes.FindObjectsOfType<PetController>()) pets_.push_back(p);
+  seenCells_.clear();
   sellSeen_ = shopSeen_ = false;
   snowSeen_.clear();
   ignored_.clear();
   chasing_ = nullptr;
-  shopWantedUntil_ = emptyingUntil_ = wanderUntil_ = 0;
+  shopWantedUntil_ = emptyingUntil_ = 0;
   lastLoad_ = 0;
   goingToSell_ = following_ = false;
   leadUntil_ = 0;
@@ -262,6 +266,16 @@ ScreenPlayer::Sight ScreenPlayer::Look(Engine& engine) {
   place(sellZone_, tutorial ? &tutorial->sellLock : nullptr);
   place(shopZone_, tutorial ? &tutorial->shopLock : nullptr);
   place(exitGate_, nullptr);
+  // Waiting pets in view: the arrow over each shows where.
+  for (const auto& ref : pets_)
+    if (const PetController* pet = ref.Get(); pet && Shows(pet->arrow) && OnScreen(cam, pet->transform().Position()))
+      s.pets.push_back(pet->transform().Position());
+  // A vehicle in view right beside the truck.
+  for (const auto& ref : hud.NPCs)
+    if (const NPCCarControllerPathfinding* v = ref.Get()) {
+      const Vec3 p = v->transform().Position();
+      if (FlatDistance(p, s.truck) < kBeside && OnScreen(cam, p)) s.vehicleBeside = true;
+    }
   // The step's text, on its banner or (once the banner has gone) on the step line.
   if (StepLine* line = StepLine::instance.Get()) s.texts = line->CurrentText();
   Remember(cam, s);
@@ -313,6 +327,9 @@ void ScreenPlayer::Remember(const Camera& cam, const Sight& s) {
   pad(sellZone_, tutorial ? &tutorial->sellLock : nullptr, sellSeen_, sellAt_);
   pad(shopZone_, tutorial ? &tutorial->shopLock : nullptr, shopSeen_, shopAt_);
   std::erase_if(snowSeen_, [&](const Vec3& p) { return FlatDistance(p, s.truck) < kReached || OnScreen(cam, p); });
+  const Cell here = CellOf(s.truck);
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dz = -1; dz <= 1; ++dz) seenCells_.insert(Cell{here.x + dx, here.z + dz}.Key());
 }
 
 void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
@@ -335,9 +352,9 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   const Mark* sellMark = markOf(MarkKind::Sell);
   const Mark* shopMark = markOf(MarkKind::Shop);
   if (shopMark) shopWantedUntil_ = now + kShopInterest;
-  // Where to sell: the sell marker, else the building where it was seen.
+  // Where to sell: the pad where it was seen, else toward the sell building's marker.
   const bool canSell = sellMark || sellSeen_;
-  const Vec3 sellAt = sellMark ? sellMark->ground : sellAt_;
+  const Vec3 sellAt = sellSeen_ ? sellAt_ : sellMark ? sellMark->ground : Vec3(0);
   // Once on its way to sell it keeps to it (the marker hides as the building comes into view)
   // until the load is sold.
   if (s.load <= kSmallLoad || done) goingToSell_ = false;
@@ -345,20 +362,20 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   if (goingToSell_ && canSell) return Head(engine, "sell", sellAt);
   // A road block's label in view: open it on the way (a car waits behind it).
   if (!s.blocks.empty() && !done) {
-    const Vec3* best = &s.blocks[0];
-    for (const Vec3& b : s.blocks)
-      if (FlatDistance(b, s.truck) < FlatDistance(*best, s.truck)) best = &b;
     chasing_ = nullptr;
-    return Head(engine, "open a road block", *best);
+    return Head(engine, "open a road block", Nearest(s.blocks, s.truck));
   }
+  if (!s.pets.empty() && !done) return Head(engine, "fetch a pet", Nearest(s.pets, s.truck));
   if (s.arrow) {
     // The arrow turning right round while the truck follows it is the fetch-and-lead of a
     // vehicle or pet whose road is snowed in: the way it led is the way to clear, so the truck
     // keeps to it a while before it goes back.
     const bool turned = following_ && glm::dot(s.arrowDir, followedDir_) < kTurnedRound;
-    if (turned && now - followingSince_ > kFollowedLong && !done && !PointedAt(s)) {
+    // (It also turns round once the truck reaches what it fetched, which then stands beside it.)
+    if (turned && now - followingSince_ > kFollowedLong && !done && !PointedAt(s) && !s.vehicleBeside) {
       leadDir_ = followedDir_;
       leadUntil_ = now + kLeadSeconds;
+      following_ = false;  // afterwards the arrow is taken afresh
     }
     if (now < leadUntil_) {
       Sight led = s;
@@ -374,7 +391,7 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   }
   following_ = false;
   if (now < shopWantedUntil_ && s.load <= kSmallLoad && (shopMark || shopSeen_))
-    return Head(engine, "shop", shopMark ? shopMark->ground : shopAt_);
+    return Head(engine, "shop", shopSeen_ ? shopAt_ : shopMark->ground);
   if (s.load >= kSellShare && canSell) {
     goingToSell_ = true;
     return Head(engine, "sell", sellAt);
@@ -398,28 +415,55 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
     return Head(engine, "look for a stuck vehicle", vehicle->ground);
   }
   if (s.snow) return Head(engine, "plow", s.snowAt);
-  if (!snowSeen_.empty()) {
-    const Vec3* best = &snowSeen_[0];
-    for (const Vec3& p : snowSeen_)
-      if (FlatDistance(p, s.truck) < FlatDistance(*best, s.truck)) best = &p;
-    return Head(engine, "plow snow seen before", *best);
-  }
-  if (now >= wanderUntil_) {
-    const float a = random_.Range(0.0f, 2 * kPi);
-    wanderDir_ = {std::cos(a), std::sin(a)};
-    wanderUntil_ = now + kWanderSeconds;
-  }
-  Head(engine, "look around", s.truck + Vec3(wanderDir_.x, 0, wanderDir_.y) * kArrowReach);
+  if (!snowSeen_.empty()) return Head(engine, "plow snow seen before", Nearest(snowSeen_, s.truck));
+  Head(engine, "look around", Unexplored(s.truck));
+}
+
+const Vec3& ScreenPlayer::Nearest(const std::vector<Vec3>& points, const Vec3& from) {
+  const Vec3* best = &points[0];
+  for (const Vec3& p : points)
+    if (FlatDistance(p, from) < FlatDistance(*best, from)) best = &p;
+  return *best;
+}
+
+// The cell of the coarse map grid a ground point lies in.
+ScreenPlayer::Cell ScreenPlayer::CellOf(const Vec3& p) {
+  return {static_cast<int>(std::floor(p.x / kExploreCell)), static_cast<int>(std::floor(p.z / kExploreCell))};
+}
+
+// The street point in the nearest map cell not yet seen (the view around the truck marks cells
+// seen); the truck's own spot once every reachable cell is known.
+Vec3 ScreenPlayer::Unexplored(const Vec3& truck) {
+  NavSystem* nav = NavSystem::Find();
+  if (!nav) return truck;
+  const Cell here = CellOf(truck);
+  for (int ring = 1; ring <= kExploreRings; ++ring)
+    for (int dx = -ring; dx <= ring; ++dx)
+      for (int dz = -ring; dz <= ring; ++dz) {
+        if (std::max(std::abs(dx), std::abs(dz)) != ring) continue;
+        const Cell c{here.x + dx, here.z + dz};
+        if (seenCells_.count(c.Key())) continue;
+        Vec3 onMesh;
+        const Vec3 centre((static_cast<float>(c.x) + 0.5f) * kExploreCell, 0, (static_cast<float>(c.z) + 0.5f) * kExploreCell);
+        if (nav->SamplePosition(centre, onMesh) || NearestStreet(*nav, centre, onMesh)) {
+          if (CellOf(onMesh).Key() == c.Key()) return onMesh;
+        }
+        seenCells_.insert(c.Key());  // no street in it: nothing to see there
+      }
+  return truck;
 }
 
 // The place in view the arrow points at, if any: a pad, the exit gate or a road block's label.
 const Vec3* ScreenPlayer::PointedAt(const Sight& s) const {
   const Vec3* best = nullptr;
-  float bestCos = kPointedAt;
+  float bestCos = -2;
   auto consider = [&](const Vec3& p) {
     const Vec2 to = Flat(p) - Flat(s.truck);
-    if (glm::length(to) < 1e-3f) return;
-    if (const float c = glm::dot(glm::normalize(to), s.arrowDir); c > bestCos) {
+    const float d = glm::length(to);
+    if (d < 1e-3f) return;
+    // Within 10 degrees, or within the place's own width (a pad nearby fills a wide angle).
+    const float within = std::min(kPointedAt, std::cos(std::atan(kPlaceHalfWidth / d)));
+    if (const float c = glm::dot(to / d, s.arrowDir); c > within && c > bestCos) {
       bestCos = c;
       best = &p;
     }

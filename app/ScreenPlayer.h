@@ -11,9 +11,11 @@
 // the shop, the crate offer, a reward offer); wait while the gauge empties (a sale); then, most
 // urgent first: a full load to the sell building; the guidance arrow; the shop while its marker
 // says an upgrade is affordable and the load is small; a nearly full load to sell; a road
-// block's label; a vehicle's marker; the deepest snow in view; snow seen before; a wander.
+// block's label; a vehicle's marker; the deepest snow in view; snow seen before; the nearest part
+// of the map not seen yet.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/PlayerInput.h"
@@ -29,6 +31,7 @@ class Engine;
 class GameObject;
 class HintsManager;
 class NavSystem;
+class PetController;
 class UIController;
 class UpgradeManager;
 class WorldLabel;
@@ -45,9 +48,13 @@ class ScreenPlayer {
   static constexpr float kArrowReach = 30;       // follows the arrow to a street point up to this far ahead
   static constexpr float kArrowStep = 3, kOnStreet = 2, kArrowMinStreet = 9;
   static constexpr int kRingSamples = 12;
+  static constexpr float kExploreCell = 20;  // units; the view covers a cell and its neighbours
+  static constexpr int kExploreRings = 8;
   static constexpr float kTurnedRound = -0.5f;     // cosine: the arrow turned more than 120 degrees
   static constexpr double kFollowedLong = 2, kLeadSeconds = 12;
   static constexpr float kPointedAt = 0.985f;  // cosine: the arrow points at a place within 10 degrees
+  static constexpr float kPlaceHalfWidth = 4;
+  static constexpr float kBeside = 12;  // ... or within a pad's half width of it
   static constexpr float kSellShare = 0.8f;      // sells a load this full when nothing is urgent
   static constexpr float kSmallLoad = 0.3f;      // visits the shop with at most this load
   static constexpr float kSettleSeconds = 0.5f;  // a new level is looked at before the first touch
@@ -69,6 +76,8 @@ class ScreenPlayer {
     std::vector<Mark> marks;
     std::vector<Vec3> blocks;  // ground under each "free the car" label on screen
     std::vector<Vec3> places;  // the open sell and shop pads and the exit gate, where in view
+    std::vector<Vec3> pets;      // waiting pets in view (their arrows show)
+    bool vehicleBeside = false;  // a vehicle in view within kBeside of the truck
     bool snow = false;
     Vec3 snowAt{0};     // the most worthwhile snow in view
     std::string texts;  // the step line's and the banners' texts, joined
@@ -122,8 +131,16 @@ class ScreenPlayer {
   double emptyingUntil_ = 0;  // the gauge was seen falling: a sale runs
   double nextLook_ = 0, nextTap_ = 0;
   bool offerSeen_ = false;
-  double wanderUntil_ = 0;
-  Vec2 wanderDir_{0, 1};
+  // Exploring: the cells of a coarse grid over the map that the view has covered.
+  struct Cell {
+    int x, z;
+    long long Key() const { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(z); }
+  };
+  static Cell CellOf(const Vec3& p);
+  Vec3 Unexplored(const Vec3& truck);
+  static const Vec3& Nearest(const std::vector<Vec3>& points, const Vec3& from);
+  std::unordered_set<long long> seenCells_;
+  std::vector<Ref<PetController>> pets_;
   // Driving.
   bool driving_ = false;
   Vec3 target_{0};
