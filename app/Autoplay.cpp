@@ -112,6 +112,7 @@ struct Situation {
   Vec3 pos;                     // the truck's
   std::vector<SnowCell> cells;  // snow deep enough to block vehicles
   TutorialManager* tutorial = TutorialManager::instance.Get();
+  bool shopShut = false;  // closed with the truck inside: it opens again only once the truck left
 };
 
 // A task source reads one part of the map and offers the tasks it finds.
@@ -155,7 +156,7 @@ void OfferShop(const Situation& s, TaskPicker& picker) {
   UpgradeManager* shop = UpgradeManager::instance.Get();
   const PlayerCarController& truck = s.truck;
   const bool open = !s.tutorial || !Active(s.tutorial->shopLock);
-  if (shop && shop->canUpgrade && open && truck.currentSnowAmount <= truck.maxSnowAmount * truck.minDumpPercent)
+  if (shop && shop->canUpgrade && open && !s.shopShut && truck.currentSnowAmount <= truck.maxSnowAmount * truck.minDumpPercent)
     OfferZone(picker, TaskPriority::Shop, "shop", s, "Upgrades");
 }
 
@@ -316,7 +317,15 @@ void Autoplay::Decide(Engine& engine) {
   }
   nextDecision_ = now + kDecideSeconds;
 
-  const Situation here{engine, *gm, *truck, pos, BlockingCells(engine)};
+  if (shopClosedInside_) {
+    const Zone z = ZoneTagged(engine, "Upgrades");
+    // Out of it once the truck's whole body is: its centre this far outside the zone.
+    constexpr float kClearOfZone = 4;
+    shopClosedInside_ = z.found && Bounds{z.bounds.min - Vec3(kClearOfZone), z.bounds.max + Vec3(kClearOfZone)}.Contains(
+                                       Vec3(pos.x, z.centre.y, pos.z));
+  }
+  Situation here{engine, *gm, *truck, pos, BlockingCells(engine)};
+  here.shopShut = shopClosedInside_;
   TaskPicker picker;
   for (TaskSource source : kTaskSources) source(here, picker);
   if (const AutoplayTask* task = picker.Chosen()) {
@@ -337,6 +346,7 @@ void Autoplay::StartLevel(const std::string& scene) {  // a new level: nothing c
   route_ = NavPath{};
   planTarget_ = Vec3(kNoTarget);
   stuckSince_ = -1;
+  shopClosedInside_ = false;
 }
 
 // The mediation debugger opens on a burst of presses, which a driving player can make; like a
@@ -447,6 +457,7 @@ bool Autoplay::Shop(Engine& engine) {
   if (Button* close = ButtonCalling(*shop->upgradePanel.Get(), "ExitUpgrades")) {
     goal_ = "leave the shop";
     hands_.Tap(close->gameObject());
+    shopClosedInside_ = true;
     nextTap_ = now + kTapSpacing;
   }
   return true;

@@ -106,6 +106,7 @@ void ScreenPlayer::StartLevel(Engine& engine) {
   shopWantedUntil_ = emptyingUntil_ = 0;
   lastLoad_ = 0;
   goingToSell_ = following_ = false;
+  closedShopAt_ = Vec3(kFar);
   leadUntil_ = 0;
   route_ = NavPath{};
   plannedFor_ = Vec3(1e9f);
@@ -183,6 +184,7 @@ bool ScreenPlayer::Shop(Engine& engine, UpgradeManager& shop) {
   goal_ = "buy upgrades";
   Stop();
   shopWantedUntil_ = 0;
+  closedShopAt_ = truck_.Get()->transform().Position();  // the pad stays shut till the truck has left it
   const double now = engine.clock().Time();
   if (now < nextTap_) return true;
   struct Row {
@@ -390,7 +392,8 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
     return Head(engine, done ? "exit" : "follow the arrow", AlongArrow(s));
   }
   following_ = false;
-  if (now < shopWantedUntil_ && s.load <= kSmallLoad && (shopMark || shopSeen_))
+  if (FlatDistance(s.truck, closedShopAt_) > kOffThePad) closedShopAt_ = Vec3(kFar);
+  if (now < shopWantedUntil_ && s.load <= kSmallLoad && (shopMark || shopSeen_) && closedShopAt_.x == kFar)
     return Head(engine, "shop", shopSeen_ ? shopAt_ : shopMark->ground);
   if (s.load >= kSellShare && canSell) {
     goingToSell_ = true;

@@ -116,6 +116,8 @@ class ScreenPlayer {
   Vec3 sellAt_{0}, shopAt_{0};
   std::vector<Vec3> snowSeen_;
   double shopWantedUntil_ = 0;  // the shop marker said an upgrade is affordable
+  static constexpr float kFar = 1e9f, kOffThePad = 8;
+  Vec3 closedShopAt_{kFar};     // where the shop was closed, until the truck has driven off
   struct Ignored {
     const GameObject* marker;
     double until;

@@ -3,6 +3,7 @@
 #include "game/truck/Collectible.h"
 #include "game/truck/CollectiblesManager.h"
 #include "game/truck/CrackedCrate.h"
+#include "game/truck/HideWhileParked.h"
 #include "game/truck/OccluderFade.h"
 #include "game/truck/PlayerCarController.h"
 #include "game/truck/SmoothFollow.h"
@@ -23,6 +24,7 @@ void RegisterTruckComponents() {
   if (!r.Find("CollectiblesManager")) r.Add<CollectiblesManager>("CollectiblesManager");
   if (!r.Find("CrackedCrate")) r.Add<CrackedCrate>("CrackedCrate");
   if (!r.Find("OccluderFade")) r.Add<OccluderFade>("OccluderFade");
+  if (!r.Find("HideWhileParked")) r.Add<HideWhileParked>("HideWhileParked");
 }
 
 }  // namespace pt

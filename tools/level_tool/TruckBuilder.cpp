@@ -100,7 +100,7 @@ void BuildCameras(Level& lv, Entry& root) {
 
   // Lifted well clear of the cab (the truck's tallest body stands about 3 units).
   Json arrow = lv.TemplateObject("Guidance Arrow", "kit_guidance_arrow", lv.truckAt, 0, 5.5f);
-  arrow["components"] = Json::array({GuidanceArrowFollow(lv)});
+  arrow["components"] = Json::array({GuidanceArrowFollow(lv), Comp("HideWhileParked", Json{{"truck", lv.refs.truck}})});
   lv.refs.arrow = lv.Add(arrow);
 }
 
