@@ -142,13 +142,19 @@ bool ScreenPlayer::AnswerScreens(Engine& engine) {
     hands_.Tap(o);
     nextTap_ = now + kTapSpacing;
   };
-  if (GameObject* dbg = engine.scenes().FindByName("Mediation Debugger"); Shows(dbg)) {
+  // The overlays are looked for at each look only (a search of the scene); a shown one is kept.
+  if (now >= nextOverlaySearch_) {
+    nextOverlaySearch_ = now + kLookSeconds;
+    debugger_ = engine.scenes().FindByName("Mediation Debugger");
+    rating_ = engine.scenes().FindByName("Rate Us");
+  }
+  if (GameObject* dbg = debugger_.Get(); Shows(dbg)) {
     goal_ = "close the debugger";
     Stop();
     if (GameObject* shade = dbg->FindChild("Shade")) tap(*shade);
     return true;
   }
-  if (GameObject* rate = engine.scenes().FindByName("Rate Us"); Shows(rate)) {
+  if (GameObject* rate = rating_.Get(); Shows(rate)) {
     goal_ = "answer the rating";
     Stop();
     if (GameObject* panel = rate->FindChild("Panel"))
@@ -248,8 +254,6 @@ ScreenPlayer::Sight ScreenPlayer::Look(Engine& engine) {
   if (!hud.indicatorsHidden) {
     mark(MarkKind::Sell, hud.sellIndicatorRect.Get());
     mark(MarkKind::Shop, hud.shopIndicatorRect.Get());
-    for (const auto& r : {hud.speedBoostIndicatorRect, hud.plowBoostIndicatorRect, hud.goldCrateIndicatorRect})
-      mark(MarkKind::Pickup, r.Get());
     for (const auto& r : hud.NPCIndicators) mark(MarkKind::Vehicle, r.Get());
   }
   for (const auto& ref : labels_) {

@@ -8,11 +8,13 @@
 // road map (the navigation mesh, snow ignored), the streets a player sees on screen.
 //
 // It looks a few times a second (kLookSeconds): answer an open screen (the mediation debugger,
-// the shop, the crate offer, a reward offer); wait while the gauge empties (a sale); then, most
-// urgent first: a full load to the sell building; the guidance arrow; the shop while its marker
-// says an upgrade is affordable and the load is small; a nearly full load to sell; a road
-// block's label; a vehicle's marker; the deepest snow in view; snow seen before; the nearest part
-// of the map not seen yet.
+// the rating, the shop, the crate offer, a reward offer); wait while the gauge empties (a sale);
+// then, most urgent first: a full load to the sell pad (until it is sold); a road block's label
+// in view; a waiting pet in view; the guidance arrow (to the place in view it points at, else
+// along its line to the streets beyond; when it turns right round, the way it led a while
+// longer); the shop while its marker says an upgrade is affordable and the load is small; a
+// nearly full load to sell; a vehicle's marker; the deepest snow in view; snow seen before; the
+// nearest part of the map not seen yet.
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -61,7 +63,7 @@ class ScreenPlayer {
   static constexpr int kSnowColumns = 7, kSnowRows = 9;  // the screen grid the snow is sampled on
 
   // What one look at the screen gave.
-  enum class MarkKind { Sell, Shop, Vehicle, Pickup };
+  enum class MarkKind { Sell, Shop, Vehicle };
   struct Mark {
     MarkKind kind;
     Vec3 ground;               // the ground under the marker's place on the screen
@@ -110,6 +112,7 @@ class ScreenPlayer {
   Ref<HintsManager> hints_;
   Ref<UpgradeManager> shop_;
   Ref<GameObject> sellZone_, shopZone_, exitGate_;  // places, seen when in view
+  Ref<GameObject> debugger_, rating_;                // the SDKs' screens, when last looked for
   std::vector<Ref<WorldLabel>> labels_;
   // Memory of what was seen.
   bool sellSeen_ = false, shopSeen_ = false;
@@ -131,7 +134,7 @@ class ScreenPlayer {
   double followingSince_ = 0, leadUntil_ = 0;
   Vec2 followedDir_{0}, leadDir_{0};
   double emptyingUntil_ = 0;  // the gauge was seen falling: a sale runs
-  double nextLook_ = 0, nextTap_ = 0;
+  double nextLook_ = 0, nextTap_ = 0, nextOverlaySearch_ = 0;
   bool offerSeen_ = false;
   // Exploring: the cells of a coarse grid over the map that the view has covered.
   struct Cell {
