@@ -22,6 +22,7 @@
 #include "app/VolumeRows.h"
 #include "app/Registration.h"
 #include "app/Report.h"
+#include "app/ScreenPlayer.h"
 #include "app/ScriptRunner.h"
 #include "app/WavWriter.h"
 #include "app/WebPage.h"
@@ -267,8 +268,10 @@ int Run(const Options& opt, const char* argv0) {
       return Fail(2, script->FirstSteeringPlace() +
                          ": with --autoplay the automatic player drives; a script may wait, check, set, call and press");
   }
-  std::unique_ptr<Autoplay> autoplay = opt.autoplay ? std::make_unique<Autoplay>(opt.seed) : nullptr;
+  std::unique_ptr<Autoplay> autoplay = opt.autoplay && !opt.screenPlayer ? std::make_unique<Autoplay>(opt.seed) : nullptr;
+  std::unique_ptr<ScreenPlayer> screenPlayer = opt.screenPlayer ? std::make_unique<ScreenPlayer>(opt.seed) : nullptr;
   if (script && autoplay) script->ShareHands(autoplay->Hands());
+  if (script && screenPlayer) script->ShareHands(screenPlayer->Hands());
   // Esc pauses in a window (RESUME / QUIT) instead of leaving at once.
   PauseMenu pause;
   if (window && !screenshot) {
@@ -289,6 +292,7 @@ int Run(const Options& opt, const char* argv0) {
   long long forcedSaves = 0;
   double nextForcedSave = opt.saveEvery;
   RunReport report;
+  report.screenPlayer = opt.screenPlayer;
   LevelFigures levelFigures;
   using WallClock = std::chrono::steady_clock;
   auto start = WallClock::now();
@@ -312,9 +316,10 @@ int Run(const Options& opt, const char* argv0) {
       if (script->Finished()) break;
     }
     double autoplayMs = -1;
-    if (autoplay && !(script && script->Pressing())) {  // it yields to a press
+    if ((autoplay || screenPlayer) && !(script && script->Pressing())) {  // they yield to a press
       auto a0 = WallClock::now();
-      autoplay->Tick(engine);
+      if (autoplay) autoplay->Tick(engine);
+      if (screenPlayer) screenPlayer->Tick(engine);
       autoplayMs = std::chrono::duration<double, std::milli>(WallClock::now() - a0).count();
     }
     auto t0 = WallClock::now();

@@ -131,6 +131,7 @@ struct Situation {
   Vec3 pos;                     // the truck's
   std::vector<SnowCell> cells;  // snow deep enough to block vehicles
   TutorialManager* tutorial = TutorialManager::instance.Get();
+  bool shopShut = false;  // closed with the truck inside: it opens again only once the truck left
 };
 
 // A task source reads one part of the map and offers the tasks it finds.
@@ -175,7 +176,7 @@ void OfferShop(const Situation& s, TaskPicker& picker) {
   UpgradeManager* shop = UpgradeManager::instance.Get();
   const PlayerCarController& truck = s.truck;
   const bool open = !s.tutorial || !Active(s.tutorial->shopLock);
-  if (shop && shop->canUpgrade && open && truck.currentSnowAmount <= truck.maxSnowAmount * truck.minDumpPercent)
+  if (shop && shop->canUpgrade && open && !s.shopShut && truck.currentSnowAmount <= truck.maxSnowAmount * truck.minDumpPercent)
     OfferZone(picker, TaskPriority::Shop, "shop", s, s.lists.shops);
 }
 
@@ -340,7 +341,15 @@ void Autoplay::Decide(Engine& engine) {
   }
   nextDecision_ = now + kDecideSeconds;
 
-  const Situation here{engine, lists_, *gm, *truck, pos, BlockingCells(lists_)};
+  if (shopClosedInside_) {
+    const Zone z = ZoneTagged(lists_.shops);
+    // Out of it once the truck's whole body is: its centre this far outside the zone.
+    constexpr float kClearOfZone = 4;
+    shopClosedInside_ = z.found && Bounds{z.bounds.min - Vec3(kClearOfZone), z.bounds.max + Vec3(kClearOfZone)}.Contains(
+                                       Vec3(pos.x, z.centre.y, pos.z));
+  }
+  Situation here{engine, lists_, *gm, *truck, pos, BlockingCells(lists_)};
+  here.shopShut = shopClosedInside_;
   TaskPicker picker;
   for (TaskSource source : kTaskSources) source(here, picker);
   if (const AutoplayTask* task = picker.Chosen()) {
@@ -374,11 +383,23 @@ void Autoplay::StartLevel(SceneManager& scenes, const std::string& scene) {  // 
     else if (tag == "Upgrades") lists_.shops.emplace_back(&o);
     else if (tag == "SnowDump") lists_.sellZones.emplace_back(&o);
   });
+  shopClosedInside_ = false;
 }
 
 // The mediation debugger opens on a burst of presses, which a driving player can make; like a
 // player it closes the screen (one tap) before anything else.
 bool Autoplay::CloseDebugger(Engine& engine) {
+  // The rating dialog too: "NOT NOW", as a player in a hurry answers it.
+  if (GameObject* rate = UiOverlayPresenter::OpenReviewDialog(); rate && rate->ActiveInHierarchy()) {
+    goal_ = "answer the rating";
+    Stop();
+    GameObject* panel = rate->FindChild("Panel");
+    if (GameObject* later = panel ? panel->FindChild("Later") : nullptr; later && engine.clock().Time() >= nextTap_) {
+      hands_.Tap(*later);
+      nextTap_ = engine.clock().Time() + kTapSpacing;
+    }
+    return true;
+  }
   GameObject* dbg = UiOverlayPresenter::OpenDebugger();
   if (!dbg || !dbg->ActiveInHierarchy() || dbg->DestroyPending()) return false;
   goal_ = "close the debugger";
@@ -473,6 +494,7 @@ bool Autoplay::Shop(Engine& engine) {
   if (Button* close = ButtonCalling(*shop->upgradePanel.Get(), "ExitUpgrades")) {
     goal_ = "leave the shop";
     hands_.Tap(close->gameObject());
+    shopClosedInside_ = true;
     nextTap_ = now + kTapSpacing;
   }
   return true;

@@ -94,6 +94,7 @@ class Autoplay {
   static constexpr float kDetourBack = 2, kDetourSide = 8;  // units behind and beside the truck
   static constexpr double kDetourSeconds = 2.5;
   bool offerSeen_ = false;  // the showing reward offer has been decided
+  bool shopClosedInside_ = false;  // left the shop and still in its zone, which stays shut
   double nextDecision_ = 0;
   struct Drive {
     bool active = false;

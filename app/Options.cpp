@@ -91,6 +91,9 @@ Options:
                      fast); it plows, sells, buys upgrades, rescues and moves on level by level;
                      with --script, the script waits, checks, sets, calls and presses, but
                      does not steer
+  --autoplay=screen  a player that steers only by what the screen shows (the guidance arrow,
+                     the edge markers, the banners, the load gauge, the buttons, the snow in
+                     view); --report gives its time per level as screenPlayerSeconds
   --stop-after-levels N
                      stop once N levels have been completed (their exit reached)
   --script FILE      play the commands of FILE (joystick X Y, release, wait S, press PATH,
@@ -322,8 +325,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       }
       o.saveEvery = d;
     } else if (a == "--autoplay") {
-      if (!noValue()) return false;
+      // Plain: the automatic player; =screen: the player that steers only by what the screen shows.
+      if (hasInline && value != "screen") {
+        error = "--autoplay: expected no value or \"screen\", got \"" + std::string(value) + "\"";
+        return false;
+      }
       o.autoplay = true;
+      o.screenPlayer = hasInline;
     } else if (a == "--stop-after-levels") {
       long long n;
       if (!need(v)) return false;

@@ -28,6 +28,7 @@ struct Options {
   // through the focus-loss path (the crash-safety test drives it); 0: off.
   double saveEvery = 0;
   bool autoplay = false;       // the automatic player drives
+  bool screenPlayer = false;   // --autoplay=screen: the one that sees only the screen drives
   int stopAfterLevels = 0;     // stop once this many levels are completed; 0: no limit
   std::vector<std::string> scriptPaths;  // --script (repeatable, run in order): scripted play and checks; the exit status tells
   std::string tracePath;       // --trace: a digest of the simulation after every frame

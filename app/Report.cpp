@@ -78,6 +78,8 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
     e["trianglesMax"] = l.trianglesMax;
     // The rendered frame's cost: the frame cost of a run that draws (a window or --screenshot).
     e["renderedFrameMs"] = l.rendered ? e["frameCostMs"] : Json(nullptr);
+    // The time the player that sees only the screen took for the level.
+    e["screenPlayerSeconds"] = screenPlayer ? Json(l.gameSeconds) : Json(nullptr);
     j["levels"].push_back(e);
   }
   OutputFile out;

@@ -63,6 +63,7 @@ struct RunReport {
   int triangles = 0;
   int drawCallsMax = 0, trianglesMax = 0;  // most in any frame of the run
   std::vector<LevelRun> levels;  // every level scene the run played, in order
+  bool screenPlayer = false;     // --autoplay=screen played: each level's time is its figure
   // Writes the figures; false (with a message) if the file cannot be written.
   bool Write(const std::string& path, std::string& error) const;
 };

@@ -61,6 +61,8 @@ void LevelDebugCanvas::ChangeLevel() {
     load();
     return;
   }
+  // A level's own fade-in still running would hide the image when it ends, mid fade-out.
+  tween::Kill(fade);
   fade->gameObject().SetActive(true);
   tween::ColorTo(fade, fade->Token(), fade->color, Color{0, 0, 0, 1}, 1.5f, [fade](const Color& c) { fade->color = c; })
       .OnComplete(load);

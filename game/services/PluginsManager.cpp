@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/flow/AnalyticsSink.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/services/AdsManager.h"
 #include "game/util/InputHooks.h"
@@ -155,7 +156,29 @@ void PluginsManager::InitAttribution(const std::string& appToken) {
 void PluginsManager::HandleSceneLoaded() {
   if (ServicesSystem* s = ServicesSystem::Find()) s->Publisher().HideDebugger();
   if (AdsManager::instance) AdsManager::instance->LoadRewardedAd();
-  if (SaveManager::data->currentLevel == 2) StartRoutine(RequestStoreReview());
+  if (SaveManager::data->currentLevel == 2) AskForReviewAtACalmMoment();
+}
+
+// The review prompt covers the screen, so it waits for a calm moment of the level-2 scene: a
+// few seconds after the level's first sale (the truck stands parked, the sale's own offer has
+// gone), never over the level's first seconds or mid-drive. A level without a game manager
+// asks for none.
+void PluginsManager::AskForReviewAtACalmMoment() {
+  GameManager* gm = GameManager::instance.Get();
+  if (!gm) return;
+  Ref<PluginsManager> self = this;
+  Ref<GameManager> level = gm;
+  auto asked = std::make_shared<bool>(false);
+  gm->OnSnowDumped.Add([self, level, asked] {
+    if (*asked) return;
+    *asked = true;
+    if (PluginsManager* p = self.Get()) p->StartRoutine(p->ReviewAfterSale(level));
+  });
+}
+
+Routine PluginsManager::ReviewAfterSale(Ref<GameManager> level) {
+  co_await WaitForSeconds{kReviewAfterSaleSeconds};
+  if (level && !level.Get()->levelCompleted) StartRoutine(RequestStoreReview());
 }
 
 Routine PluginsManager::RequestStoreReview() {

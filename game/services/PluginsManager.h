@@ -29,6 +29,8 @@ ScreenSize PerformanceResolution(ScreenSize screen);
 // "Speed Increased:3"); false for a name outside the table (exact, case-sensitive match).
 bool DesignEventText(const std::string& eventName, const SaveGameData& data, std::string& text);
 
+class GameManager;
+
 class PluginsManager : public Behaviour {
  public:
   static Ref<PluginsManager> instance;
@@ -56,9 +58,14 @@ class PluginsManager : public Behaviour {
   void InitAttribution(const std::string& appToken);
   void HandleSceneLoaded();
   Routine RequestStoreReview();
+  // Seconds after the level-2 scene's first sale at which the review is asked for (past the
+  // sale's own 4 s reward offer).
+  static constexpr float kReviewAfterSaleSeconds = 5;
   void MediationDebugCheck();
 
  private:
+  void AskForReviewAtACalmMoment();
+  Routine ReviewAfterSale(Ref<GameManager> level);
   struct ReviewRequest {
     bool requested = false;
     bool launched = false;

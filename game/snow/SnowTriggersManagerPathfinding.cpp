@@ -87,6 +87,11 @@ void SnowTriggersManagerPathfinding::SetObstacle(size_t i, bool on) {
   if (NavObstacle* ob = navmeshObstacles[i].Get()) ob->Enabled(on);
 }
 
+float SnowTriggersManagerPathfinding::SnowOn(Collider& collider) {
+  const int i = snow_detail::FindCell(snowTriggers, collider);
+  return i < 0 ? 0.0f : snowTriggers[static_cast<size_t>(i)].snowAmount;
+}
+
 SnowCollectResult SnowTriggersManagerPathfinding::CollectSnow(Collider& collider) {
   int i = snow_detail::FindCell(snowTriggers, collider);
   if (i < 0) return {0, 0};

@@ -51,6 +51,9 @@ class SnowTriggersManagerPathfinding : public Component {
   // Collects the first cell of `collider`: returns its (amount, hardness) and empties it; (0, 0)
   // and no change for a collider of no cell. Constant time.
   SnowCollectResult CollectSnow(Collider& collider);
+  // The snow the cell of `collider` holds (what its mound shows); 0 for a collider of no cell.
+  // Constant time.
+  float SnowOn(Collider& collider);
   // A vehicle left the cells of `collider`.
   void FreeupCollider(Collider& collider);
   // The field a cell's collider belongs to (the field sits on the cell's parent), or nullptr.

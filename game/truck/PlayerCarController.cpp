@@ -211,6 +211,7 @@ void PlayerCarController::OnUpdate() {
 }
 
 bool PlayerCarController::ZoneCanStart(const Collider& zone) const {
+  if (closedShopZone_.Get() == &zone) return false;
   return lastZoneCol.Get() != &zone || Now() > lastZoneTime + zoneEnterDelay;
 }
 
@@ -264,6 +265,7 @@ void PlayerCarController::OnTriggerStay(Collider& other) {
 
 void PlayerCarController::OnTriggerEnd(Collider& other) {
   const std::string& tag = other.gameObject().Tag();
+  if (closedShopZone_.Get() == &other) closedShopZone_ = nullptr;
   if (tag == "SnowRegenArea")
     if (ParticleSystem* ps = snowStormParticles.Get()) ps->Stop();
   if (tag == "SnowTrigger") {

@@ -115,8 +115,12 @@ class PlayerCarController : public Behaviour {
   // Plays the plow sound at full volume while snowy cells keep coming, then fades it out.
   void PlayPlowSound();
 
-  // The same zone waits this long after its last start before it can start again.
+  // The same zone waits this long after its last start before it can start again; the shop
+  // zone just closed waits until the truck has left it.
   bool ZoneCanStart(const Collider& zone) const;
+  // The shop was closed with the truck inside its zone: that zone stays shut until the truck
+  // drives out of it (a player who closes the shop and waits is not shown it again).
+  void ShopClosed() { closedShopZone_ = lastZoneCol; }
   static constexpr float kSnowyCell = 0.2f;        // cells with more snow than this are plowed
   static constexpr float kSpeedRecoveryDelay = 0.7f;
   static constexpr float kPlowSoundFade = 0.7f;
@@ -151,6 +155,7 @@ class PlayerCarController : public Behaviour {
   Event::Id downId_ = 0, upId_ = 0;
   RoutineId plowSoundRoutine_ = 0;
   Ref<Joystick> listenedJoystick_;  // the joystick our listener ids belong to
+  Ref<Collider> closedShopZone_;    // the shop zone closed with the truck still inside
 };
 
 }  // namespace pt

@@ -3,6 +3,8 @@
 #include "game/truck/Collectible.h"
 #include "game/truck/CollectiblesManager.h"
 #include "game/truck/CrackedCrate.h"
+#include "game/truck/HideWhileParked.h"
+#include "game/truck/OccluderFade.h"
 #include "game/truck/PlayerCarController.h"
 #include "game/truck/SmoothFollow.h"
 #include "game/truck/UpgradeManager.h"
@@ -21,6 +23,8 @@ void RegisterTruckComponents() {
   if (!r.Find("Collectible")) r.Add<Collectible>("Collectible");
   if (!r.Find("CollectiblesManager")) r.Add<CollectiblesManager>("CollectiblesManager");
   if (!r.Find("CrackedCrate")) r.Add<CrackedCrate>("CrackedCrate");
+  if (!r.Find("OccluderFade")) r.Add<OccluderFade>("OccluderFade");
+  if (!r.Find("HideWhileParked")) r.Add<HideWhileParked>("HideWhileParked");
 }
 
 }  // namespace pt

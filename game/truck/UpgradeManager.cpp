@@ -255,6 +255,7 @@ void UpgradeManager::ExitUpgrades() {
   if (PlayerCarController* car = playerCarController.Get()) {
     car->lastZoneTime = static_cast<float>(Engine::Current().clock().Time());
     car->isShopping = false;
+    car->ShopClosed();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "game/util/UtilModule.h"
 
 #include "game/util/BillboardRotation.h"
+#include "game/util/BobAndPulse.h"
 #include "game/util/DeactivateOverTime.h"
 #include "game/util/DestroyTriggered.h"
 #include "game/util/GameLayers.h"
@@ -20,6 +21,7 @@ void RegisterGameUtilComponents() {
   r.Add<DeactivateOverTime>("DeactivateOverTime");
   r.Add<DestroyTriggered>("DestroyTriggered");
   r.Add<BillboardRotation>("BillboardRotation");
+  r.Add<BobAndPulse>("BobAndPulse");
   r.Add<RotateThis>("RotateThis");
   r.Add<TakeSS>("TakeSS");
   r.Add<Test>("Test");

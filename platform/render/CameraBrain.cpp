@@ -19,6 +19,7 @@ void CameraBrain::Step(float dt) {
   }
   Transform& t = transform();
   Camera* cam = gameObject().GetComponent<Camera>();
+  const float aspect = cam && cam->PixelHeight() > 0 ? static_cast<float>(cam->PixelWidth()) / static_cast<float>(cam->PixelHeight()) : 0;
   if (!best) {
     live_.Reset();
     return;
@@ -28,7 +29,7 @@ void CameraBrain::Step(float dt) {
     live_ = best;
     fromPosition_ = t.Position();
     fromRotation_ = t.Rotation();
-    fromFov_ = cam ? cam->fieldOfView : best->fieldOfView;
+    fromFov_ = cam ? cam->fieldOfView : best->FieldOfViewFor(aspect);
     blendTime_ = dt;  // the frame of the switch is the blend's first
     // The first camera of a scene is a cut: there is nothing sensible to blend from.
     blendDuration_ = first ? 0 : std::max(defaultBlend, 0.0f);
@@ -38,7 +39,7 @@ void CameraBrain::Step(float dt) {
   const Transform& vt = best->transform();
   float w = blendDuration_ > 0 ? Evaluate(Ease::InOutCubic, Clamp01(blendTime_ / blendDuration_)) : 1.0f;
   t.SetPose(LerpUnclamped(fromPosition_, vt.Position(), w), Slerp(fromRotation_, vt.Rotation(), w));
-  if (cam) cam->fieldOfView = LerpUnclamped(fromFov_, best->fieldOfView, w);
+  if (cam) cam->fieldOfView = LerpUnclamped(fromFov_, best->FieldOfViewFor(aspect), w);
   if (blendDuration_ <= 0) blendTime_ = 0;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/render/VirtualCamera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/Registration.h"
 #include "platform/scene/GameObject.h"
 
@@ -15,6 +18,13 @@ void VirtualCamera::Reflect(Fields<VirtualCamera>& f) {
   f.Field("lookAtOffset", &VirtualCamera::lookAtOffset);
   f.Field("aimDamping", &VirtualCamera::aimDamping);
   f.Field("fieldOfView", &VirtualCamera::fieldOfView);
+  f.Field("minHorizontalFieldOfView", &VirtualCamera::minHorizontalFieldOfView);
+}
+
+float VirtualCamera::FieldOfViewFor(float aspect) const {
+  if (minHorizontalFieldOfView <= 0 || aspect <= 0) return fieldOfView;
+  const float needed = 2 * glm::degrees(std::atan(std::tan(glm::radians(minHorizontalFieldOfView) / 2) / aspect));
+  return std::clamp(needed, fieldOfView, kMaxFieldOfView);
 }
 
 void VirtualCamera::OnEnable() {

@@ -22,12 +22,18 @@ class VirtualCamera : public Component {
   Vec3 lookAtOffset{0};
   float aimDamping = 0;              // seconds; 0 aims at once
   float fieldOfView = 60;
+  // On a narrow (portrait) screen the vertical field of view widens so the horizontal one is at
+  // least this many degrees; 0: the vertical one always holds.
+  float minHorizontalFieldOfView = 0;
 
   static void Reflect(Fields<VirtualCamera>& f);
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
+  // The vertical field of view for a screen of this width / height.
+  float FieldOfViewFor(float aspect) const;
+  static constexpr float kMaxFieldOfView = 120;
   // Moves this virtual camera's own transform by its stages for a frame of dt seconds.
   void UpdatePose(float dt);
   unsigned long long Stamp() const { return stamp_; }

@@ -10,10 +10,42 @@
 #include "platform/core/Log.h"
 #include "platform/render/GlFunctions.h"
 
+#ifdef PT_SDL_X11
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
 namespace pt {
 namespace {
 bool contextAlive = false;
+
+// Whether the window sits on an X display that no window manager looks after. A full-screen
+// request is a message to the window manager there: without one SDL takes the screen's size
+// while the X window keeps its own, and the frame drawn at the screen's size shows cut and
+// zoomed. (A window manager marks the root window with _NET_SUPPORTING_WM_CHECK.)
+bool OnXWithoutWindowManager(SDL_Window* window) {
+#ifdef PT_SDL_X11
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* dpy = info.info.x11.display;
+  const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return true;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const int rc = XGetWindowProperty(dpy, DefaultRootWindow(dpy), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                                    &after, &data);
+  if (data) XFree(data);
+  return rc != Success || type != XA_WINDOW || count == 0;
+#else
+  (void)window;
+  return false;
+#endif
 }
+}  // namespace
 
 struct SdlGpuContext::Impl {
   GpuContextDesc desc;
@@ -23,6 +55,8 @@ struct SdlGpuContext::Impl {
   bool sdlVideo = false;
   int drawableW = 0, drawableH = 0;  // from the last size change; 0: ask SDL
   int windowedW = 0, windowedH = 0;  // the window's size before it went full screen; 0: none
+  int windowedX = 0, windowedY = 0;
+  bool screenFilled = false;  // full screen made by hand: a borderless window the screen's size
 };
 
 SdlGpuContext::SdlGpuContext() : impl_(std::make_unique<Impl>()) {}
@@ -187,13 +221,35 @@ void SdlGpuContext::Present() {
 }
 
 bool SdlGpuContext::Fullscreen() const {
-  return impl_->window && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+  return impl_->window && (impl_->screenFilled || (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 void SdlGpuContext::Fullscreen(bool on) {
   if (!impl_->window || impl_->mode != GpuMode::Window) return;
   const bool was = Fullscreen();
-  if (on && !was) SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
+  if (on && !was) {
+    SDL_GetWindowSize(impl_->window, &impl_->windowedW, &impl_->windowedH);
+    SDL_GetWindowPosition(impl_->window, &impl_->windowedX, &impl_->windowedY);
+  }
+  // Without a window manager the window is made to fill the screen itself, and put back.
+  SDL_Rect screen;
+  if (on && !was && OnXWithoutWindowManager(impl_->window) &&
+      SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(impl_->window), 0), &screen) == 0) {
+    impl_->screenFilled = true;
+    SDL_SetWindowBordered(impl_->window, SDL_FALSE);
+    SDL_SetWindowPosition(impl_->window, screen.x, screen.y);
+    SDL_SetWindowSize(impl_->window, screen.w, screen.h);
+    WindowSizeChanged();
+    return;
+  }
+  if (!on && impl_->screenFilled) {
+    impl_->screenFilled = false;
+    SDL_SetWindowBordered(impl_->window, SDL_TRUE);
+    SDL_SetWindowSize(impl_->window, impl_->windowedW, impl_->windowedH);
+    SDL_SetWindowPosition(impl_->window, impl_->windowedX, impl_->windowedY);
+    WindowSizeChanged();
+    return;
+  }
   SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   // Back in a window, SDL can go on reporting the full-screen size (no size event comes when no
   // window manager resizes it, so the frame would be drawn too large): the windowed size is set

@@ -107,6 +107,7 @@ void UiOverlayPresenter::ShowReviewDialog(std::function<void(bool rated)> done) 
     return;
   }
   GameObject& root = OverlayRoot("Rate Us");
+  lastReview_ = &root;
   Scene& s = root.GetScene();
   auto& panel = UiElement(s, "Panel", &root, Vec2(0.5f), Vec2(0.5f), Vec2(0), Vec2(900, 700));
   auto& bg = panel.AddComponent<Image>();

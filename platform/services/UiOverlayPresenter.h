@@ -24,10 +24,16 @@ class UiOverlayPresenter final : public OverlayPresenter {
     GameObject* o = lastDebugger_.Get();
     return o && !o->DestroyPending() ? o : nullptr;
   }
+  // The rating dialog showing now, or null; the same for the players.
+  static GameObject* OpenReviewDialog() {
+    GameObject* o = lastReview_.Get();
+    return o && !o->DestroyPending() ? o : nullptr;
+  }
 
  private:
   Ref<GameObject> debugger_;
   static inline Ref<GameObject> lastDebugger_;
+  static inline Ref<GameObject> lastReview_;
 };
 
 }  // namespace pt

@@ -326,5 +326,27 @@ TEST(AppHelpTest, HelpListsEveryOptionTheParserTakesAndEachListedOneParses) {
   }
 }
 
+TEST(AppOptionsTest, AutoplayTakesNoValueOrScreen) {
+  struct Case {
+    const char* arg;
+    bool ok, autoplay, screen;
+  } cases[] = {{"--autoplay", true, true, false}, {"--autoplay=screen", true, true, true},
+               {"--autoplay=fast", false, false, false}, {"--autoplay=", false, false, false}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"plowtown", c.arg};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    Options o;
+    std::string error;
+    EXPECT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), o, error), c.ok) << c.arg;
+    if (c.ok) {
+      EXPECT_EQ(o.autoplay, c.autoplay) << c.arg;
+      EXPECT_EQ(o.screenPlayer, c.screen) << c.arg;
+    } else {
+      EXPECT_NE(error.find("--autoplay"), std::string::npos) << error;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pt

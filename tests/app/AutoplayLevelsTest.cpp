@@ -124,3 +124,47 @@ TEST_F(AutoplayLevelsTest, AStartedLevelCountsAsTheSavedLevel) {
 
 }  // namespace
 }  // namespace pt
+
+namespace pt {
+namespace {
+
+// The player that sees only the screen (the guidance arrow, the markers, the texts, the gauge,
+// the buttons, the snow in view) is the measure of how readable the first levels are: from a
+// fresh record it finishes the tutorial within 2.5 times the automatic player's game time, and
+// it completes the next level started on its own.
+class ScreenPlayerLevelsTest : public AutoplayLevelsTest {
+ protected:
+  Json Play(const std::string& player, int level, const std::string& name) {
+    const std::string report = (dir / (name + ".json")).string();
+    const std::string data = (dir / name).string();
+    EXPECT_EQ(RunPlowtown({"--headless", player, "--seed", "3", "--level", std::to_string(level), "--seconds", "900",
+                           "--stop-after-levels", "1", "--data-dir", data, "--assets", assets, "--report", report}),
+              0);
+    std::ifstream in(report);
+    Json j = Json::parse(in);
+    EXPECT_GE(j["levels"].size(), 1u) << j.dump(1);
+    return j["levels"].empty() ? Json() : j["levels"][0];
+  }
+};
+
+TEST_F(ScreenPlayerLevelsTest, FinishesTheTutorialWithinTwoAndAHalfTimesTheAutomaticPlayer) {
+  const Json screen = Play("--autoplay=screen", 1, "screen");
+  const Json plain = Play("--autoplay", 1, "plain");
+  ASSERT_TRUE(screen.is_object() && plain.is_object());
+  ASSERT_TRUE(plain["completed"].get<bool>()) << plain.dump();
+  EXPECT_TRUE(screen["completed"].get<bool>()) << screen.dump();
+  EXPECT_EQ(screen["screenPlayerSeconds"].get<double>(), screen["gameSeconds"].get<double>());
+  EXPECT_TRUE(plain["screenPlayerSeconds"].is_null());
+  EXPECT_LE(screen["gameSeconds"].get<double>(), 2.5 * plain["gameSeconds"].get<double>())
+      << "screen-only player " << screen["gameSeconds"] << " s, automatic player " << plain["gameSeconds"] << " s";
+}
+
+TEST_F(ScreenPlayerLevelsTest, CompletesTheSecondLevel) {
+  const Json screen = Play("--autoplay=screen", 2, "screen");
+  ASSERT_TRUE(screen.is_object());
+  EXPECT_EQ(screen["scene"], "level_2");
+  EXPECT_TRUE(screen["completed"].get<bool>()) << screen.dump();
+}
+
+}  // namespace
+}  // namespace pt

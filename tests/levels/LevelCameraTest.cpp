@@ -52,3 +52,42 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelCameras, ::testing::Range(1, 9),
 
 }  // namespace
 }  // namespace pt::test
+
+namespace pt::test {
+namespace {
+
+// The follow camera at the start of the tutorial, on a phone held either way: both pads beside
+// the start (sell and shop) are in view, and while the truck drives and turns the camera only
+// moves, never turns, so the streets stay straight on screen.
+class StartFraming : public LevelSceneTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  StartFraming() : LevelSceneTest(nullptr, GetParam() ? 1920 : 1080, GetParam() ? 1080 : 1920) {}
+};
+
+TEST_P(StartFraming, TheTutorialStartShowsBothPadsAndTheCameraNeverTurns) {
+  StartLevel(1);
+  Steps(20);
+  const Camera& cam = *Camera::Main();
+  for (const char* zone : {"Sell Zone", "Shop Zone"}) {
+    const Bounds b = Obj(zone).GetComponent<Collider>()->WorldBounds();
+    for (float x : {b.min.x, b.max.x})
+      for (float z : {b.min.z, b.max.z}) {
+        const Vec3 s = cam.WorldToScreenPoint({x, 0, z});
+        EXPECT_TRUE(s.z > 0 && s.x >= 0 && s.x <= cam.PixelWidth() && s.y >= 0 && s.y <= cam.PixelHeight())
+            << zone << " corner " << x << ", " << z << " is off screen at " << s.x << ", " << s.y;
+      }
+  }
+  const Quat start = cam.transform().Rotation();
+  for (float heading : {0.0f, 90.0f, 200.0f, 300.0f}) {
+    TruckObj().transform().Rotation(FromEuler({0, heading, 0}));
+    PlaceTruck({heading / 20, 0, -45}, 15);
+    EXPECT_LT(glm::angle(glm::normalize(cam.transform().Rotation() * glm::inverse(start))), 1e-3f)
+        << "the camera turned with the truck at heading " << heading;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, StartFraming, ::testing::Bool(),
+                         [](const auto& p) { return p.param ? "Landscape" : "Portrait"; });
+
+}  // namespace
+}  // namespace pt::test

@@ -1,4 +1,4 @@
-// The game window in a real X display (a private Xvfb server): F11 into full screen and F11 back
+// The game window in a real X display (a private Xvfb server, no window manager): F11 into full screen and F11 back
 // out, pressed as key events through the window's own event handling, and after each change the
 // size the frames are drawn at is the window's size in pixels. SDL's offscreen driver keeps its
 // size across full screen, so only a real display shows whether the size is read again.
@@ -142,9 +142,9 @@ TEST(WindowResize, FullScreenAndBackDrawAtTheWindowsSize) {
     SDL_GL_GetDrawableSize(sdl, &w, &h);
     return std::make_pair(w, h);
   };
-  // The window's size as the X server has it: what the player sees. (Without a window manager
-  // full screen leaves the X window as it is and only SDL takes the screen's size, so in full
-  // screen SDL's size is the reference; back in the window both must agree.)
+  // The window's size as the X server has it: what the player sees. This server runs no window
+  // manager, which would carry out a full-screen request: the game fills the screen itself, so
+  // in full screen too the X window, SDL's size and the frames drawn must agree.
   auto xPixels = [&] { return XWindowSize(sdl); };
   auto drawn = [&] { return std::make_pair(gpu.DrawableWidth(), gpu.DrawableHeight()); };
 
@@ -161,6 +161,9 @@ TEST(WindowResize, FullScreenAndBackDrawAtTheWindowsSize) {
         << "full screen never filled the screen: " << windowPixels().first << " x " << windowPixels().second;
     EXPECT_EQ(drawn(), std::make_pair(kScreenW, kScreenH)) << "full screen draws at " << drawn().first << " x "
                                                            << drawn().second;
+    EXPECT_TRUE(pumpUntil([&] { return xPixels() == std::make_pair(kScreenW, kScreenH); }))
+        << "the X window stayed " << xPixels().first << " x " << xPixels().second
+        << ": a frame of the screen's size shows cut and zoomed in it";
     PressF11();
     EXPECT_TRUE(pumpUntil([&] { return !gpu.Fullscreen() && windowPixels() == windowed; }))
         << "the window never came back to " << windowed.first << " x " << windowed.second << " (the X window is "

@@ -68,7 +68,8 @@ void BuildNotices(Level& lv) {
   canvas["children"] = kids;
   lv.Add(canvas);
 
-  Json fadeCanvas = lv.Object("Fade Canvas", {0, 0}, 0);
+  // By this name the testers' level switcher finds it, to fade out before it loads a level.
+  Json fadeCanvas = lv.Object("Screen Fade Canvas", {0, 0}, 0);
   fadeCanvas.erase("position");
   Json fade{{"id", lv.NextId()},
             {"name", "Fade"},

@@ -67,34 +67,40 @@ void BuildTruck(Level& lv, Entry& root) {
 }
 
 void BuildCameras(Level& lv, Entry& root) {
-  // Follow camera: steep, from above and behind the truck.
-  float height = 26, back = 15, fov = 50;
+  // Follow camera: steep, from above and behind the truck, looking at a point a little ahead
+  // of it. It keeps its heading and pitch (it only moves), so streets stay straight on screen
+  // while the truck turns; in portrait its view may widen to a least horizontal field of view.
+  float height = 26, back = 15, fov = 50, minWidth = 0;
   if (root.Has("camera")) {
     Entry c = lv.Sub(root, "camera", "camera");
     height = c.Positive("height", height);
     back = c.Num("back", back);
     fov = c.Positive("fieldOfView", fov);
+    minWidth = c.Num("minHorizontalFieldOfView", minWidth);
     c.Done();
   }
+  constexpr float kLookAhead = 5;
+  const Json pitch = Vec3J(std::atan2(height, back + kLookAhead) * 180 / kPi, 0, 0);
   Json main = lv.Object("Main Camera", {lv.truckAt.x, lv.truckAt.z - back}, 0, height);
   main["tag"] = "MainCamera";
-  main["rotation"] = Vec3J(std::atan2(height, back) * 180 / kPi, 0, 0);
+  main["rotation"] = pitch;
   main["components"] = Json::array(
       {Comp("Camera", Json{{"fieldOfView", fov}, {"farClipPlane", 400}, {"backgroundColor", lv.look.sky}}),
-       Comp("CameraBrain")});
+       Comp("CameraBrain"), Comp("OccluderFade", Json{{"target", lv.refs.truck}})});
   lv.Add(main);
   Json follow = lv.Object("Follow Cam", {lv.truckAt.x, lv.truckAt.z - back}, 0, height);
+  follow["rotation"] = pitch;
   follow["components"] = Json::array({Comp("VirtualCamera", Json{{"priority", 10},
                                                                  {"follow", lv.refs.truck},
-                                                                 {"lookAt", lv.refs.truck},
                                                                  {"followOffset", Vec3J(0, height, -back)},
                                                                  {"followDamping", 0.25},
-                                                                 {"lookAtOffset", Vec3J(0, 0, 5)},
-                                                                 {"fieldOfView", fov}})});
+                                                                 {"fieldOfView", fov},
+                                                                 {"minHorizontalFieldOfView", minWidth}})});
   lv.Add(follow);
 
-  Json arrow = lv.TemplateObject("Guidance Arrow", "kit_guidance_arrow", lv.truckAt, 0, 3.5f);
-  arrow["components"] = Json::array({GuidanceArrowFollow(lv)});
+  // Lifted well clear of the cab (the truck's tallest body stands about 3 units).
+  Json arrow = lv.TemplateObject("Guidance Arrow", "kit_guidance_arrow", lv.truckAt, 0, 5.5f);
+  arrow["components"] = Json::array({GuidanceArrowFollow(lv), Comp("HideWhileParked", Json{{"truck", lv.refs.truck}})});
   lv.refs.arrow = lv.Add(arrow);
 }
 

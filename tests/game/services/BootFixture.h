@@ -1,7 +1,7 @@
 #pragma once
 // A headless start-up in the test's data directory: storage, services, routines, and a build
 // list of a boot scene (SaveManager, PluginsManager and AdsManager on "Services", with a
-// testing canvas child) plus eight empty level scenes. Launch() is one start of the app.
+// testing canvas child) plus eight empty level scenes (or each with a game manager). Launch() is one start of the app.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/PluginsManager.h"
@@ -49,6 +50,7 @@ class BootTest : public SystemsTest {
     SaveManager::data = std::make_shared<SaveGameData>();
     PluginsManager::instance = nullptr;
     AdsManager::instance = nullptr;
+    GameManager::instance = nullptr;
     InputHooks::keyDown = [](char) { return false; };
     InputHooks::primaryPressed = [] { return false; };
   }
@@ -78,7 +80,8 @@ class BootTest : public SystemsTest {
           svc.AddComponent<AdsManager>();
         }
       } else {
-        s.CreateObject("LevelRoot");
+        GameObject& root = s.CreateObject("LevelRoot");
+        if (levelGameManager) root.AddComponent<GameManager>();
       }
       return true;
     });
@@ -103,6 +106,7 @@ class BootTest : public SystemsTest {
   bool deleteFlag = false;
   bool showTestingUI = false;
   bool withServices = true;  // false: the boot scene holds only the SaveManager
+  bool levelGameManager = false;  // each level scene holds a game manager
   AdSimulatorSettings ads;
   std::vector<std::string> loaded;
   std::vector<std::string> logLines;

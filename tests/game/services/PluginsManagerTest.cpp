@@ -57,24 +57,48 @@ TEST_F(PluginsManagerTest, NoAccountSettingReachesTheLog) {
     for (auto& line : logLines) ASSERT_EQ(line.find(secret), std::string::npos) << line;
 }
 
-TEST_F(PluginsManagerTest, LevelTwoRequestsTheReviewOnEachLoad) {
+// The review covers the screen: on each load of level 2 it waits for a calm moment, a few
+// seconds after the level's first sale, and never shows over the level's first seconds.
+TEST_F(PluginsManagerTest, LevelTwoAsksForTheReviewAfterItsFirstSaleOnEachLoad) {
+  levelGameManager = true;
   Launch();
   SaveManager::data->currentLevel = 2;
   Frames(3);
   EXPECT_EQ(engine->scenes().ActiveBuildIndex(), 2);
-  EXPECT_GE(services->StoreReview().Requests(), 1);
-  EXPECT_GE(services->Headless().reviewsShown, 1);
+  Frames(600);  // ten seconds of driving
+  EXPECT_EQ(services->StoreReview().Requests(), 0) << "not over the level's start nor mid-drive";
+  auto sale = [&] { GameManager::instance.Get()->SnowDumped(); };
+  sale();
+  Frames(static_cast<int>(PluginsManager::kReviewAfterSaleSeconds * 60) - 30);
+  EXPECT_EQ(services->StoreReview().Requests(), 0) << "the sale's own offer goes first";
+  Frames(60);
+  EXPECT_EQ(services->StoreReview().Requests(), 1);
+  EXPECT_EQ(services->Headless().reviewsShown, 1);
   EXPECT_FALSE(PluginsManager::instance->_reviewInfo) << "the ticket is cleared after the flow";
-  int before = services->StoreReview().Requests();
+  sale();
+  Frames(400);
+  EXPECT_EQ(services->StoreReview().Requests(), 1) << "once per level load";
   engine->scenes().LoadScene(2);  // after level 8 play continues with level 2
   Frames(3);
-  EXPECT_EQ(services->StoreReview().Requests(), before + 1);
+  sale();
+  Frames(400);
+  EXPECT_EQ(services->StoreReview().Requests(), 2);
   // A refused request launches nothing.
   int shown = services->Headless().reviewsShown;
   services->StoreReview().failNextRequest = true;
   engine->scenes().LoadScene(2);
   Frames(3);
+  sale();
+  Frames(400);
   EXPECT_EQ(services->Headless().reviewsShown, shown);
+  // Another level asks for none, sale or not.
+  const int before = services->StoreReview().Requests();
+  SaveManager::data->currentLevel = 3;
+  engine->scenes().LoadScene(3);
+  Frames(3);
+  sale();
+  Frames(400);
+  EXPECT_EQ(services->StoreReview().Requests(), before);
 }
 
 TEST_F(PluginsManagerTest, ALevelAskedForBeforeTheFirstFrameWinsAndMissingLevelsStayInBoot) {

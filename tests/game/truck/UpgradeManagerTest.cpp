@@ -269,7 +269,7 @@ TEST_F(UpgradeTest, CoinChangesRefreshAnOpenPanelWhileSomethingIsAffordable) {
   EXPECT_TRUE(speed.button->interactable);
 }
 
-TEST_F(UpgradeTest, LeavingTheShopLetsTheTruckDriveAndDelaysTheSameZone) {
+TEST_F(UpgradeTest, LeavingTheShopLetsTheTruckDriveAndTheZoneWaitsUntilTheTruckHasLeftIt) {
   BuildShop(0);
   BoxCollider& zone = AddZone("Upgrades", {0, 0.5f, 0});
   car->upgradeManager = shop;
@@ -286,8 +286,12 @@ TEST_F(UpgradeTest, LeavingTheShopLetsTheTruckDriveAndDelaysTheSameZone) {
   EXPECT_FALSE(car->ZoneCanStart(zone));
   Steps(100);
   EXPECT_FALSE(car->isShopping) << "still inside, but the same zone waits 3 s";
-  Steps(60);
-  EXPECT_TRUE(car->isShopping);
+  Steps(200);
+  EXPECT_FALSE(car->isShopping) << "closed with the truck inside: it stays shut while the truck stays";
+  car->OnTriggerEnd(zone);  // the truck drives out of the zone
+  EXPECT_TRUE(car->ZoneCanStart(zone));
+  Steps(2);  // and is back in it (the physics reports it staying)
+  EXPECT_TRUE(car->isShopping) << "back in the zone after leaving it, the shop opens again";
 }
 
 TEST_F(UpgradeTest, BeforeAllTollsOnlyTheBaseRateIsDoubled) {
