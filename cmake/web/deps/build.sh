@@ -29,3 +29,13 @@ lib bullet "$(srcdir bullet)" -DBUILD_BULLET3=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_
 lib recast "$(srcdir recastnavigation)" -DRECASTNAVIGATION_DEMO=OFF -DRECASTNAVIGATION_TESTS=OFF \
   -DRECASTNAVIGATION_EXAMPLES=OFF -DBUILD_SHARED_LIBS=OFF
 lib imgui "$here" -DIMGUI_SOURCE="$(srcdir imgui)"
+# Debian's RE2 source leaves out its generated tables: they are made again, as its own package
+# build does, from the Unicode data in /usr/share/unicode (unicode-data). RE2's build installs
+# no pkg-config file: ours points at what it installs.
+re2="$(srcdir re2)"
+(cd "$re2" && perl re2/make_perl_groups.pl >re2/perl_groups.cc &&
+   python3 re2/make_unicode_casefold.py >re2/unicode_casefold.cc &&
+   python3 re2/make_unicode_groups.py >re2/unicode_groups.cc) >>"$log" 2>&1 ||
+  { tail -n 20 "$log" >&2; echo "web: making RE2's tables failed (full log: $log)" >&2; exit 1; }
+lib re2 "$re2" -DRE2_BUILD_TESTING=OFF -DBUILD_SHARED_LIBS=OFF
+sed "s|@PREFIX@|$prefix|" "$here/re2.pc.in" >"$prefix/lib/pkgconfig/re2.pc"

@@ -1,2 +1,0 @@
-# Empty dependencies file for DebugUtils.
-# This may be replaced when dependencies are built.
