@@ -18,7 +18,7 @@
 #include "app/App.h"
 #include "app/BuildInfo.h"
 #include "app/Options.h"
-#include "app/Report.h"
+#include "app/playtest/Report.h"
 #include "app/RunPlowtown.h"
 #include "platform/data/Json.h"
 
