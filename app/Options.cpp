@@ -57,23 +57,29 @@ bool ParseDouble(std::string_view s, double& out) {
 // value takes one, and the error for a refused value quotes it.
 enum class Takes { Nothing, Name, Value };
 
-// One command-line option: its spelling(s), what it takes, how it is stored and checked
-// (false: the value is refused), what the error expects, and its --help entry.
+// Stores a value in its field; false when the value is refused.
+using Store = std::function<bool(std::string_view, Options&)>;
+
+// One command-line option: its spelling(s), what it takes, how it is checked and stored, what
+// the error expects, and its --help entry.
 struct OptionRow {
   std::vector<std::string_view> names;  // the first is the one --help shows
   Takes takes;
   std::string_view argument;  // its name in --help ("N", "FILE"); empty for a switch
-  std::function<bool(std::string_view, Options&)> store;
+  Store store;
   std::string_view expected;  // "a level from 1 to 8": "--level: expected ..."
   std::string_view help;      // lines of the --help text, each after the option's column
 };
 
-std::function<bool(std::string_view, Options&)> Switch(bool Options::*field) {
-  return [field](std::string_view, Options& o) { return o.*field = true; };
+Store Switch(bool Options::*field) {
+  return [field](std::string_view, Options& o) {
+    o.*field = true;
+    return true;
+  };
 }
 
 // A file or directory name: anything but empty.
-std::function<bool(std::string_view, Options&)> Name(std::string Options::*field) {
+Store Name(std::string Options::*field) {
   return [field](std::string_view v, Options& o) {
     if (v.empty()) return false;
     o.*field = v;
@@ -83,7 +89,7 @@ std::function<bool(std::string_view, Options&)> Name(std::string Options::*field
 
 // A whole number from lo to hi.
 template <class T>
-std::function<bool(std::string_view, Options&)> Whole(T Options::*field, long long lo, long long hi) {
+Store Whole(T Options::*field, long long lo, long long hi) {
   return [field, lo, hi](std::string_view v, Options& o) {
     long long n;
     if (!ParseInt(v, n) || n < lo || n > hi) return false;
@@ -93,7 +99,7 @@ std::function<bool(std::string_view, Options&)> Whole(T Options::*field, long lo
 }
 
 // Seconds: from 0 on, or above 0 when `positive`.
-std::function<bool(std::string_view, Options&)> Seconds(double Options::*field, bool positive) {
+Store Seconds(double Options::*field, bool positive) {
   return [field, positive](std::string_view v, Options& o) {
     double d;
     if (!ParseDouble(v, d) || d < 0 || (positive && d == 0)) return false;
