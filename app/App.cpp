@@ -1,27 +1,21 @@
 #include "app/App.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
-#include "app/AssetFolder.h"
 #include "app/BuildInfo.h"
 #include "app/Options.h"
 #include "app/PauseMenu.h"
 #include "app/Registration.h"
+#include "app/RunFolders.h"
 #include "app/ScriptRunner.h"
 #include "app/VolumeRows.h"
 #include "app/WebPage.h"
 #include "app/playtest/Autoplay.h"
+#include "app/playtest/ForcedSave.h"
 #include "app/playtest/FrameTrace.h"
 #include "app/playtest/LevelFigures.h"
 #include "app/playtest/Report.h"
@@ -45,7 +39,6 @@
 #include "platform/services/UiOverlayPresenter.h"
 #include "platform/core/SafeFile.h"
 #include "platform/storage/DataDirectory.h"
-#include "platform/storage/RecordCodec.h"
 #include "platform/storage/StorageModule.h"
 #include "platform/ui/UiAtlas.h"
 
@@ -64,87 +57,11 @@ int Fail(int status, const std::string& msg) {
   return status;
 }
 
-// The assets folder: --assets, else (the browser build) the packed ones, else the install's or
-// the source tree's (FindAssetFolder).
-std::string FindAssets(const Options& o, const char* argv0) {
-  namespace fs = std::filesystem;
-  if (!o.assetsDir.empty()) return o.assetsDir;
-#ifdef __EMSCRIPTEN__
-  // The browser build packs them into its data file at /assets, and runs in /.
-  (void)argv0;
-  return "assets";
-#endif
-  std::error_code ec;
-  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) exe = fs::path(argv0);
-#ifdef PT_SOURCE_ASSETS
-  const std::string source = PT_SOURCE_ASSETS;
-#else
-  const std::string source;
-#endif
-  return FindAssetFolder(exe.parent_path().string(), PT_INSTALLED_ASSETS, source);
-}
-
-// The data directory must take files before the game relies on its save points: it is created
-// if missing and a probe file is written and removed. False with a message naming it.
-bool CheckDataDirectory(const std::string& dir, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec || !fs::is_directory(dir, ec)) {
-    error = "data directory " + dir + ": cannot be created" + (ec ? " (" + ec.message() + ")" : std::string());
-    return false;
-  }
-  std::string probe = dir + "/.write-probe-XXXXXX";
-  int fd = ::mkostemp(probe.data(), O_CLOEXEC);  // a new file of its own: never through a link
-  if (fd < 0) {
-    error = "data directory " + dir + ": not writable (" + std::strerror(errno) + ")";
-    return false;
-  }
-  ::close(fd);
-  ::unlink(probe.c_str());
-  return true;
-}
-
 // Whether an optional asset is absent: the asset reader finds none (a phone reads them from its
 // app package) and nothing stands at the path (a directory or an unreadable file there is
 // reported by its loader, not skipped).
 bool OptionalAssetAbsent(const std::string& path) {
   return !AssetReader::Current().Exists(path) && KindOf(path) == PathKind::Missing;
-}
-
-// The --save-every test hook: the record gains a coin (so consecutive saves differ) and goes
-// through the focus-loss save; stdout names each record, by its file's checksum, before
-// it is written, so a crash-safety test can tell which records the file may hold.
-void ForcedSave(Engine& engine, long long n) {
-  SaveGameData& d = *SaveManager::data;
-  if (d.coinCount < INT32_MAX) d.coinCount += 1;
-  std::vector<uint8_t> bytes;
-  EncodeSaveRecord(d.ToRecord(), bytes);
-  // The checksum the file ends with: the CRC-32 of everything before it.
-  uint32_t crc = bytes.size() >= 4 ? Crc32(std::span<const uint8_t>(bytes.data(), bytes.size() - 4)) : 0;
-  std::printf("save %lld crc %08X\n", n, static_cast<unsigned>(crc));
-  std::fflush(stdout);
-  if (engine.Focused()) {
-    engine.SetFocus(false);
-    engine.SetFocus(true);
-  } else {
-    SaveManager::SaveGameData();
-  }
-}
-
-// The data directory when --data-dir gives none: SDL's preference path (app storage on a
-// phone). On the desktop the progress of earlier versions lives in $XDG_DATA_HOME/plowtown
-// (else ~/.local/share/plowtown); SDL names the same folder there, and where it would not,
-// that folder stays the default.
-std::string DefaultDataDirectory() {
-  std::string pref = SdlPreferencePath();
-#ifdef __ANDROID__
-  if (!pref.empty()) return pref;
-#endif
-  std::string desktop = ResolveDataDirectory("");
-  if (!pref.empty() && pref != desktop) log::Info("data directory " + desktop + " (SDL would use " + pref + ")");
-  return desktop;
 }
 
 // One run of the game, as a sequence of steps: each step returns false once the run must end
@@ -161,8 +78,8 @@ class GameRun {
   }
 
   int Run() {
-    const bool ok = OpenDataDirectory() && ConfigureSystems() && OpenWindow() && InstallSystems() && LoadGame() && LoadPlayers() &&
-                    OpenOutputs() && Play() && CloseOutputs() && WriteResults();
+    const bool ok = OpenDataDirectory() && ConfigureSystems() && OpenWindow() && InstallSystems() && LoadGame() &&
+                    LoadPlayers() && OpenOutputs() && Play() && CloseOutputs() && WriteResults();
     return ok ? 0 : status_;
   }
 
@@ -377,9 +294,9 @@ class GameRun {
   void Measure(double costMs, double autoplayMs) {
     report_.frameCostMs.Add(costMs);
     const FrameStats& drawn = render_->renderer().LastFrame();
-    levelFigures_.AfterFrame(engine_, costMs, autoplayMs,
-                             {drawn.drawCalls, drawn.triangles, render_->LastFrameDrawn(), !render_->renderer().IsNull()},
-                             report_);
+    const LevelFigures::FrameRender figures{drawn.drawCalls, drawn.triangles, render_->LastFrameDrawn(),
+                                            !render_->renderer().IsNull()};
+    levelFigures_.AfterFrame(engine_, costMs, autoplayMs, figures, report_);
     trace_.AfterFrame(engine_, report_.frames);
   }
 
@@ -394,7 +311,8 @@ class GameRun {
     }
     if (!trace_.Close(error_)) return Refuse(2, error_);
     if (script_ && script_->Status() != 0) return Refuse(1, script_->Message());
-    if (script_ && !script_->Finished()) return Refuse(1, script_->CurrentPlace() + ": the run ended before the script did");
+    if (script_ && !script_->Finished())
+      return Refuse(1, script_->CurrentPlace() + ": the run ended before the script did");
     return true;
   }
 

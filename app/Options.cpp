@@ -249,9 +249,8 @@ std::string OptionsHelp() {
 }  // namespace
 
 std::string HelpText() {
-  std::string text =
-      "Usage: plowtown [options]\n\nDrive the snow plow, clear the town, rescue everyone.\n\nOptions:\n" + OptionsHelp() +
-      R"(
+  std::string text = "Usage: plowtown [options]\n\nDrive the snow plow, clear the town, rescue everyone.\n\nOptions:\n";
+  text += OptionsHelp() + R"(
 Services: the ad, analytics, attribution, social and store review services are local
 stand-ins and send nothing over the network. Analytics events are written, one JSON object
 a line, to analytics.jsonl in the data directory (see --data-dir).
