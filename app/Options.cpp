@@ -1,10 +1,13 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string_view>
 
@@ -49,68 +52,214 @@ bool ParseDouble(std::string_view s, double& out) {
 #endif
 }
 
+
+// How an option takes its value: a switch takes none; a name (of a file or directory) or a
+// value takes one, and the error for a refused value quotes it.
+enum class Takes { Nothing, Name, Value };
+
+// Stores a value in its field; false when the value is refused.
+using Store = std::function<bool(std::string_view, Options&)>;
+
+// One command-line option: its spelling(s), what it takes, how it is checked and stored, what
+// the error expects, and its --help entry.
+struct OptionRow {
+  std::vector<std::string_view> names;  // the first is the one --help shows
+  Takes takes;
+  std::string_view argument;  // its name in --help ("N", "FILE"); empty for a switch
+  Store store;
+  std::string_view expected;  // "a level from 1 to 8": "--level: expected ..."
+  std::string_view help;      // lines of the --help text, each after the option's column
+};
+
+Store Switch(bool Options::*field) {
+  return [field](std::string_view, Options& o) {
+    o.*field = true;
+    return true;
+  };
+}
+
+// A file or directory name: anything but empty.
+Store Name(std::string Options::*field) {
+  return [field](std::string_view v, Options& o) {
+    if (v.empty()) return false;
+    o.*field = v;
+    return true;
+  };
+}
+
+// A whole number from lo to hi.
+template <class T>
+Store Whole(T Options::*field, long long lo, long long hi) {
+  return [field, lo, hi](std::string_view v, Options& o) {
+    long long n;
+    if (!ParseInt(v, n) || n < lo || n > hi) return false;
+    o.*field = static_cast<T>(n);
+    return true;
+  };
+}
+
+// Seconds: from 0 on, or above 0 when `positive`.
+Store Seconds(double Options::*field, bool positive) {
+  return [field, positive](std::string_view v, Options& o) {
+    double d;
+    if (!ParseDouble(v, d) || d < 0 || (positive && d == 0)) return false;
+    o.*field = d;
+    return true;
+  };
+}
+
+constexpr long long kNoLimit = LLONG_MAX;
+
+const std::vector<OptionRow>& OptionTable() {
+  static const std::vector<OptionRow> rows = {
+      {{"--level"}, Takes::Value, "N", Whole(&Options::level, 1, 8), "a level from 1 to 8",
+       "start at level N (1 to 8) instead of the saved level"},
+      {{"--data-dir"}, Takes::Name, "DIR", Name(&Options::dataDir), "a directory",
+       "keep the progress record, preferences and log file in DIR\n"
+       "(default: $XDG_DATA_HOME/plowtown or ~/.local/share/plowtown)"},
+      {{"--assets"}, Takes::Name, "DIR", Name(&Options::assetsDir), "a directory",
+       "read scenes and templates from DIR (default: the installed assets,\n"
+       "share/plowtown beside the folder of the executable)"},
+      {{"--headless"}, Takes::Nothing, "", Switch(&Options::headless), "",
+       "run without a window, sound or GPU, with a fixed 1/60 s frame time"},
+      {{"--frames"}, Takes::Value, "N", Whole(&Options::frames, 0, kNoLimit), "a whole number of frames",
+       "stop after N frames"},
+      {{"--seconds"}, Takes::Value, "S", Seconds(&Options::seconds, false), "a number of seconds",
+       "stop after S seconds of game time"},
+      {{"--seed"}, Takes::Value, "N",
+       [](std::string_view v, Options& o) {
+         uint64_t n;
+         if (!ParseUnsigned(v, n)) return false;
+         o.seed = n;
+         return true;
+       },
+       "a whole number",
+       "seed for the game's random numbers (default 1)"},
+      {{"--report"}, Takes::Name, "FILE", Name(&Options::reportPath), "a file name",
+       "write run figures as JSON at exit (frames, game and wall seconds,\n"
+       "per-frame cost median / p99 / max in ms, peak memory, draw calls\n"
+       "and triangles of the last frame and at most; per level played: game\n"
+       "seconds, completed or not, coins earned, rescues, upgrades bought,\n"
+       "frame costs, draw calls and triangles at most, the rendered frame's\n"
+       "cost when the run draws; with --autoplay the player's own cost;\n"
+       "headless, the draw figures come from one frame a game second)"},
+      {{"--windowed"}, Takes::Value, "WxH",
+       [](std::string_view v, Options& o) { return ParseSize(v, o.windowWidth, o.windowHeight); },
+       "a size such as 720x1280", "open a window of W x H pixels (default 720x1280, scaled to fit)"},
+      {{"--fullscreen"}, Takes::Nothing, "", Switch(&Options::fullscreen), "", "fill the screen (F11 toggles)"},
+      {{"--screenshot"}, Takes::Name, "FILE", Name(&Options::screenshotPath), "a file name",
+       "draw offscreen (no display needed) at the --windowed size with a fixed\n"
+       "1/60 s frame time and write the last frame as a PNG; runs 60 frames\n"
+       "unless --frames or --seconds says otherwise"},
+      {{"--mute"}, Takes::Nothing, "", Switch(&Options::mute), "", "no sound"},
+      {{"--audio-out"}, Takes::Name, "FILE", Name(&Options::audioOutPath), "a file name",
+       "write the game's mixed sound (music, ambience, effects) to FILE as a\n"
+       "WAV (mono, 16-bit, 22050 Hz), also --headless, where nothing is heard"},
+      {{"--quality"}, Takes::Value, "Q",
+       [](std::string_view v, Options& o) {
+         constexpr std::string_view kLevels[] = {"low", "medium", "high"};
+         auto q = std::find(std::begin(kLevels), std::end(kLevels), v);
+         if (q == std::end(kLevels)) return false;
+         o.quality = static_cast<int>(q - std::begin(kLevels));
+         return true;
+       },
+       "low, medium or high",
+       "low (no shadows, at most 2 lamps a pixel), medium (512 shadow map, the\n"
+       "game's default) or high (1024 shadow map)"},
+      {{"--testing-ui"}, Takes::Nothing, "", Switch(&Options::testingUi), "",
+       "show the testers' overlay (level switcher)"},
+      {{"--save-every"}, Takes::Value, "S", Seconds(&Options::saveEvery, true), "a positive number of seconds",
+       "test hook: every S seconds of game time add one coin to the progress\n"
+       "record and save it as a focus loss does; before each save print\n"
+       "\"save N crc XXXXXXXX\" (the checksum of the file about to be written)"},
+      {{"--autoplay"}, Takes::Nothing, "", Switch(&Options::autoplay), "",
+       "the automatic player plays (watch it in a window, or --headless to run\n"
+       "fast); it plows, sells, buys upgrades, rescues and moves on level by level;\n"
+       "with --script, the script waits, checks, sets, calls and presses, but\n"
+       "does not steer"},
+      {{"--autoplay=screen"}, Takes::Nothing, "",
+       [](std::string_view, Options& o) {
+         o.autoplay = o.screenPlayer = true;
+         return true;
+       },
+       "",
+       "a player that steers only by what the screen shows (the guidance arrow,\n"
+       "the edge markers, the banners, the load gauge, the buttons, the snow in\n"
+       "view); --report gives its time per level as screenPlayerSeconds"},
+      {{"--stop-after-levels"}, Takes::Value, "N", Whole(&Options::stopAfterLevels, 1, 1000),
+       "a number of levels from 1 to 1000", "stop once N levels have been completed (their exit reached)"},
+      {{"--script"}, Takes::Name, "FILE",
+       [](std::string_view v, Options& o) {
+         if (v.empty()) return false;
+         o.scriptPaths.emplace_back(v);
+         return true;
+       },
+       "a file name",
+       "play the commands of FILE (joystick X Y, release, wait S, press PATH,\n"
+       "key K, load N, set PATH VALUE, let NAME = PATH, expect COND, until COND\n"
+       "within S, call PATH.Action [VALUE], screenshot FILE.png; see\n"
+       "docs/scripts.md) and exit 0 when every expectation holds, 1 at the first\n"
+       "that fails, 2 on a malformed line; given again, the files run in order"},
+      {{"--trace"}, Takes::Name, "FILE", Name(&Options::tracePath), "a file name",
+       "write a line per frame to FILE: frame, scene, game time and a digest of\n"
+       "every active object's position, rotation and velocity (two runs of\n"
+       "one seed agree exactly while the digests do)"},
+      {{"--trace-objects"}, Takes::Value, "A:B",
+       [](std::string_view v, Options& o) {
+         auto colon = v.find(':');
+         long long from = 0, to = 0;
+         if (colon == std::string_view::npos || !ParseInt(v.substr(0, colon), from) ||
+             !ParseInt(v.substr(colon + 1), to) || from < 0 || to < from)
+           return false;
+         o.traceFrom = from;
+         o.traceTo = to;
+         return true;
+       },
+       "frames A:B with 0 <= A <= B",
+       "with --trace, list every object's values (hexadecimal floats) after\n"
+       "each frame from A to B, to find the object where two runs part\n"
+       "(without --trace it does nothing)"},
+      {{"--help", "-h"}, Takes::Nothing, "", Switch(&Options::help), "", "show this text and exit"},
+      {{"--version"}, Takes::Nothing, "", Switch(&Options::version), "",
+       "show the version and the git commit it was built from, and exit"},
+  };
+  return rows;
+}
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : OptionTable())
+    if (std::find(row.names.begin(), row.names.end(), name) != row.names.end()) return &row;
+  return nullptr;
+}
+
+// "  --level N          start at ...": the text in its column, an option too long for the
+// column on a line of its own.
+std::string OptionsHelp() {
+  constexpr size_t kColumn = 21;
+  const std::string indent(kColumn, ' ');
+  std::string text;
+  for (const OptionRow& row : OptionTable()) {
+    std::string entry(2, ' ');
+    entry += row.names.front();
+    if (!row.argument.empty()) (entry += ' ') += row.argument;
+    if (entry.size() + 2 <= kColumn)
+      entry.append(kColumn - entry.size(), ' ');
+    else
+      (entry += '\n') += indent;
+    std::string_view help = row.help;
+    for (size_t nl; (nl = help.find('\n')) != std::string_view::npos; help.remove_prefix(nl + 1))
+      ((entry += help.substr(0, nl)) += '\n') += indent;
+    (text += entry) += help;
+    text += '\n';
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string HelpText() {
-  std::string text = R"(Usage: plowtown [options]
-
-Drive the snow plow, clear the town, rescue everyone.
-
-Options:
-  --level N          start at level N (1 to 8) instead of the saved level
-  --data-dir DIR     keep the progress record, preferences and log file in DIR
-                     (default: $XDG_DATA_HOME/plowtown or ~/.local/share/plowtown)
-  --assets DIR       read scenes and templates from DIR (default: the installed assets,
-                     share/plowtown beside the folder of the executable)
-  --headless         run without a window, sound or GPU, with a fixed 1/60 s frame time
-  --frames N         stop after N frames
-  --seconds S        stop after S seconds of game time
-  --seed N           seed for the game's random numbers (default 1)
-  --report FILE      write run figures as JSON at exit (frames, game and wall seconds,
-                     per-frame cost median / p99 / max in ms, peak memory, draw calls
-                     and triangles of the last frame and at most; per level played: game
-                     seconds, completed or not, coins earned, rescues, upgrades bought,
-                     frame costs, draw calls and triangles at most, the rendered frame's
-                     cost when the run draws; with --autoplay the player's own cost;
-                     headless, the draw figures come from one frame a game second)
-  --windowed WxH     open a window of W x H pixels (default 720x1280, scaled to fit)
-  --fullscreen       fill the screen (F11 toggles)
-  --screenshot FILE  draw offscreen (no display needed) at the --windowed size with a fixed
-                     1/60 s frame time and write the last frame as a PNG; runs 60 frames
-                     unless --frames or --seconds says otherwise
-  --mute             no sound
-  --audio-out FILE   write the game's mixed sound (music, ambience, effects) to FILE as a
-                     WAV (mono, 16-bit, 22050 Hz), also --headless, where nothing is heard
-  --quality Q        low (no shadows, at most 2 lamps a pixel), medium (512 shadow map, the
-                     game's default) or high (1024 shadow map)
-  --testing-ui       show the testers' overlay (level switcher)
-  --save-every S     test hook: every S seconds of game time add one coin to the progress
-                     record and save it as a focus loss does; before each save print
-                     "save N crc XXXXXXXX" (the checksum of the file about to be written)
-  --autoplay         the automatic player plays (watch it in a window, or --headless to run
-                     fast); it plows, sells, buys upgrades, rescues and moves on level by level;
-                     with --script, the script waits, checks, sets, calls and presses, but
-                     does not steer
-  --autoplay=screen  a player that steers only by what the screen shows (the guidance arrow,
-                     the edge markers, the banners, the load gauge, the buttons, the snow in
-                     view); --report gives its time per level as screenPlayerSeconds
-  --stop-after-levels N
-                     stop once N levels have been completed (their exit reached)
-  --script FILE      play the commands of FILE (joystick X Y, release, wait S, press PATH,
-                     key K, load N, set PATH VALUE, let NAME = PATH, expect COND, until COND
-                     within S, call PATH.Action [VALUE], screenshot FILE.png; see
-                     docs/scripts.md) and exit 0 when every expectation holds, 1 at the first
-                     that fails, 2 on a malformed line; given again, the files run in order
-  --trace FILE       write a line per frame to FILE: frame, scene, game time and a digest of
-                     every active object's position, rotation and velocity (two runs of
-                     one seed agree exactly while the digests do)
-  --trace-objects A:B
-                     with --trace, list every object's values (hexadecimal floats) after
-                     each frame from A to B, to find the object where two runs part
-                     (without --trace it does nothing)
-  --help             show this text and exit
-  --version          show the version and the git commit it was built from, and exit
-
+  std::string text = "Usage: plowtown [options]\n\nDrive the snow plow, clear the town, rescue everyone.\n\nOptions:\n";
+  text += OptionsHelp() + R"(
 Services: the ad, analytics, attribution, social and store review services are local
 stand-ins and send nothing over the network. Analytics events are written, one JSON object
 a line, to analytics.jsonl in the data directory (see --data-dir).
@@ -195,7 +344,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     std::string_view a = argv[i];
     std::string_view value;
     bool hasInline = false;
-    if (a.rfind("--", 0) == 0) {
+    // A form spelled whole in the table ("--autoplay=screen") is an option of its own.
+    if (a.rfind("--", 0) == 0 && !FindOption(a)) {
       auto eq = a.find('=');
       if (eq != std::string_view::npos) {
         value = a.substr(eq + 1);
@@ -203,177 +353,27 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         hasInline = true;
       }
     }
-    auto need = [&](std::string_view& v) {
-      if (hasInline) {
-        v = value;
-        return true;
-      }
-      if (i + 1 >= argc) {
-        error = std::string(a) + " needs a value";
-        return false;
-      }
-      v = argv[++i];
-      return true;
-    };
-    auto noValue = [&]() {
-      if (hasInline) {
-        error = std::string(a) + " takes no value";
-        return false;
-      }
-      return true;
-    };
-    std::string_view v;
-    if (a == "--help" || a == "-h") {
-      if (!noValue()) return false;
-      o.help = true;
-    } else if (a == "--version") {
-      if (!noValue()) return false;
-      o.version = true;
-    } else if (a == "--headless") {
-      if (!noValue()) return false;
-      o.headless = true;
-    } else if (a == "--level") {
-      long long n;
-      if (!need(v)) return false;
-      if (!ParseInt(v, n) || n < 1 || n > 8) {
-        error = "--level: expected a level from 1 to 8, got \"" + std::string(v) + "\"";
-        return false;
-      }
-      o.level = static_cast<int>(n);
-    } else if (a == "--frames") {
-      long long n;
-      if (!need(v)) return false;
-      if (!ParseInt(v, n) || n < 0) {
-        error = "--frames: expected a whole number of frames, got \"" + std::string(v) + "\"";
-        return false;
-      }
-      o.frames = n;
-    } else if (a == "--seconds") {
-      double d;
-      if (!need(v)) return false;
-      if (!ParseDouble(v, d) || d < 0) {
-        error = "--seconds: expected a number of seconds, got \"" + std::string(v) + "\"";
-        return false;
-      }
-      o.seconds = d;
-    } else if (a == "--seed") {
-      uint64_t n;
-      if (!need(v)) return false;
-      if (!ParseUnsigned(v, n)) {
-        error = "--seed: expected a whole number, got \"" + std::string(v) + "\"";
-        return false;
-      }
-      o.seed = n;
-    } else if (a == "--data-dir") {
-      if (!need(v)) return false;
-      if (v.empty()) {
-        error = "--data-dir: expected a directory";
-        return false;
-      }
-      o.dataDir = v;
-    } else if (a == "--assets") {
-      if (!need(v)) return false;
-      if (v.empty()) {
-        error = "--assets: expected a directory";
-        return false;
-      }
-      o.assetsDir = v;
-    } else if (a == "--report") {
-      if (!need(v)) return false;
-      if (v.empty()) {
-        error = "--report: expected a file name";
-        return false;
-      }
-      o.reportPath = v;
-    } else if (a == "--audio-out") {
-      if (!need(v)) return false;
-      if (v.empty()) {
-        error = "--audio-out: expected a file name";
-        return false;
-      }
-      o.audioOutPath = v;
-    } else if (a == "--windowed") {
-      if (!need(v)) return false;
-      if (!ParseSize(v, o.windowWidth, o.windowHeight)) {
-        error = "--windowed: expected a size such as 720x1280, got \"" + std::string(v) + "\"";
-        return false;
-      }
-    } else if (a == "--fullscreen") {
-      if (!noValue()) return false;
-      o.fullscreen = true;
-    } else if (a == "--mute") {
-      if (!noValue()) return false;
-      o.mute = true;
-    } else if (a == "--quality") {
-      if (!need(v)) return false;
-      if (v == "low") o.quality = 0;
-      else if (v == "medium") o.quality = 1;
-      else if (v == "high") o.quality = 2;
-      else {
-        error = "--quality: expected low, medium or high, got \"" + std::string(v) + "\"";
-        return false;
-      }
-    } else if (a == "--testing-ui") {
-      if (!noValue()) return false;
-      o.testingUi = true;
-    } else if (a == "--save-every") {
-      double d;
-      if (!need(v)) return false;
-      if (!ParseDouble(v, d) || d <= 0) {
-        error = "--save-every: expected a positive number of seconds, got \"" + std::string(v) + "\"";
-        return false;
-      }
-      o.saveEvery = d;
-    } else if (a == "--autoplay") {
-      // Plain: the automatic player; =screen: the player that steers only by what the screen shows.
-      if (hasInline && value != "screen") {
-        error = "--autoplay: expected no value or \"screen\", got \"" + std::string(value) + "\"";
-        return false;
-      }
-      o.autoplay = true;
-      o.screenPlayer = hasInline;
-    } else if (a == "--stop-after-levels") {
-      long long n;
-      if (!need(v)) return false;
-      if (!ParseInt(v, n) || n < 1 || n > 1000) {
-        error = "--stop-after-levels: expected a number of levels from 1 to 1000, got \"" + std::string(v) + "\"";
-        return false;
-      }
-      o.stopAfterLevels = static_cast<int>(n);
-    } else if (a == "--script") {
-      if (!need(v)) return false;
-      if (v.empty()) {
-        error = "--script: expected a file name";
-        return false;
-      }
-      o.scriptPaths.emplace_back(v);
-    } else if (a == "--screenshot") {
-      if (!need(v)) return false;
-      if (v.empty()) {
-        error = "--screenshot: expected a file name";
-        return false;
-      }
-      o.screenshotPath = v;
-    } else if (a == "--trace") {
-      if (!need(v)) return false;
-      if (v.empty()) {
-        error = "--trace: expected a file name";
-        return false;
-      }
-      o.tracePath = v;
-    } else if (a == "--trace-objects") {
-      if (!need(v)) return false;
-      auto colon = v.find(':');
-      long long from = 0, to = 0;
-      if (colon == std::string_view::npos || !ParseInt(v.substr(0, colon), from) ||
-          !ParseInt(v.substr(colon + 1), to) || from < 0 || to < from) {
-        error = "--trace-objects: expected frames A:B with 0 <= A <= B, got \"" + std::string(v) + "\"";
-        return false;
-      }
-      o.traceFrom = from;
-      o.traceTo = to;
-    } else {
+    const OptionRow* row = FindOption(a);
+    if (!row) {
       error = "unknown option \"" + std::string(argv[i]) + "\" (see --help)";
+      return false;
+    }
+    const std::string name(a);
+    if (row->takes == Takes::Nothing) {
+      if (hasInline) {
+        error = name + " takes no value";
+        return false;
+      }
+    } else if (!hasInline) {
+      if (i + 1 >= argc) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+    }
+    if (!row->store(value, o)) {
+      error = name + ": expected " + std::string(row->expected);
+      if (row->takes == Takes::Value) error += ", got \"" + std::string(value) + "\"";
       return false;
     }
   }

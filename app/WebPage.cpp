@@ -7,7 +7,7 @@
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveManager.h"
-#include "app/PlayerInput.h"
+#include "app/playtest/PlayerInput.h"
 #include "game/truck/PlayerCarController.h"
 #include "platform/data/Json.h"
 #include "platform/render/RenderSystem.h"

@@ -9,7 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "app/Autoplay.h"
+#include "app/playtest/Autoplay.h"
 #include "bench/BenchSystems.h"
 #include "game/GameModule.h"
 #include "game/flow/SaveManager.h"

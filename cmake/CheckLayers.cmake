@@ -1,7 +1,8 @@
 # cmake -DROOT=<source tree> -DLAYERS=<layers.txt> -P CheckLayers.cmake
 # Fails, naming the file and the include, for every #include "platform/..." or "game/..." in a
 # library's sources that reaches a folder the library does not depend on, and for any include
-# of "app/..." or "tools/...". LAYERS is written at configure time from the libraries' declared
+# of "app/..." (but a library's own, such as the playtest library's "app/playtest/...") or
+# "tools/...". LAYERS is written at configure time from the libraries' declared
 # dependencies (pt_write_layers in Module.cmake).
 cmake_minimum_required(VERSION 3.20)
 file(STRINGS ${LAYERS} lines)

@@ -18,7 +18,7 @@
 #include "app/App.h"
 #include "app/BuildInfo.h"
 #include "app/Options.h"
-#include "app/Report.h"
+#include "app/playtest/Report.h"
 #include "app/RunPlowtown.h"
 #include "platform/data/Json.h"
 
@@ -285,9 +285,9 @@ TEST_F(AppTest, HelpAndVersion) {
 TEST(AppHelpTest, HelpListsEveryOptionTheParserTakesAndEachListedOneParses) {
   const std::string out = HelpText();
 
-  // The options the parser compares its arguments with, each one in the help text and in the
-  // README's option table.
-  const std::set<std::string> parsed = OptionsAfter(ReadSource("app/Options.cpp"), "a == \"");
+  // The options of the parser's table ({{"--level"}, ...), each one in the help text and in
+  // the README's option table.
+  const std::set<std::string> parsed = OptionsAfter(ReadSource("app/Options.cpp"), "{{\"");
   ASSERT_GE(parsed.size(), 15u) << "the parser's option names were not found in app/Options.cpp";
   const std::set<std::string> listed = OptionsAfter(out, "\n  ");
   std::string table;  // the first cells of the README's option table

@@ -1,6 +1,6 @@
 // The fences of every level hold the truck: driven at full speed straight at the middle of each
 // fence piece (both sides) for three seconds, it neither rides up and over nor pushes through.
-#include "app/PlayerInput.h"
+#include "app/playtest/PlayerInput.h"
 #include "levels/LevelSceneFixture.h"
 
 namespace pt::test {

@@ -2,7 +2,7 @@
 // level while, every so often, a vehicle not yet freed is put outside the walls (as a car whose
 // block was opened before it came drives on to them) and removed. The spawners send others in
 // their place, and the level is still completed.
-#include "app/Autoplay.h"
+#include "app/playtest/Autoplay.h"
 #include "levels/LevelSceneFixture.h"
 #include "platform/core/Random.h"
 

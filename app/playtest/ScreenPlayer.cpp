@@ -1,4 +1,4 @@
-#include "app/ScreenPlayer.h"
+#include "app/playtest/ScreenPlayer.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "app/PlayerInput.h"
+#include "app/playtest/PlayerInput.h"
 
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedInput.h"

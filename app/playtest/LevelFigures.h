@@ -4,7 +4,7 @@
 // record's upgrade levels.
 #include <string>
 
-#include "app/Report.h"
+#include "app/playtest/Report.h"
 
 namespace pt {
 

@@ -1,4 +1,4 @@
-#include "app/LevelFigures.h"
+#include "app/playtest/LevelFigures.h"
 
 #include <algorithm>
 

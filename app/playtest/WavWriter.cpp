@@ -1,4 +1,4 @@
-#include "app/WavWriter.h"
+#include "app/playtest/WavWriter.h"
 
 #include <algorithm>
 #include <cmath>

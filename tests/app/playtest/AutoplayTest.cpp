@@ -1,6 +1,6 @@
 // The automatic player on small scenes: it plows, sells a full load and leaves through the exit,
 // all through the joystick.
-#include "app/Autoplay.h"
+#include "app/playtest/Autoplay.h"
 #include "app/Registration.h"
 #include "game/truck/PlowFixture.h"
 #include "platform/services/UiOverlayPresenter.h"

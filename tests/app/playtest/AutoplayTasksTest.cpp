@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AutoplayTasks.h"
+#include "app/playtest/AutoplayTasks.h"
 
 namespace pt {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/Report.h"
+#include "app/playtest/Report.h"
 
 #include <sys/resource.h>
 

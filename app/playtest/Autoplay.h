@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "app/AutoplayTasks.h"
-#include "app/PlayerInput.h"
+#include "app/playtest/AutoplayTasks.h"
+#include "app/playtest/PlayerInput.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/nav/NavPath.h"

@@ -20,7 +20,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/PlayerInput.h"
+#include "app/playtest/PlayerInput.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
 #include "platform/nav/NavPath.h"

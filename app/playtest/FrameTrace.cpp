@@ -1,4 +1,4 @@
-#include "app/FrameTrace.h"
+#include "app/playtest/FrameTrace.h"
 
 #include <cstdio>
 #include <vector>
