@@ -26,7 +26,8 @@ SpriteInk Padlock(float x, float y) {
   float d = Len(x - 0.5f, y - 0.55f);
   bool shackle = y >= 0.55f && d <= 0.30f && d >= 0.19f;
   bool body = Covers(Part(K::RoundBox, {0.14f, 0.04f, 0.86f, 0.58f, 0.08f}), x, y);
-  bool hole = Covers(Part(K::Circle, {0.5f, 0.34f, 0.07f}), x, y) || Covers(Part(K::Box, {0.47f, 0.14f, 0.53f, 0.32f}), x, y);
+  bool hole = Covers(Part(K::Circle, {0.5f, 0.34f, 0.07f}), x, y) ||
+              Covers(Part(K::Box, {0.47f, 0.14f, 0.53f, 0.32f}), x, y);
   if (body) return hole ? SpriteInk{0.55f, 1} : SpriteInk{1, 1};
   return shackle ? SpriteInk{1, 1} : SpriteInk{1, 0};
 }
