@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/sound/GameClips.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ScoreSynth.h"
 
@@ -13,6 +14,7 @@ namespace pt {
 namespace {
 
 void BM_MixOneFrame(benchmark::State& state) {
+  RegisterGameClips();
   Engine engine;
   AudioSystem& a = InstallAudio(engine, {});
   PlayParams loop;

@@ -41,10 +41,10 @@ void AddField(NavMesh& mesh, const Town& t, bool blocked) {
   const float start = -(t.n - 1) * t.pitch * 0.5f;
   for (int c = 0; c < t.n; ++c)
     for (int r = 0; r < t.n; ++r) {
-      NavCellSquare sq;
+      NavAreaSquare sq;
       sq.center = {start + c * t.pitch, 0, start + r * t.pitch};
       sq.size = {t.pitch, t.pitch};
-      mesh.AddCell(sq, blocked);
+      mesh.AddArea(sq, blocked);
     }
 }
 
@@ -80,8 +80,8 @@ void BM_NavMeshBuild(benchmark::State& state) {
   if (!report.ok) state.SkipWithError(report.message.c_str());
   state.counters["tiles"] = report.tileCount;
   state.counters["polygons"] = report.polygonCount;
-  state.counters["cellPolygons"] = report.cellPolygonCount;
-  state.counters["cellsWithoutPolygons"] = report.cellsWithoutPolygons;
+  state.counters["areaPolygons"] = report.areaPolygonCount;
+  state.counters["areasWithoutPolygons"] = report.areasWithoutPolygons;
 }
 BENCHMARK(BM_NavMeshBuild)->Apply(BuildArgs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -105,15 +105,15 @@ BuiltTown& Built(const Town& t) {
 void BM_NavObstacleToggle(benchmark::State& state) {
   BuiltTown& b = Built(FromArgs(state));
   std::mt19937 rng(7);
-  const int cells = b.mesh.CellCount();
+  const int cells = b.mesh.AreaCount();
   std::vector<int> order(4096);
   for (int& i : order) i = static_cast<int>(rng() % cells);
   size_t k = 0;
   for (auto _ : state) {
     const int i = order[k++ & 4095];
-    b.mesh.SetCellBlocked(i, !b.mesh.IsCellBlocked(i));
+    b.mesh.SetAreaBlocked(i, !b.mesh.IsAreaBlocked(i));
   }
-  for (int i = 0; i < cells; ++i) b.mesh.SetCellBlocked(i, true);
+  for (int i = 0; i < cells; ++i) b.mesh.SetAreaBlocked(i, true);
 }
 BENCHMARK(BM_NavObstacleToggle)->Apply(BuildArgs)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -126,22 +126,22 @@ void BM_NavPathAcrossField(benchmark::State& state) {
   const int mode = static_cast<int>(state.range(3));
   std::mt19937 rng(11);
   const int mid = t.n / 2;
-  for (int i = 0; i < b.mesh.CellCount(); ++i) {
+  for (int i = 0; i < b.mesh.AreaCount(); ++i) {
     const int row = i % t.n;  // cells go column by column
-    b.mesh.SetCellBlocked(i, (mode == 1 && rng() % 10 < 3) || (mode == 2 && row == mid));
+    b.mesh.SetAreaBlocked(i, (mode == 1 && rng() % 10 < 3) || (mode == 2 && row == mid));
   }
   const Vec3 a(-t.size * 0.5f + 3, 0, -t.size * 0.5f + 3), z(t.size * 0.5f - 3, 0, t.size * 0.5f - 3);
-  b.mesh.SetCellBlocked(b.mesh.CellAt(a), false);
-  b.mesh.SetCellBlocked(b.mesh.CellAt(z), false);
+  b.mesh.SetAreaBlocked(b.mesh.AreaAt(a), false);
+  b.mesh.SetAreaBlocked(b.mesh.AreaAt(z), false);
   NavPath path;
   NavPathStatus status = NavPathStatus::Invalid;
   // Cells change between queries in play (plowing, regrowth): flip one far cell and back before
   // each query, so the reachability labels are refreshed inside the measured time.
-  const int far = b.mesh.CellAt(Vec3(0, 0, t.size * 0.25f));
+  const int far = b.mesh.AreaAt(Vec3(0, 0, t.size * 0.25f));
   for (auto _ : state) {
     if (far >= 0) {
-      b.mesh.SetCellBlocked(far, !b.mesh.IsCellBlocked(far));
-      b.mesh.SetCellBlocked(far, !b.mesh.IsCellBlocked(far));
+      b.mesh.SetAreaBlocked(far, !b.mesh.IsAreaBlocked(far));
+      b.mesh.SetAreaBlocked(far, !b.mesh.IsAreaBlocked(far));
     }
     status = b.mesh.FindPath(a, z, path);
     benchmark::DoNotOptimize(status);  // (not the float length: this GCC mangles floats there)
@@ -149,7 +149,7 @@ void BM_NavPathAcrossField(benchmark::State& state) {
   }
   state.SetLabel(std::string(ToString(status)) + ", " + std::to_string(static_cast<int>(path.length)) + " m");
   state.counters["polygons"] = static_cast<double>(path.polygons.size());
-  for (int i = 0; i < b.mesh.CellCount(); ++i) b.mesh.SetCellBlocked(i, true);
+  for (int i = 0; i < b.mesh.AreaCount(); ++i) b.mesh.SetAreaBlocked(i, true);
 }
 BENCHMARK(BM_NavPathAcrossField)
     ->ArgNames({"size", "cellsPerSide", "pitch_cm", "blocked"})

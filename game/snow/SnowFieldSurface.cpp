@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/snow/SnowShaders.h"
 #include "game/snow/SnowTriggersManager.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "platform/render/MeshData.h"
@@ -90,7 +91,7 @@ void SnowFieldSurface::OnStart() {
   pt::Renderer& r = sys->renderer();
   texture_ = r.CreateTexture(tw, th, pixels_.data(), 1);
   BuildMesh();
-  own_ = std::make_shared<Material>(material ? *material : Material(ShaderId::SnowField));
+  own_ = std::make_shared<Material>(material ? *material : Material(SnowShaders().field));
   own_->SetTexture("_AmountTex", texture_);
   own_->SetVector("_AmountTexel", Vec4(1.0f / static_cast<float>(tw), 1.0f / static_cast<float>(th), space_, 0));
   own_->SetVector("_Heights", Vec4(fullHeight, baseHeight, 0, 0));

@@ -7,6 +7,7 @@
 #include "game/snow/RenderDepth.h"
 #include "game/snow/SnowCellMounds.h"
 #include "game/snow/SnowFieldSurface.h"
+#include "game/snow/SnowShaders.h"
 #include "game/snow/SnowTriggersManager.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "game/util/GameLayers.h"
@@ -16,6 +17,7 @@ namespace pt {
 
 void RegisterSnowComponents() {
   DefineGameLayers();
+  SnowShaders();
   auto& reg = ComponentRegistry::Get();
   reg.Add<SnowTriggersManagerPathfinding>("SnowTriggersManagerPathfinding");
   reg.Add<SnowTriggersManager>("SnowTriggersManager");

@@ -1,5 +1,6 @@
 #include "game/sound/SoundModule.h"
 
+#include "game/sound/GameClips.h"
 #include "game/sound/GameSounds.h"
 #include "game/sound/LevelAmbience.h"
 #include "game/util/GameLayers.h"
@@ -12,6 +13,7 @@ void RegisterSoundComponents() {
   static bool done = false;
   if (done) return;
   done = true;
+  RegisterGameClips();
   auto& r = ComponentRegistry::Get();
   r.Add<GameSounds>("GameSounds");
   r.Add<LevelAmbience>("LevelAmbience");

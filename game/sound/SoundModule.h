@@ -2,7 +2,8 @@
 
 namespace pt {
 
-// Adds GameSounds and LevelAmbience to the component registry.
+// Adds GameSounds and LevelAmbience to the component registry and the game's clips to the clip
+// catalogue (GameClips.h).
 void RegisterSoundComponents();
 
 }  // namespace pt

@@ -1,5 +1,7 @@
 #include "game/ui/HudSprites.h"
 
+#include <cmath>
+
 #include "platform/ui/UiSprites.h"
 
 namespace pt {
@@ -8,9 +10,33 @@ namespace {
 using K = SpritePart::Kind;
 constexpr float kWheel = 0.35f, kWindow = 0.6f;  // greys of the inner detail
 SpritePart Part(K kind, std::array<float, 6> v, float grey = 1) { return SpritePart{kind, v, grey}; }
+float Len(float x, float y) { return std::sqrt(x * x + y * y); }
+
+// A coin face on: a rim ring and an upright bar, darker on the white disc.
+SpriteInk Coin(float x, float y) {
+  float d = Len(x - 0.5f, y - 0.5f);
+  if (d > 0.48f) return {1, 0};
+  if (d > 0.34f && d < 0.40f) return {0.7f, 1};
+  if (Covers(Part(K::Box, {0.45f, 0.28f, 0.55f, 0.72f}), x, y)) return {0.7f, 1};
+  return {1, 1};
+}
+
+// A padlock: the shackle's upper half ring over a rounded body with a darker keyhole.
+SpriteInk Padlock(float x, float y) {
+  float d = Len(x - 0.5f, y - 0.55f);
+  bool shackle = y >= 0.55f && d <= 0.30f && d >= 0.19f;
+  bool body = Covers(Part(K::RoundBox, {0.14f, 0.04f, 0.86f, 0.58f, 0.08f}), x, y);
+  bool hole = Covers(Part(K::Circle, {0.5f, 0.34f, 0.07f}), x, y) ||
+              Covers(Part(K::Box, {0.47f, 0.14f, 0.53f, 0.32f}), x, y);
+  if (body) return hole ? SpriteInk{0.55f, 1} : SpriteInk{1, 1};
+  return shackle ? SpriteInk{1, 1} : SpriteInk{1, 0};
+}
 }  // namespace
 
 void DefineHudSprites() {
+  // First, so they keep the atlas cells right after the engine's shapes.
+  UiSprites::DefineCoverage("Coin", Coin);
+  UiSprites::DefineCoverage("Padlock", Padlock);
   // Side views facing right, on the unit square (y up); earlier parts draw over later ones.
   UiSprites::Define("Truck", {Part(K::Circle, {0.25f, 0.22f, 0.11f}, kWheel),
                               Part(K::Circle, {0.75f, 0.22f, 0.11f}, kWheel),

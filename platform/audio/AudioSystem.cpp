@@ -37,10 +37,13 @@ void AudioSystem::AddClipFactory(const std::string& name, std::function<std::sha
 
 std::shared_ptr<AudioClip> AudioSystem::FindClip(const std::string& name) const {
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-  auto f = factories_.find(name);
-  if (f == factories_.end()) return nullptr;
-  std::shared_ptr<AudioClip> clip = f->second();
-  factories_.erase(f);
+  std::shared_ptr<AudioClip> clip;
+  if (auto f = factories_.find(name); f != factories_.end()) {
+    clip = f->second();
+    factories_.erase(f);
+  } else {
+    clip = SynthesizeClip(name, rate_);  // the registered catalogue, at this mixer's rate
+  }
   if (clip) clips_[name] = clip;
   return clip;
 }
@@ -276,10 +279,9 @@ AudioSystem* InstallAudio(Engine& engine, const AudioConfig& config, const std::
   Score score;
   if (!scorePath.empty() && !LoadScore(scorePath, score, error)) return nullptr;
   auto& a = engine.AddSystem(std::make_unique<AudioSystem>(config, std::move(device)));
-  // Each clip is made when first played or looked up, and kept: a run that plays few sounds (or
-  // none, headless) does not wait for them all at start-up.
-  for (const std::string& name : GameClipNames())
-    a.AddClipFactory(name, [name, rate = config.sampleRate] { return SynthesizeGameClip(name, rate); });
+  // Each clip (the music and the registered catalogue's) is made when first played or looked up,
+  // and kept: a run that plays few sounds (or none, headless) does not wait for them all at
+  // start-up.
   if (!score.voices.empty())
     a.AddClipFactory("Music", [score, rate = config.sampleRate] { return SynthesizeScore(score, "Music", rate); });
   return &a;

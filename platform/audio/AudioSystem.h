@@ -65,7 +65,8 @@ class AudioSystem final : public System {
   void AddClip(std::shared_ptr<AudioClip> clip);
   // A clip made on first use (large clips such as the music, which most runs never play).
   void AddClipFactory(const std::string& name, std::function<std::shared_ptr<AudioClip>()> make);
-  // nullptr when no clip has the name.
+  // A clip added, made by its factory or from the registered catalogue (ClipSynth.h) on first
+  // use; nullptr when none has the name.
   std::shared_ptr<AudioClip> FindClip(const std::string& name) const;
 
   // Starts a voice; 0 when the clip is missing or empty, or every voice is taken by loops.

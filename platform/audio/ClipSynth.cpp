@@ -1,38 +1,32 @@
 #include "platform/audio/ClipSynth.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <numbers>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <unordered_map>
 
 namespace pt {
 namespace {
 
-constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
-
-struct Noise {
-  uint32_t s = 0x12345678u;
-  float Next() {  // xorshift32 in [-1, 1]
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return static_cast<float>(s) / 2147483648.0f - 1.0f;
-  }
+struct Catalogue {
+  std::unordered_map<std::string, ClipRecipe> recipes;
+  std::vector<std::string> names;
 };
 
-std::shared_ptr<AudioClip> Make(const char* name, int rate, float seconds) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->sampleRate = rate;
-  c->samples.resize(static_cast<size_t>(seconds * rate));
+Catalogue& Recipes() {
+  static Catalogue c;
   return c;
 }
 
-// Short fades at both ends so one-shots start and stop without a click.
-void Fade(AudioClip& c, float seconds) {
+}  // namespace
+
+std::shared_ptr<AudioClip> MakeClip(std::string_view name, int sampleRate, float seconds) {
+  auto c = std::make_shared<AudioClip>();
+  c->name = name;
+  c->sampleRate = sampleRate;
+  c->samples.resize(static_cast<size_t>(seconds * sampleRate));
+  return c;
+}
+
+void FadeEnds(AudioClip& c, float seconds) {
   size_t n = std::min(c.samples.size() / 2, static_cast<size_t>(seconds * c.sampleRate));
   for (size_t i = 0; i < n; ++i) {
     float g = static_cast<float>(i) / static_cast<float>(n);
@@ -41,225 +35,23 @@ void Fade(AudioClip& c, float seconds) {
   }
 }
 
-// Every clip when `only` is empty, else the one of that name.
-bool Wanted(std::string_view only, std::string_view name) { return only.empty() || only == name; }
-
-}  // namespace
-
-const std::vector<std::string>& GameClipNames() {
-  static const std::vector<std::string> names{"EngineHum", "PlowScrape", "CoinChime", "PickUp", "Notification", "DumpRumble", "CoinTick", "RescueCar", "RescueBus", "RescuePet", "RescuePassenger", "SupplyDelivered", "PlaneLanded", "PlaneDeparted", "LevelComplete", "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick", "Wind"};
-  return names;
+void RegisterClipRecipe(const std::string& name, ClipRecipe recipe) {
+  if (!recipe) return;
+  Catalogue& c = Recipes();
+  if (!c.recipes.count(name)) c.names.push_back(name);
+  c.recipes[name] = std::move(recipe);
 }
 
-std::shared_ptr<AudioClip> SynthesizeGameClip(const std::string& name, int sampleRate) {
-  std::vector<std::shared_ptr<AudioClip>> one = SynthesizeGameClips(sampleRate, name);
-  return one.empty() ? nullptr : one.front();
-}
+const std::vector<std::string>& ClipRecipeNames() { return Recipes().names; }
 
-std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int rate, std::string_view only) {
-  std::vector<std::shared_ptr<AudioClip>> out;
-  const float r = static_cast<float>(rate);
-
-  if (Wanted(only, "EngineHum")) {  // Engine hum: 1 s of whole cycles of a 50 Hz diesel tone (falling harmonics, a firing
-     // pulse at 25 Hz), so it loops seamlessly at any pitch.
-    auto c = Make("EngineHum", rate, 1.0f);
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      float x = 0;
-      for (int k = 1; k <= 8; ++k) x += std::sin(kTau * 50 * k * t + 0.7f * k) / std::pow(static_cast<float>(k), 1.3f);
-      c->samples[i] = 0.3f * x * (0.75f + 0.25f * std::sin(kTau * 25 * t));
-    }
-    out.push_back(c);
-  }
-  if (Wanted(only, "PlowScrape")) {  // Plow scrape: low-passed noise with a slow wobble (whole cycles over 1 s).
-    auto c = Make("PlowScrape", rate, 1.0f);
-    Noise n;
-    float y = 0;
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      y += 0.15f * (n.Next() - y);
-      c->samples[i] = y * (0.6f + 0.4f * std::sin(kTau * 4 * t));
-    }
-    Fade(*c, 0.01f);
-    out.push_back(c);
-  }
-  if (Wanted(only, "CoinChime")) {  // Coin chime: two bell tones, the second a fifth above and a little later.
-    auto c = Make("CoinChime", rate, 0.5f);
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      float a = std::exp(-8 * t) * std::sin(kTau * 1318.5f * t);
-      float b = t > 0.08f ? std::exp(-8 * (t - 0.08f)) * std::sin(kTau * 1975.5f * (t - 0.08f)) : 0.0f;
-      c->samples[i] = 0.4f * a + 0.35f * b;
-    }
-    Fade(*c, 0.003f);
-    out.push_back(c);
-  }
-  if (Wanted(only, "PickUp")) {  // Pick-up: a rising sweep.
-    auto c = Make("PickUp", rate, 0.25f);
-    float phase = 0;
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      phase += kTau * (400 + 2400 * t) / r;
-      c->samples[i] = 0.4f * std::sin(phase) * (1 - t * 3);
-    }
-    Fade(*c, 0.005f);
-    out.push_back(c);
-  }
-  if (Wanted(only, "Notification")) {  // Notification: two short notes.
-    auto c = Make("Notification", rate, 0.3f);
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      float f = t < 0.15f ? 880.0f : 1174.7f;
-      float local = t < 0.15f ? t : t - 0.15f;
-      c->samples[i] = 0.35f * std::sin(kTau * f * t) * std::exp(-10 * local);
-    }
-    Fade(*c, 0.005f);
-    out.push_back(c);
-  }
-  if (Wanted(only, "DumpRumble")) {  // Dump rumble: low noise swelling and fading.
-    auto c = Make("DumpRumble", rate, 1.2f);
-    Noise n;
-    n.s = 0x9e3779b9u;
-    float y = 0;
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      y += 0.03f * (n.Next() - y);
-      c->samples[i] = 3.0f * y * std::sin(std::numbers::pi_v<float> * t / 1.2f) + 0.15f * std::sin(kTau * 40 * t);
-    }
-    Fade(*c, 0.01f);
-    out.push_back(c);
-  }
-  if (Wanted(only, "CoinTick")) {  // Coin tick: a short bright blip; a sale plays a run of them as its coins come in.
-    auto c = Make("CoinTick", rate, 0.07f);
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      c->samples[i] = 0.35f * std::exp(-45 * t) * (std::sin(kTau * 2093 * t) + 0.4f * std::sin(kTau * 3136 * t));
-    }
-    Fade(*c, 0.002f);
-    out.push_back(c);
-  }
-  // Rescue fanfares: a short motif for each kind of rescue, bells over a soft brass chord.
-  struct Motif {
-    const char* name;
-    std::vector<int> notes;  // semitones above C5
-    float step;              // seconds between notes
-    float chordRoot;         // Hz of the brass chord under the last note
-  };
-  const Motif motifs[] = {
-      {"RescueCar", {0, 4, 7, 12}, 0.09f, 261.6f},
-      {"RescueBus", {-5, 0, 4, 7, 12}, 0.11f, 196.0f},
-      {"RescuePet", {7, 12, 9, 16}, 0.08f, 349.2f},
-      {"RescuePassenger", {2, 6, 9, 14}, 0.09f, 293.7f},
-      {"SupplyDelivered", {0, 7, 12, 7, 12}, 0.08f, 261.6f},
-      {"PlaneLanded", {12, 7, 4, 0}, 0.12f, 196.0f},
-      {"PlaneDeparted", {0, 4, 7, 12, 16}, 0.1f, 261.6f},
-      {"LevelComplete", {0, 4, 7, 12, 7, 12, 16}, 0.12f, 261.6f},
-      {"Unlock", {0, 5, 9, 12, 17}, 0.07f, 349.2f},
-  };
-  for (const auto& m : motifs) {
-    if (!Wanted(only, m.name)) continue;
-    const float end = m.step * static_cast<float>(m.notes.size());
-    auto c = Make(m.name, rate, end + 0.6f);
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      float x = 0;
-      for (size_t k = 0; k < m.notes.size(); ++k) {
-        float t0 = m.step * static_cast<float>(k);
-        if (t < t0) break;
-        float f = 523.25f * std::pow(2.0f, static_cast<float>(m.notes[k]) / 12.0f);
-        float lt = t - t0;
-        x += 0.3f * std::exp(-7 * lt) * std::sin(kTau * f * lt + 0.6f * std::exp(-10 * lt) * std::sin(kTau * 2 * f * lt));
-      }
-      const float last = end - m.step;
-      if (t >= last) {  // the chord swells in under the last note and dies away
-        float lt = t - last;
-        float env = std::min(1.0f, lt / 0.03f) * std::exp(-4 * lt);
-        float chord = 0;
-        for (float ratio : {1.0f, 1.26f, 1.5f})
-          for (int h = 1; h <= 4; ++h) chord += std::sin(kTau * m.chordRoot * ratio * static_cast<float>(h) * lt) / static_cast<float>(h * h);
-        x += 0.08f * env * chord;
-      }
-      c->samples[i] = x;
-    }
-    Fade(*c, 0.01f);
-    out.push_back(c);
-  }
-  if (Wanted(only, "FullWarning")) {  // Full warning: two low buzzing beeps.
-    auto c = Make("FullWarning", rate, 0.42f);
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      float local = t < 0.2f ? t : t - 0.22f;
-      bool on = t < 0.18f || (t >= 0.22f && t < 0.4f);
-      float x = 0;
-      for (int k = 1; k <= 9; k += 2) x += std::sin(kTau * 233 * static_cast<float>(k) * t) / static_cast<float>(k);
-      c->samples[i] = on ? 0.2f * x * std::min(1.0f, local / 0.005f) * std::min(1.0f, (0.18f - local) / 0.01f) : 0.0f;
-    }
-    Fade(*c, 0.004f);
-    out.push_back(c);
-  }
-  if (Wanted(only, "Purchase")) {  // Purchase: a register's rattle and two bright bells.
-    auto c = Make("Purchase", rate, 0.6f);
-    Noise n;
-    n.s = 0x2545F491u;
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      float rattle = t < 0.06f ? 0.25f * n.Next() * std::exp(-50 * t) : 0.0f;
-      float b1 = std::exp(-6 * t) * std::sin(kTau * 1568 * t);
-      float b2 = t > 0.07f ? std::exp(-6 * (t - 0.07f)) * std::sin(kTau * 2637 * (t - 0.07f)) : 0.0f;
-      c->samples[i] = rattle + 0.35f * b1 + 0.3f * b2;
-    }
-    Fade(*c, 0.003f);
-    out.push_back(c);
-  }
-  if (Wanted(only, "BoostEnd")) {  // Boost ending: a falling sweep that winds down.
-    auto c = Make("BoostEnd", rate, 0.5f);
-    float phase = 0;
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      phase += kTau * (1100 - 1600 * t) / r;
-      c->samples[i] = 0.35f * (std::sin(phase) + 0.3f * std::sin(2 * phase)) * (1 - t * 1.8f);
-    }
-    Fade(*c, 0.006f);
-    out.push_back(c);
-  }
-  if (Wanted(only, "UiClick")) {  // Interface click: a soft, short tap.
-    auto c = Make("UiClick", rate, 0.05f);
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      c->samples[i] = 0.45f * std::exp(-90 * t) * std::sin(kTau * 1400 * t);
-    }
-    Fade(*c, 0.0015f);
-    out.push_back(c);
-  }
-  if (Wanted(only, "Wind")) {  // Wind: 8 s of band-limited noise in slow gusts; the last half second is blended into the
-     // first, so the loop has no seam.
-    const float loop = 8.0f, blend = 0.5f;
-    auto c = Make("Wind", rate, loop);
-    const size_t n = c->samples.size(), b = static_cast<size_t>(blend * r);
-    std::vector<float> raw(n + b);
-    Noise noise;
-    noise.s = 0x6C8E9CF5u;
-    float lo = 0, lo2 = 0;
-    for (size_t i = 0; i < raw.size(); ++i) {
-      float t = static_cast<float>(i) / r;
-      lo += 0.06f * (noise.Next() - lo);
-      lo2 += 0.2f * (lo - lo2);
-      float gust = 0.55f + 0.25f * std::sin(kTau * t / 8) + 0.15f * std::sin(kTau * 3 * t / 8 + 1) + 0.05f * std::sin(kTau * 7 * t / 8);
-      raw[i] = 2.2f * (lo - 0.6f * lo2) * gust;
-    }
-    for (size_t i = 0; i < n; ++i) {
-      float x = raw[i];
-      if (i < b) {
-        float w = static_cast<float>(i) / static_cast<float>(b);
-        x = w * raw[i] + (1 - w) * raw[n + i];
-      }
-      c->samples[i] = x;
-    }
-    out.push_back(c);
-  }
-  for (auto& c : out)
-    for (float& s : c->samples) s = std::clamp(s, -1.0f, 1.0f);
-  return out;
+std::shared_ptr<AudioClip> SynthesizeClip(const std::string& name, int sampleRate) {
+  const Catalogue& c = Recipes();
+  auto it = c.recipes.find(name);
+  if (it == c.recipes.end()) return nullptr;
+  std::shared_ptr<AudioClip> clip = it->second(sampleRate);
+  if (clip)
+    for (float& s : clip->samples) s = std::clamp(s, -1.0f, 1.0f);
+  return clip;
 }
 
 }  // namespace pt

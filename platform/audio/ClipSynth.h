@@ -1,7 +1,12 @@
 #pragma once
-// The game's sounds, synthesised (no sound files; the game makes each on its first use): deterministic, so every run and
-// every test hears the same samples. Loopable clips end where they begin.
+// Synthesised sounds (no sound files): the helpers recipes build clips with, and the catalogue
+// of recipes a game registers by name. An audio system makes a catalogue clip at its own sample
+// rate the first time it is played or looked up. Recipes are deterministic, so every run and
+// every test hears the same samples.
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,15 +15,31 @@
 
 namespace pt {
 
-// Loops: "EngineHum", "PlowScrape", "Wind". One-shots: "CoinChime", "CoinTick", "PickUp",
-// "Notification", "DumpRumble", the fanfares "RescueCar", "RescueBus", "RescuePet",
-// "RescuePassenger", "SupplyDelivered", "PlaneLanded", "PlaneDeparted", "LevelComplete", and
-// "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick".
-// All of them (or, with `only`, the one of that name), in the order of GameClipNames().
-std::vector<std::shared_ptr<AudioClip>> SynthesizeGameClips(int sampleRate, std::string_view only = {});
-// The names of the game's clips.
-const std::vector<std::string>& GameClipNames();
-// One clip, the same samples as in the whole set; nullptr for a name that is not one of them.
-std::shared_ptr<AudioClip> SynthesizeGameClip(const std::string& name, int sampleRate);
+inline constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+
+// xorshift32 noise in [-1, 1]; the seed picks the sequence.
+struct SynthNoise {
+  uint32_t s = 0x12345678u;
+  float Next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return static_cast<float>(s) / 2147483648.0f - 1.0f;
+  }
+};
+
+// A silent clip of that length.
+std::shared_ptr<AudioClip> MakeClip(std::string_view name, int sampleRate, float seconds);
+// Short fades at both ends so one-shots start and stop without a click.
+void FadeEnds(AudioClip& clip, float seconds);
+
+// Makes a clip at a sample rate.
+using ClipRecipe = std::function<std::shared_ptr<AudioClip>(int sampleRate)>;
+// Adds a recipe under a name (a second one under the same name replaces it).
+void RegisterClipRecipe(const std::string& name, ClipRecipe recipe);
+// The names of the recipes, in the order they were registered.
+const std::vector<std::string>& ClipRecipeNames();
+// The clip of the recipe of that name, its samples clamped to [-1, 1]; nullptr when none.
+std::shared_ptr<AudioClip> SynthesizeClip(const std::string& name, int sampleRate);
 
 }  // namespace pt

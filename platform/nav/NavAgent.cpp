@@ -16,7 +16,7 @@ namespace {
 constexpr int kMaxCorners = 32;
 constexpr float kPartialReplan = 0.25f;
 // Corners are looked for along this many polygons of the corridor at most: string pulling walks
-// every polygon it is given, and a route across a snow field (a few polygons a cell) or a long
+// every polygon it is given, and a route across a field of areas (a few polygons an area) or a long
 // level runs through hundreds. Beyond them the remaining distance counts the straight line from
 // the last corner to the target (a lower bound, as for any end out of sight).
 constexpr int kCornerPolygons = 64;
@@ -34,7 +34,7 @@ struct NavAgent::State {
   bool hasDestination = false;
   bool stopped = false;
   uint32_t generation = 0;
-  uint32_t cellVersion = 0;
+  uint32_t areaVersion = 0;
   NavPathStatus status = NavPathStatus::Invalid;
   Vec3 destination{0};
   Vec3 steering{0};
@@ -110,7 +110,7 @@ bool NavAgent::Place(const Vec3& position) {
   s.hasPath = false;
   s.lastWritten = position;
   s.generation = m->generation;
-  s.cellVersion = m->cellVersion;
+  s.areaVersion = m->areaVersion;
   s.steering = V(onMesh);
   return true;
 }
@@ -119,7 +119,7 @@ bool NavAgent::Replan() {
   State& s = *st_;
   NavMesh::Impl* m = s.Mesh();
   if (!m || !s.placed) return false;
-  s.cellVersion = m->cellVersion;
+  s.areaVersion = m->areaVersion;
   s.sinceReplan = 0;
   m->PlanFrom(s.corridor.getFirstPoly(), s.corridor.getPos(), s.destination, NavFilter::AvoidBlocked, s.scratch);
   if (s.scratch.status == NavPathStatus::Invalid || s.scratch.corners.empty()) return false;
@@ -211,7 +211,7 @@ bool NavAgent::SetPath(const NavPath& path) {
   s.corridor.setCorridor(target, &*it, static_cast<int>(path.polygons.end() - it));
   s.status = path.status;
   s.hasPath = true;
-  s.cellVersion = m->cellVersion;
+  s.areaVersion = m->areaVersion;
   RefreshCorners();
   return true;
 }
@@ -295,13 +295,13 @@ void NavAgent::Step(float dt) {
   }
 
   // Cells changed: a partial path may now reach (checked at most every kPartialReplan seconds,
-  // as snow regrows somewhere nearly every frame), and a cell closed on the corridor ahead
+  // as areas close again somewhere nearly every frame), and a cell closed on the corridor ahead
   // needs a new plan at once (which may be partial).
   s.sinceReplan += dt;
-  if (s.hasPath && s.cellVersion != m->cellVersion && s.status != NavPathStatus::Complete) {
+  if (s.hasPath && s.areaVersion != m->areaVersion && s.status != NavPathStatus::Complete) {
     if (s.sinceReplan >= kPartialReplan) Replan();
-  } else if (s.hasPath && s.cellVersion != m->cellVersion) {
-    s.cellVersion = m->cellVersion;
+  } else if (s.hasPath && s.areaVersion != m->areaVersion) {
+    s.areaVersion = m->areaVersion;
     const dtPolyRef* path = s.corridor.getPath();
     const int n = s.corridor.getPathCount();
     for (int i = 1; i < n; ++i) {
@@ -328,7 +328,7 @@ void NavAgent::Step(float dt) {
   if (!s.hasPath) s.currentSpeed = 0;
 
   // Walk the straight path corner by corner, so turns are not cut through walls. The move
-  // keeps to open polygons unless the agent stands on blocked snow (then it may drive out):
+  // keeps to open polygons unless the agent stands on a blocked area (then it may drive out):
   // sliding along the edge of an open lane must not slip onto the blocked cell beside it,
   // which would put the agent off its corridor.
   unsigned short firstFlags = 0;

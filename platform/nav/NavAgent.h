@@ -1,7 +1,7 @@
 #pragma once
 // A path follower on the level's navmesh that moves its object's transform (a kinematic body
-// on the object follows the transform). Plans with blocked snow avoided; stands and slides on
-// any polygon, so an agent on snow is not snapped elsewhere. When a snow cell on its corridor
+// on the object follows the transform). Plans with blocked areas avoided; stands and slides on
+// any polygon, so an agent on a blocked area is not snapped elsewhere. When a blockable area on its corridor
 // becomes blocked it re-plans to its destination at once (the result may be partial); while
 // its path is partial it re-plans after cell changes, at most four times a second.
 //

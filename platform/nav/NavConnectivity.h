@@ -1,5 +1,5 @@
 #pragma once
-// Private to platform/nav: which open polygons (walkable, not blocked snow) reach one another.
+// Private to platform/nav: which open polygons (walkable, not blocked) reach one another.
 // A path search toward an unreachable goal would visit every polygon it can reach (a
 // millisecond on a large field); with component labels the planner knows at once that the
 // goal is out of reach and plans, cheaply, to the reachable polygon nearest to it instead.
@@ -25,7 +25,7 @@ class NavConnectivity {
   bool IsOpen(int index) const { return open_[index] != 0; }
   // Component label of an open polygon (refreshing the labels when toggles made them stale).
   int Label(int index);
-  // Labels of the open polygons next to a polygon (a start on blocked snow leaves through them).
+  // Labels of the open polygons next to a polygon (a start on a blocked area leaves through them).
   void NeighbourLabels(int index, std::vector<int>& out);
   // The open polygon nearest to p (by its bounds on the ground plane) in any of the components.
   dtPolyRef NearestInComponents(const std::vector<int>& labels, const float* p) const;

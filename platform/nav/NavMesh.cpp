@@ -36,9 +36,9 @@ unsigned Log2(unsigned v) {
 }
 
 // A bucket grid over the cells' centres for neighbour and point lookups at build time.
-class CellGrid {
+class AreaGrid {
  public:
-  CellGrid(const std::vector<NavCellState>& cells) : cells_(cells) {
+  AreaGrid(const std::vector<NavAreaState>& cells) : areas_(cells) {
     float maxSide = 0.5f;
     for (auto& c : cells)
       if (!c.removed) maxSide = std::max({maxSide, c.square.size.x, c.square.size.y});
@@ -62,32 +62,32 @@ class CellGrid {
   int Coord(float v) const { return static_cast<int>(std::floor(v / bucket_)); }
   static long long Pack(int x, int z) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(z); }
   long long Key(float x, float z) const { return Pack(Coord(x), Coord(z)); }
-  const std::vector<NavCellState>& cells_;
+  const std::vector<NavAreaState>& areas_;
   float bucket_ = 1;
   std::unordered_map<long long, std::vector<int>> buckets_;
 };
 
 // The point in the cell's own frame (x along its local x, y along its local z).
-Vec2 ToCellFrame(const NavCellSquare& s, float x, float z) {
+Vec2 ToAreaFrame(const NavAreaSquare& s, float x, float z) {
   const float yaw = s.yawDegrees * kDeg2Rad;
   const float dx = x - s.center.x, dz = z - s.center.z;
   return {dx * std::cos(yaw) - dz * std::sin(yaw), dx * std::sin(yaw) + dz * std::cos(yaw)};
 }
 
-bool CellContains(const NavCellSquare& s, float x, float z, float margin) {
-  const Vec2 p = ToCellFrame(s, x, z);
+bool AreaContains(const NavAreaSquare& s, float x, float z, float margin) {
+  const Vec2 p = ToAreaFrame(s, x, z);
   return std::fabs(p.x) <= s.size.x * 0.5f + margin && std::fabs(p.y) <= s.size.y * 0.5f + margin;
 }
 
 // Whether two cells' rectangles touch or overlap (corners included): a conservative test on
 // their circumscribed circles, then on the rectangles' corners.
-bool CellsTouch(const NavCellSquare& a, const NavCellSquare& b) {
+bool AreasTouch(const NavAreaSquare& a, const NavAreaSquare& b) {
   const float ra = 0.5f * std::hypot(a.size.x, a.size.y), rb = 0.5f * std::hypot(b.size.x, b.size.y);
   const float dx = a.center.x - b.center.x, dz = a.center.z - b.center.z;
   if (dx * dx + dz * dz > (ra + rb) * (ra + rb) * 1.0001f) return false;
   const float margin = 1e-3f * std::max({a.size.x, a.size.y, b.size.x, b.size.y});
   if (std::fabs(a.yawDegrees - b.yawDegrees) < 1e-3f) {
-    const Vec2 p = ToCellFrame(a, b.center.x, b.center.z);
+    const Vec2 p = ToAreaFrame(a, b.center.x, b.center.z);
     return std::fabs(p.x) <= (a.size.x + b.size.x) * 0.5f + margin &&
            std::fabs(p.y) <= (a.size.y + b.size.y) * 0.5f + margin;
   }
@@ -110,8 +110,8 @@ void NavMesh::Impl::Release() {
   if (nav) dtFreeNavMesh(nav);
   query = nullptr;
   nav = nullptr;
-  cellPolygons.clear();
-  polygonCells.clear();
+  areaPolygons.clear();
+  polygonAreas.clear();
   connectivity.Clear();
   for (auto& c : cells) c.firstPolygon = c.polygonCount = 0;
 }
@@ -124,20 +124,20 @@ dtPolyRef NavMesh::Impl::Nearest(const Vec3& p, float* onMesh) const {
   return ref;
 }
 
-int NavMesh::Impl::CellOf(dtPolyRef ref) const {
+int NavMesh::Impl::AreaOf(dtPolyRef ref) const {
   if (!nav || !ref) return -1;
   unsigned salt, it, ip;
   nav->decodePolyId(ref, salt, it, ip);
-  if (it >= polygonCells.size() || ip >= polygonCells[it].size()) return -1;
-  return polygonCells[it][ip];
+  if (it >= polygonAreas.size() || ip >= polygonAreas[it].size()) return -1;
+  return polygonAreas[it][ip];
 }
 
-void NavMesh::Impl::ApplyCellFlags(const NavCellState& c) {
+void NavMesh::Impl::ApplyAreaFlags(const NavAreaState& c) {
   if (!nav) return;
   const bool blocked = c.blocked && !c.removed;
   const unsigned short flags = FlagsFor(blocked);
   for (uint32_t k = 0; k < c.polygonCount; ++k) {
-    const dtPolyRef ref = cellPolygons[c.firstPolygon + k];
+    const dtPolyRef ref = areaPolygons[c.firstPolygon + k];
     nav->setPolyFlags(ref, flags);
     if (!connectivity.Empty()) connectivity.SetOpen(connectivity.Index(*nav, ref), !blocked);
   }
@@ -154,7 +154,7 @@ NavPathStatus NavMesh::Impl::PlanFrom(dtPolyRef startRef, const float* startPos,
   if (!endRef) return out.status = NavPathStatus::Invalid;
   const dtQueryFilter& f = Filter(filter);
   // An unreachable goal: plan to the reachable polygon nearest to it instead of letting the
-  // search visit everything it can reach. A start on blocked snow reaches what its open
+  // search visit everything it can reach. A start on a blocked area reaches what its open
   // neighbours reach.
   dtPolyRef goalRef = endRef;
   bool unreachable = false;
@@ -206,42 +206,42 @@ NavPathStatus NavMesh::Impl::PlanFrom(dtPolyRef startRef, const float* startPos,
 NavMesh::NavMesh() : impl_(std::make_unique<Impl>()) {}
 NavMesh::~NavMesh() = default;
 
-int NavMesh::AddCell(const NavCellSquare& cell, bool blocked) {
-  NavCellState c;
+int NavMesh::AddArea(const NavAreaSquare& cell, bool blocked) {
+  NavAreaState c;
   c.square = cell;
   c.blocked = blocked;
   impl_->cells.push_back(c);
-  if (impl_->nav) impl_->cellsChanged = true;
+  if (impl_->nav) impl_->areasChanged = true;
   return static_cast<int>(impl_->cells.size()) - 1;
 }
 
-void NavMesh::RemoveCell(int i) {
+void NavMesh::RemoveArea(int i) {
   auto& cells = impl_->cells;
   if (i < 0 || i >= static_cast<int>(cells.size()) || cells[i].removed) return;
   cells[i].removed = true;
-  impl_->ApplyCellFlags(cells[i]);  // its polygons stay, open for good: no rebuild
-  ++impl_->cellVersion;
+  impl_->ApplyAreaFlags(cells[i]);  // its polygons stay, open for good: no rebuild
+  ++impl_->areaVersion;
 }
 
 void NavMesh::Clear() {
   impl_->Release();
   impl_->cells.clear();
-  impl_->cellsChanged = false;
+  impl_->areasChanged = false;
   ++impl_->generation;
 }
 
-int NavMesh::CellCount() const { return static_cast<int>(impl_->cells.size()); }
+int NavMesh::AreaCount() const { return static_cast<int>(impl_->cells.size()); }
 bool NavMesh::IsBuilt() const { return impl_->nav != nullptr; }
-bool NavMesh::NeedsRebuild() const { return impl_->cellsChanged; }
+bool NavMesh::NeedsRebuild() const { return impl_->areasChanged; }
 const NavSettings& NavMesh::Settings() const { return impl_->settings; }
 uint32_t NavMesh::Generation() const { return impl_->generation; }
-uint32_t NavMesh::CellVersion() const { return impl_->cellVersion; }
+uint32_t NavMesh::AreaVersion() const { return impl_->areaVersion; }
 
 NavBuildReport NavMesh::Build(const NavGeometry& geometry, const NavSettings& settings) {
   Impl& m = *impl_;
   m.Release();
   ++m.generation;
-  m.cellsChanged = false;
+  m.areasChanged = false;
   m.settings = settings;
   m.extents[0] = settings.queryExtentX;
   m.extents[1] = settings.queryExtentY;
@@ -256,16 +256,16 @@ NavBuildReport NavMesh::Build(const NavGeometry& geometry, const NavSettings& se
 
   // Area ids: greedy colouring so that touching cells differ (a 2 x 2 checkerboard on a grid).
   {
-    CellGrid grid(m.cells);
+    AreaGrid grid(m.cells);
     for (size_t i = 0; i < m.cells.size(); ++i) {
-      NavCellState& c = m.cells[i];
+      NavAreaState& c = m.cells[i];
       if (c.removed) continue;
       uint64_t used = 0;
       grid.Near(c.square.center.x, c.square.center.z, [&](int j) {
-        if (j < static_cast<int>(i) && CellsTouch(c.square, m.cells[j].square)) used |= 1ull << m.cells[j].area;
+        if (j < static_cast<int>(i) && AreasTouch(c.square, m.cells[j].square)) used |= 1ull << m.cells[j].area;
       });
-      unsigned char a = kFirstCellArea;
-      while (a < kLastCellArea && (used & (1ull << a))) ++a;
+      unsigned char a = kFirstBlockableArea;
+      while (a < kLastBlockableArea && (used & (1ull << a))) ++a;
       c.area = a;
     }
   }
@@ -316,20 +316,20 @@ NavBuildReport NavMesh::Build(const NavGeometry& geometry, const NavSettings& se
   }
 
   // Polygons to cells by centroid: the cell of the polygon's area whose rectangle holds it.
-  CellGrid grid(m.cells);
+  AreaGrid grid(m.cells);
   const dtNavMesh& nav = *m.nav;
-  m.polygonCells.assign(nav.getMaxTiles(), {});
-  std::vector<std::vector<dtPolyRef>> perCell(m.cells.size());
+  m.polygonAreas.assign(nav.getMaxTiles(), {});
+  std::vector<std::vector<dtPolyRef>> perArea(m.cells.size());
   for (int ti = 0; ti < nav.getMaxTiles(); ++ti) {
     const dtMeshTile* tile = nav.getTile(ti);
     if (!tile || !tile->header) continue;
-    auto& cellsOfTile = m.polygonCells[ti];
-    cellsOfTile.assign(tile->header->polyCount, -1);
+    auto& areasOfTile = m.polygonAreas[ti];
+    areasOfTile.assign(tile->header->polyCount, -1);
     const dtPolyRef base = nav.getPolyRefBase(tile);
     for (int pi = 0; pi < tile->header->polyCount; ++pi) {
       const dtPoly& p = tile->polys[pi];
       const unsigned char area = p.getArea();
-      if (area < kFirstCellArea || area > kLastCellArea || p.vertCount == 0) continue;
+      if (area < kFirstBlockableArea || area > kLastBlockableArea || p.vertCount == 0) continue;
       float cx = 0, cz = 0;
       for (int k = 0; k < p.vertCount; ++k) {
         cx += tile->verts[p.verts[k] * 3];
@@ -339,50 +339,50 @@ NavBuildReport NavMesh::Build(const NavGeometry& geometry, const NavSettings& se
       cz /= p.vertCount;
       int found = -1;
       grid.Near(cx, cz, [&](int j) {
-        if (found < 0 && m.cells[j].area == area && CellContains(m.cells[j].square, cx, cz, settings.cellSize))
+        if (found < 0 && m.cells[j].area == area && AreaContains(m.cells[j].square, cx, cz, settings.cellSize))
           found = j;
       });
       if (found < 0) continue;
-      cellsOfTile[pi] = found;
-      perCell[found].push_back(base | static_cast<dtPolyRef>(pi));
+      areasOfTile[pi] = found;
+      perArea[found].push_back(base | static_cast<dtPolyRef>(pi));
     }
   }
   m.connectivity.Build(*m.nav, kPolyBlocked);
   for (size_t i = 0; i < m.cells.size(); ++i) {
-    NavCellState& c = m.cells[i];
-    c.firstPolygon = static_cast<uint32_t>(m.cellPolygons.size());
-    c.polygonCount = static_cast<uint32_t>(perCell[i].size());
-    m.cellPolygons.insert(m.cellPolygons.end(), perCell[i].begin(), perCell[i].end());
-    if (!c.removed && c.polygonCount == 0) ++report.cellsWithoutPolygons;
-    m.ApplyCellFlags(c);
+    NavAreaState& c = m.cells[i];
+    c.firstPolygon = static_cast<uint32_t>(m.areaPolygons.size());
+    c.polygonCount = static_cast<uint32_t>(perArea[i].size());
+    m.areaPolygons.insert(m.areaPolygons.end(), perArea[i].begin(), perArea[i].end());
+    if (!c.removed && c.polygonCount == 0) ++report.areasWithoutPolygons;
+    m.ApplyAreaFlags(c);
   }
-  report.cellPolygonCount = static_cast<int>(m.cellPolygons.size());
+  report.areaPolygonCount = static_cast<int>(m.areaPolygons.size());
   report.ok = true;
   return report;
 }
 
-void NavMesh::SetCellBlocked(int i, bool blocked) {
+void NavMesh::SetAreaBlocked(int i, bool blocked) {
   auto& cells = impl_->cells;
   if (i < 0 || i >= static_cast<int>(cells.size())) return;
-  NavCellState& c = cells[i];
+  NavAreaState& c = cells[i];
   if (c.blocked == blocked) return;
   c.blocked = blocked;
   if (c.removed) return;
-  impl_->ApplyCellFlags(c);
-  ++impl_->cellVersion;
+  impl_->ApplyAreaFlags(c);
+  ++impl_->areaVersion;
 }
 
-bool NavMesh::IsCellBlocked(int i) const {
+bool NavMesh::IsAreaBlocked(int i) const {
   auto& cells = impl_->cells;
   return i >= 0 && i < static_cast<int>(cells.size()) && cells[i].blocked && !cells[i].removed;
 }
 
-int NavMesh::CellPolygonCount(int i) const {
+int NavMesh::AreaPolygonCount(int i) const {
   auto& cells = impl_->cells;
   return i >= 0 && i < static_cast<int>(cells.size()) ? static_cast<int>(cells[i].polygonCount) : 0;
 }
 
-int NavMesh::CellAt(const Vec3& point) const { return impl_->CellOf(impl_->Nearest(point, nullptr)); }
+int NavMesh::AreaAt(const Vec3& point) const { return impl_->AreaOf(impl_->Nearest(point, nullptr)); }
 
 NavPathStatus NavMesh::FindPath(const Vec3& start, const Vec3& end, NavPath& out, NavFilter filter) const {
   float startPos[3];
@@ -415,8 +415,8 @@ void NavMesh::ForEachPolygon(const std::function<void(const NavDebugPolygon&)>& 
       NavDebugPolygon d;
       d.vertices = verts;
       d.vertexCount = p.vertCount;
-      d.cellIndex = ti < static_cast<int>(m.polygonCells.size()) && pi < static_cast<int>(m.polygonCells[ti].size())
-                        ? m.polygonCells[ti][pi]
+      d.areaIndex = ti < static_cast<int>(m.polygonAreas.size()) && pi < static_cast<int>(m.polygonAreas[ti].size())
+                        ? m.polygonAreas[ti][pi]
                         : -1;
       d.blocked = (p.flags & kPolyBlocked) != 0;
       visit(d);

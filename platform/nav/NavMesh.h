@@ -1,5 +1,5 @@
 #pragma once
-// A level's navigation mesh: built in tiles from static geometry, with snow cells whose
+// A level's navigation mesh: built in tiles from static geometry, with blockable areas whose
 // polygons are blocked and cleared in constant time (polygon flags, no rebuild), and path
 // queries. No exception leaves it; a failed build leaves an empty mesh and says why.
 #include <cstdint>
@@ -16,7 +16,7 @@ namespace pt {
 
 // A rectangle of the ground that gets polygons of its own. Rectangles of one grid should tile
 // it (side = the grid spacing), so that no path slips between neighbouring cells.
-struct NavCellSquare {
+struct NavAreaSquare {
   Vec3 center{0};
   Vec2 size{2.5f, 2.5f};  // side lengths along the rectangle's own x and z
   float yawDegrees = 0;   // rotation about +Y
@@ -27,15 +27,15 @@ struct NavBuildReport {
   std::string message;  // why the mesh is empty when not ok
   int tileCount = 0;
   int polygonCount = 0;
-  int cellPolygonCount = 0;
-  int cellsWithoutPolygons = 0;  // registered cells over no walkable ground
+  int areaPolygonCount = 0;
+  int areasWithoutPolygons = 0;  // registered cells over no walkable ground
 };
 
 // One polygon for the debug overlay: a convex outline.
 struct NavDebugPolygon {
   const Vec3* vertices = nullptr;
   int vertexCount = 0;
-  int cellIndex = -1;    // the snow cell the polygon belongs to, or -1 for plain ground
+  int areaIndex = -1;    // the blockable area the polygon belongs to, or -1 for plain ground
   bool blocked = false;  // the polygon of a blocked cell
 };
 
@@ -46,16 +46,16 @@ class NavMesh {
   NavMesh(const NavMesh&) = delete;
   NavMesh& operator=(const NavMesh&) = delete;
 
-  // Registers a snow cell and returns its index (0, 1, ... in call order). Cells take effect
+  // Registers a blockable area and returns its index (0, 1, ... in call order). Cells take effect
   // with the next Build; registering after a build makes NeedsRebuild true.
-  int AddCell(const NavCellSquare& cell, bool blocked);
+  int AddArea(const NavAreaSquare& cell, bool blocked);
   // Drops a cell: it stops blocking now (its polygons stay, open) and gets no polygons of its
   // own from the next build; no rebuild is needed.
   // Indices of other cells do not change.
-  void RemoveCell(int cellIndex);
+  void RemoveArea(int areaIndex);
   // Forgets all cells (indices restart at 0) and the mesh.
   void Clear();
-  int CellCount() const;
+  int AreaCount() const;
 
   // Builds the mesh from the geometry and the registered cells, replacing any previous mesh
   // (the generation changes; paths and agents of the old one re-plan).
@@ -67,16 +67,16 @@ class NavMesh {
 
   // Blocks or clears a cell's polygons: constant time, no rebuild, polygon references stay
   // valid. Before a build it sets the state the build starts with. A bad index is ignored.
-  void SetCellBlocked(int cellIndex, bool blocked);
-  bool IsCellBlocked(int cellIndex) const;
+  void SetAreaBlocked(int areaIndex, bool blocked);
+  bool IsAreaBlocked(int areaIndex) const;
   // Polygons that belong to the cell in the built mesh.
-  int CellPolygonCount(int cellIndex) const;
+  int AreaPolygonCount(int areaIndex) const;
   // The cell whose polygon lies under the point (within the query extents), or -1.
-  int CellAt(const Vec3& point) const;
+  int AreaAt(const Vec3& point) const;
 
   // Plans a path from start to end into `out`, reusing its storage, and returns its status.
   // Start and end snap to the nearest polygon within the query extents whether or not it is
-  // blocked, so a start on snow is not moved elsewhere; a destination on blocked snow gives
+  // blocked, so a start on a blocked area is not moved elsewhere; a destination on a blocked area gives
   // a partial path.
   NavPathStatus FindPath(const Vec3& start, const Vec3& end, NavPath& out,
                          NavFilter filter = NavFilter::AvoidBlocked) const;
@@ -89,7 +89,7 @@ class NavMesh {
   // Counts builds; paths from another generation are stale.
   uint32_t Generation() const;
   // Counts cell state changes; agents re-check their corridor when it moves.
-  uint32_t CellVersion() const;
+  uint32_t AreaVersion() const;
 
   struct Impl;
   Impl& impl() const { return *impl_; }

@@ -20,36 +20,36 @@ inline constexpr unsigned short kPolyBlocked = 0x02;
 // Area ids: plain ground keeps Recast's walkable id; cells take ids from 1 up, chosen so that
 // touching cells never share one (on a regular grid a 2 x 2 checkerboard).
 inline constexpr unsigned char kGroundArea = 63;
-inline constexpr unsigned char kFirstCellArea = 1;
-inline constexpr unsigned char kLastCellArea = 62;
+inline constexpr unsigned char kFirstBlockableArea = 1;
+inline constexpr unsigned char kLastBlockableArea = 62;
 
-struct NavCellState {
-  NavCellSquare square;
-  unsigned char area = kFirstCellArea;
+struct NavAreaState {
+  NavAreaSquare square;
+  unsigned char area = kFirstBlockableArea;
   bool blocked = true;
   bool removed = false;
-  uint32_t firstPolygon = 0;  // into Impl::cellPolygons
+  uint32_t firstPolygon = 0;  // into Impl::areaPolygons
   uint32_t polygonCount = 0;
 };
 
 struct NavMesh::Impl {
   NavSettings settings;
-  std::vector<NavCellState> cells;
-  std::vector<dtPolyRef> cellPolygons;  // each cell's polygons, contiguous per cell
+  std::vector<NavAreaState> cells;
+  std::vector<dtPolyRef> areaPolygons;  // each cell's polygons, contiguous per cell
   // Cell index of every polygon, by tile index then polygon index; -1 for ground.
-  std::vector<std::vector<int32_t>> polygonCells;
+  std::vector<std::vector<int32_t>> polygonAreas;
 
   dtNavMesh* nav = nullptr;
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter avoidBlocked;  // planning around blocked cells
-  dtQueryFilter allPass;       // snapping, moving along the surface, plowing through snow
+  dtQueryFilter allPass;       // snapping, moving along the surface, driving through blocked areas
   float extents[3] = {2, 4, 2};
 
   uint32_t generation = 0;
-  uint32_t cellVersion = 0;
-  bool cellsChanged = false;  // added or removed since the build
+  uint32_t areaVersion = 0;
+  bool areasChanged = false;  // added or removed since the build
 
-  // Reachability over open polygons, for planning with blocked snow avoided.
+  // Reachability over open polygons, for planning with blocked areas avoided.
   mutable NavConnectivity connectivity;
   mutable std::vector<int> startLabels;
   // Scratch for path queries.
@@ -67,8 +67,8 @@ struct NavMesh::Impl {
                          NavPath& out) const;
   // Polygon flags for a cell state.
   static unsigned short FlagsFor(bool blocked) { return blocked ? (kPolyWalk | kPolyBlocked) : kPolyWalk; }
-  int CellOf(dtPolyRef ref) const;
-  void ApplyCellFlags(const NavCellState& c);
+  int AreaOf(dtPolyRef ref) const;
+  void ApplyAreaFlags(const NavAreaState& c);
 };
 
 }  // namespace pt

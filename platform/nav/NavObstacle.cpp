@@ -16,37 +16,37 @@ void NavObstacle::Reflect(Fields<NavObstacle>& f) {
   f.Field("center", &NavObstacle::center).Field("size", &NavObstacle::size);
 }
 
-int NavObstacle::CellIndex() const { return Owner(epoch_, cell_) ? cell_ : -1; }
+int NavObstacle::AreaIndex() const { return Owner(epoch_, area_) ? area_ : -1; }
 
 bool NavObstacle::Blocking() const {
-  auto* sys = Owner(epoch_, cell_);
-  return sys && sys->IsCellBlocked(cell_);
+  auto* sys = Owner(epoch_, area_);
+  return sys && sys->IsAreaBlocked(area_);
 }
 
 void NavObstacle::OnCreate() { Register(); }
 
 void NavObstacle::Register() {
   auto* sys = NavSystem::Find();
-  if (!sys || (cell_ >= 0 && epoch_ == sys->Epoch())) return;
-  NavCellSquare sq;
+  if (!sys || (area_ >= 0 && epoch_ == sys->Epoch())) return;
+  NavAreaSquare sq;
   sq.center = transform().Position() + center;
   sq.size = {size.x, size.z};
   sq.yawDegrees = transform().EulerAngles().y;
-  cell_ = sys->RegisterCell(sq, false);
+  area_ = sys->RegisterArea(sq, false);
   epoch_ = sys->Epoch();
 }
 
 void NavObstacle::OnEnable() {
-  if (auto* sys = Owner(epoch_, cell_)) sys->SetCellBlocked(cell_, true);
+  if (auto* sys = Owner(epoch_, area_)) sys->SetAreaBlocked(area_, true);
 }
 
 void NavObstacle::OnDisable() {
-  if (auto* sys = Owner(epoch_, cell_)) sys->SetCellBlocked(cell_, false);
+  if (auto* sys = Owner(epoch_, area_)) sys->SetAreaBlocked(area_, false);
 }
 
 void NavObstacle::OnDestroy() {
-  if (auto* sys = Owner(epoch_, cell_)) sys->UnregisterCell(cell_);
-  cell_ = -1;
+  if (auto* sys = Owner(epoch_, area_)) sys->UnregisterArea(area_);
+  area_ = -1;
 }
 
 }  // namespace pt

@@ -1,12 +1,12 @@
 #pragma once
-// A snow cell's navigation obstacle: while the component is enabled (and its object active)
-// the cell's rectangle is impassable for path planning; disabling it opens the cell. The
+// A blockable area's navigation obstacle: while the component is enabled (and its object active)
+// the area's rectangle is impassable for path planning; disabling it opens the area. The
 // rectangle gets polygons of its own when the navmesh is built, so a toggle only flips polygon
 // flags: constant time, no rebuild. The rectangle is taken where the object is when the scene
-// is built (cells do not move), turned with the object's yaw; its size is in world units,
-// independent of the object's scale, so that a cell's trigger sphere can be smaller than its
+// is built (areas do not move), turned with the object's yaw; its size is in world units,
+// independent of the object's scale, so that a trigger on the object can be smaller than its
 // square. Squares of one grid should tile it (size = the grid spacing) so that no path slips
-// between neighbouring cells.
+// between neighbouring areas.
 #include "platform/core/Math.h"
 #include "platform/data/Reflect.h"
 #include "platform/scene/Component.h"
@@ -15,18 +15,18 @@ namespace pt {
 
 class NavObstacle : public Component {
  public:
-  Vec3 center{0};             // offset from the object's position, world units
-  Vec3 size{2.5f, 2.0f, 2.5f};  // footprint x and z (the snow grid spacing); y is unused
+  Vec3 center{0};      // offset from the object's position, world units
+  Vec3 size{1, 1, 1};  // footprint x and z, set by scene data or the code adding it; y is unused
 
   static void Reflect(Fields<NavObstacle>& f);
 
-  // The cell index in the navigation system, or -1 when not registered.
-  int CellIndex() const;
-  // Whether the cell blocks planning right now.
+  // The area index in the navigation system, or -1 when not registered.
+  int AreaIndex() const;
+  // Whether the area blocks planning right now.
   bool Blocking() const;
 
-  // Registers the cell now (the navigation system does this for every obstacle of a freshly
-  // built scene, active or not, so that cells shown later already have polygons).
+  // Registers the area now (the navigation system does this for every obstacle of a freshly
+  // built scene, active or not, so that areas shown later already have polygons).
   void Register();
 
   void OnCreate() override;
@@ -35,7 +35,7 @@ class NavObstacle : public Component {
   void OnDestroy() override;
 
  private:
-  int cell_ = -1;
+  int area_ = -1;
   uint32_t epoch_ = 0;
 };
 

@@ -18,8 +18,8 @@ const char* ToString(NavPathStatus s);
 
 // Which polygons a query may cross.
 enum class NavFilter {
-  AvoidBlocked,  // blocked snow cells are impassable (non-player vehicles, pets)
-  AllPass,       // everything walkable (the truck plows through snow)
+  AvoidBlocked,  // blocked areas are impassable
+  AllPass,       // everything walkable, blocked areas too
 };
 
 struct NavPath {

@@ -12,7 +12,7 @@ struct NavSettings {
   float agentMaxClimb = 0.4f;
   float agentMaxSlope = 45.0f;
   // Voxel size on the ground plane and vertically. Finer is more exact and slower to build;
-  // a snow cell should be at least 4 voxels across.
+  // a blockable area should be at least 4 voxels across.
   float cellSize = 0.25f;
   float cellHeight = 0.2f;
   // Side of a square tile in voxels; tiles are built one by one.
@@ -33,10 +33,10 @@ struct NavSettings {
   // Search nodes of a path query (at most 65535) and polygons of a path.
   int maxSearchNodes = 8192;
   int maxPathPolygons = 2048;
-  // A snow cell's square takes the walkable surface within this height below and above its
+  // A blockable area's square takes the walkable surface within this height below and above its
   // centre.
-  float cellBelow = 2.0f;
-  float cellAbove = 2.0f;
+  float areaBelow = 2.0f;
+  float areaAbove = 2.0f;
 };
 
 }  // namespace pt

@@ -41,29 +41,29 @@ void NavSystem::AddGeometry(const NavGeometry& g) {
   geometryDirty_ = true;
 }
 
-int NavSystem::RegisterCellSquare(const Vec3& center, float size, bool blocked) {
-  NavCellSquare sq;
+int NavSystem::RegisterAreaSquare(const Vec3& center, float size, bool blocked) {
+  NavAreaSquare sq;
   sq.center = center;
   sq.size = {size, size};
-  return RegisterCell(sq, blocked);
+  return RegisterArea(sq, blocked);
 }
 
-int NavSystem::RegisterCell(const NavCellSquare& cell, bool blocked) {
+int NavSystem::RegisterArea(const NavAreaSquare& cell, bool blocked) {
   if (mesh_.IsBuilt() && !mesh_.NeedsRebuild())
-    log::Warning("navigation: a snow cell was added after the navmesh was built; rebuilding the whole mesh");
+    log::Warning("navigation: a blockable area was added after the navmesh was built; rebuilding the whole mesh");
   geometryDirty_ = true;
-  return mesh_.AddCell(cell, blocked);
+  return mesh_.AddArea(cell, blocked);
 }
 
-void NavSystem::UnregisterCell(int cellIndex) { mesh_.RemoveCell(cellIndex); }
-void NavSystem::SetCellBlocked(int cellIndex, bool blocked) { mesh_.SetCellBlocked(cellIndex, blocked); }
-bool NavSystem::IsCellBlocked(int cellIndex) const { return mesh_.IsCellBlocked(cellIndex); }
+void NavSystem::UnregisterArea(int areaIndex) { mesh_.RemoveArea(areaIndex); }
+void NavSystem::SetAreaBlocked(int areaIndex, bool blocked) { mesh_.SetAreaBlocked(areaIndex, blocked); }
+bool NavSystem::IsAreaBlocked(int areaIndex) const { return mesh_.IsAreaBlocked(areaIndex); }
 
 bool NavSystem::EnsureBuilt() {
   const bool nothingToBuild = surfaces_.empty() && extraGeometry_.Empty();
   if (!geometryDirty_ && !mesh_.NeedsRebuild()) return mesh_.IsBuilt();
   geometryDirty_ = false;
-  if (nothingToBuild && mesh_.CellCount() == 0) {
+  if (nothingToBuild && mesh_.AreaCount() == 0) {
     lastBuild_ = {};
     return false;
   }
@@ -74,9 +74,9 @@ bool NavSystem::EnsureBuilt() {
     log::Error("navigation: the navmesh was not built: " + lastBuild_.message);
     return false;
   }
-  if (lastBuild_.cellsWithoutPolygons > 0)
-    log::Warning("navigation: " + std::to_string(lastBuild_.cellsWithoutPolygons) +
-                 " snow cells lie over no walkable ground and block nothing");
+  if (lastBuild_.areasWithoutPolygons > 0)
+    log::Warning("navigation: " + std::to_string(lastBuild_.areasWithoutPolygons) +
+                 " blockable areas lie over no walkable ground and block nothing");
   return true;
 }
 
@@ -98,7 +98,7 @@ bool NavSystem::SamplePosition(const Vec3& point, Vec3& onMesh) {
 
 void NavSystem::DebugLines(const std::function<void(const Vec3&, const Vec3&, DebugKind)>& line) {
   mesh_.ForEachPolygon([&](const NavDebugPolygon& p) {
-    const DebugKind kind = p.blocked ? DebugKind::BlockedCell : p.cellIndex >= 0 ? DebugKind::Cell : DebugKind::Ground;
+    const DebugKind kind = p.blocked ? DebugKind::BlockedArea : p.areaIndex >= 0 ? DebugKind::Area : DebugKind::Ground;
     for (int i = 0; i < p.vertexCount; ++i) line(p.vertices[i], p.vertices[(i + 1) % p.vertexCount], kind);
   });
 }

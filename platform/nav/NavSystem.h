@@ -1,8 +1,8 @@
 #pragma once
-// The navigation service of an engine: the level's navmesh, its snow cells and its agents.
+// The navigation service of an engine: the level's navmesh, its blockable areas and its agents.
 //
 // When the mesh is built: surfaces register in their OnCreate, which on a scene load runs for
-// every object before the scene-loaded event; snow cells register even earlier, when the
+// every object before the scene-loaded event; blockable areas register even earlier, when the
 // scene's objects are built (so cells of inactive objects get polygons too). The system builds
 // the mesh on the scene-loaded event (InstallNav subscribes), so the build is part of the
 // level load and sees every cell. Objects made outside a scene load (tests, tools) get the
@@ -43,14 +43,14 @@ class NavSystem : public System {
   void RemoveSurface(NavSurface& s);
   void AddGeometry(const NavGeometry& g);
 
-  // Snow cells: a rectangle of the ground with polygons of its own, blocked or not. Returns the
+  // Blockable areas: a rectangle of the ground with polygons of its own, blocked or not. Returns the
   // cell index. Register before the build (a later one asks for a rebuild).
-  int RegisterCellSquare(const Vec3& center, float size, bool blocked = true);
-  int RegisterCell(const NavCellSquare& cell, bool blocked = true);
-  void UnregisterCell(int cellIndex);
+  int RegisterAreaSquare(const Vec3& center, float size, bool blocked = true);
+  int RegisterArea(const NavAreaSquare& cell, bool blocked = true);
+  void UnregisterArea(int areaIndex);
   // Constant time; polygon references stay valid. A bad index is ignored.
-  void SetCellBlocked(int cellIndex, bool blocked);
-  bool IsCellBlocked(int cellIndex) const;
+  void SetAreaBlocked(int areaIndex, bool blocked);
+  bool IsAreaBlocked(int areaIndex) const;
 
   // Builds now if anything changed since the last build. True when a mesh is there.
   bool EnsureBuilt();
@@ -67,7 +67,7 @@ class NavSystem : public System {
   bool SamplePosition(const Vec3& point, Vec3& onMesh);
 
   // For the debug overlay: every polygon edge as a line, coloured by kind.
-  enum class DebugKind { Ground, Cell, BlockedCell };
+  enum class DebugKind { Ground, Area, BlockedArea };
   void DebugLines(const std::function<void(const Vec3&, const Vec3&, DebugKind)>& line);
 
   // Agents (called by NavAgent when it is enabled and disabled).

@@ -29,7 +29,7 @@ struct PolyMeshDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p
 struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
 
 // Corners of a cell's rectangle, counter-clockwise seen from above.
-void CellCorners(const NavCellSquare& s, float* out) {
+void AreaCorners(const NavAreaSquare& s, float* out) {
   const float yaw = s.yawDegrees * kDeg2Rad;
   const Vec3 ax(std::cos(yaw), 0, -std::sin(yaw));  // local +X in world
   const Vec3 az(std::sin(yaw), 0, std::cos(yaw));   // local +Z in world
@@ -46,8 +46,8 @@ void CellCorners(const NavCellSquare& s, float* out) {
 }  // namespace
 
 NavTileBuilder::NavTileBuilder(const NavGeometry& geometry, const NavSettings& settings,
-                               const std::vector<NavCellState>& cells)
-    : geometry_(geometry), settings_(settings), cells_(cells) {
+                               const std::vector<NavAreaState>& cells)
+    : geometry_(geometry), settings_(settings), areas_(cells) {
   const NavSettings& s = settings_;
   if (!(s.cellSize > 0) || !(s.cellHeight > 0) || s.tileSize < 8 || !(s.agentHeight > 0) ||
       s.agentRadius < 0 || s.agentMaxClimb < 0 || s.maxSearchNodes < 16 || s.maxSearchNodes > 65535 ||
@@ -101,7 +101,7 @@ void NavTileBuilder::BinRect(float minX, float minZ, float maxX, float maxZ, int
 
 void NavTileBuilder::Bin() {
   tileTriangles_.assign(static_cast<size_t>(tilesX_) * tilesZ_, {});
-  tileCells_.assign(static_cast<size_t>(tilesX_) * tilesZ_, {});
+  tileAreas_.assign(static_cast<size_t>(tilesX_) * tilesZ_, {});
   tileSolids_.assign(static_cast<size_t>(tilesX_) * tilesZ_, {});
   for (size_t i = 0; i < geometry_.solids.size(); ++i) {
     const NavSolid& so = geometry_.solids[i];
@@ -122,9 +122,9 @@ void NavTileBuilder::Bin() {
             std::max({a.z, b.z, c.z}), static_cast<int>(i / 3), tileTriangles_);
   }
   float corners[12];
-  for (size_t i = 0; i < cells_.size(); ++i) {
-    if (cells_[i].removed) continue;
-    CellCorners(cells_[i].square, corners);
+  for (size_t i = 0; i < areas_.size(); ++i) {
+    if (areas_[i].removed) continue;
+    AreaCorners(areas_[i].square, corners);
     float minX = corners[0], maxX = corners[0], minZ = corners[2], maxZ = corners[2];
     for (int k = 1; k < 4; ++k) {
       minX = std::min(minX, corners[k * 3]);
@@ -132,7 +132,7 @@ void NavTileBuilder::Bin() {
       minZ = std::min(minZ, corners[k * 3 + 2]);
       maxZ = std::max(maxZ, corners[k * 3 + 2]);
     }
-    BinRect(minX, minZ, maxX, maxZ, static_cast<int>(i), tileCells_);
+    BinRect(minX, minZ, maxX, maxZ, static_cast<int>(i), tileAreas_);
   }
 }
 
@@ -217,14 +217,14 @@ NavTileData NavTileBuilder::Build(int tx, int tz) const {
   }
   if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding");
 
-  // Each snow cell's rectangle gets its own area id. Axis-aligned cells go through the box
+  // Each blockable area's rectangle gets its own area id. Axis-aligned cells go through the box
   // marker with bounds placed on voxel centres, so a voxel belongs to the cell whose
   // rectangle holds its centre and neighbouring cells neither overlap nor leave a gap.
   float corners[12];
-  for (int ci : tileCells_[tz * tilesX_ + tx]) {
-    const NavCellState& c = cells_[ci];
-    const NavCellSquare& sq = c.square;
-    const float hmin = sq.center.y - s.cellBelow, hmax = sq.center.y + s.cellAbove;
+  for (int ci : tileAreas_[tz * tilesX_ + tx]) {
+    const NavAreaState& c = areas_[ci];
+    const NavAreaSquare& sq = c.square;
+    const float hmin = sq.center.y - s.areaBelow, hmax = sq.center.y + s.areaAbove;
     if (std::fabs(std::remainder(sq.yawDegrees, 90.0f)) < 1e-3f) {
       const bool swap = std::fabs(std::remainder(sq.yawDegrees, 180.0f)) > 45.0f;
       const float hx = (swap ? sq.size.y : sq.size.x) * 0.5f, hz = (swap ? sq.size.x : sq.size.y) * 0.5f;
@@ -242,7 +242,7 @@ NavTileData NavTileBuilder::Build(int tx, int tz) const {
       const float bmax[3] = {chf->bmin[0] + (x1 + 0.5f) * cfg.cs, hmax, chf->bmin[2] + (z1 + 0.5f) * cfg.cs};
       rcMarkBoxArea(&ctx, bmin, bmax, c.area, *chf);
     } else {
-      CellCorners(sq, corners);
+      AreaCorners(sq, corners);
       rcMarkConvexPolyArea(&ctx, corners, 4, hmin, hmax, c.area, *chf);
     }
   }

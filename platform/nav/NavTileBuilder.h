@@ -20,7 +20,7 @@ class NavTileBuilder {
  public:
   // Keeps references to the inputs; they must outlive the builder. Check Error() first.
   NavTileBuilder(const NavGeometry& geometry, const NavSettings& settings,
-                 const std::vector<NavCellState>& cells);
+                 const std::vector<NavAreaState>& cells);
   const std::string& Error() const { return error_; }
   int TilesX() const { return tilesX_; }
   int TilesZ() const { return tilesZ_; }
@@ -37,7 +37,7 @@ class NavTileBuilder {
 
   const NavGeometry& geometry_;
   const NavSettings& settings_;
-  const std::vector<NavCellState>& cells_;
+  const std::vector<NavAreaState>& areas_;
   std::string error_;
   float bmin_[3] = {0, 0, 0};
   float bmax_[3] = {0, 0, 0};
@@ -45,7 +45,7 @@ class NavTileBuilder {
   int tilesZ_ = 0;
   int borderSize_ = 0;
   std::vector<std::vector<int>> tileTriangles_;
-  std::vector<std::vector<int>> tileCells_;
+  std::vector<std::vector<int>> tileAreas_;
   std::vector<std::vector<int>> tileSolids_;
 };
 

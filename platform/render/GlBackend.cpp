@@ -103,20 +103,7 @@ bool Link(Program& p, const char* vs, const char* fs, const std::string& name) {
 class GlBackend final : public RenderBackend {
  public:
   bool Init() {
-    for (int i = 0; i < kShaderCount; ++i) {
-      auto id = static_cast<ShaderId>(i);
-      const std::string name(GetShaderInfo(id).name);
-      const int slot = TexturedSlot(id);
-      for (int lamps = 0; lamps < (glsl::UsesLamps(id) ? 2 : 1); ++lamps) {
-        const std::string form = lamps ? " (lamps)" : "";
-        if (!Link(programs_[i][lamps], glsl::Vertex(id, false).c_str(), glsl::Fragment(id, false, lamps).c_str(),
-                  name + form))
-          return false;
-        if (slot >= 0 && !Link(textured_[slot][lamps], glsl::Vertex(id, true).c_str(),
-                               glsl::Fragment(id, true, lamps).c_str(), name + " (textured)" + form))
-          return false;
-      }
-    }
+    if (!CompileRegistered()) return false;
     if (!Link(depth_, glsl::kDepthVertex, glsl::kDepthFragment, "ShadowDepth")) return false;
     if (!Link(lines_, glsl::kLinesVertex, glsl::kLinesFragment, "Lines")) return false;
     if (!Link(screen_, glsl::kScreenVertex, glsl::kScreenFragment, "Screen")) return false;
@@ -374,7 +361,7 @@ class GlBackend final : public RenderBackend {
   void DrawFullScreen(const Material& material, uint32_t source, uint32_t depth,
                       const Vec4& cameraParams) override {
     ++calls_;
-    Program& p = programs_[static_cast<int>(material.Shader())][0];
+    Program& p = Programs(material.Shader())[0];
     glUseProgram(p.id);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -556,14 +543,41 @@ class GlBackend final : public RenderBackend {
     ShaderId id = m.Shader();
     const int form = lamps && glsl::UsesLamps(id) ? 1 : 0;
     if (const int slot = TexturedSlot(id); slot >= 0 && !m.GetTexture("_MainTex").IsNull()) return textured_[slot][form];
-    return programs_[static_cast<int>(id)][form];
+    return Programs(id)[form];
+  }
+
+  // A shader the game registered after the backend started compiles on its first draw.
+  std::array<Program, 2>& Programs(ShaderId id) {
+    if (static_cast<int>(id) >= compiled_) CompileRegistered();
+    return programs_[static_cast<size_t>(id)];
+  }
+
+  // Compiles the shaders registered since the last call; false (logged) when one does not build.
+  bool CompileRegistered() {
+    bool ok = true;
+    for (; compiled_ < ShaderCount(); ++compiled_) {
+      auto id = static_cast<ShaderId>(compiled_);
+      const std::string name(GetShaderInfo(id).name);
+      const int slot = TexturedSlot(id);
+      for (int lamps = 0; lamps < (glsl::UsesLamps(id) ? 2 : 1); ++lamps) {
+        const std::string form = lamps ? " (lamps)" : "";
+        ok = Link(programs_[compiled_][lamps], glsl::Vertex(id, false).c_str(),
+                  glsl::Fragment(id, false, lamps).c_str(), name + form) && ok;
+        if (slot >= 0)
+          ok = Link(textured_[slot][lamps], glsl::Vertex(id, true).c_str(), glsl::Fragment(id, true, lamps).c_str(),
+                    name + " (textured)" + form) && ok;
+      }
+    }
+    return ok;
   }
 
   // Standard's and Unlit's place in textured_, -1 for the shaders without a textured form.
   static int TexturedSlot(ShaderId id) { return id == ShaderId::Standard ? 0 : id == ShaderId::Unlit ? 1 : -1; }
 
-  // [shader][0] without the local lamps, [1] with them (lit shaders only).
-  std::array<std::array<Program, 2>, kShaderCount> programs_;
+  // [shader][0] without the local lamps, [1] with them (lit shaders only); the first compiled_
+  // are built.
+  std::array<std::array<Program, 2>, kMaxShaders> programs_;
+  int compiled_ = 0;
   std::array<std::array<Program, 2>, 2> textured_;  // Standard, Unlit with "_MainTex"
   Program depth_, lines_, screen_;
   std::unordered_map<uint32_t, GlMesh> meshes_;

@@ -6,8 +6,8 @@
 
 namespace pt {
 
-// Compiles the built-in shaders; nullptr (with a logged message) if GL is not loaded or a
-// shader fails to build.
+// Compiles the shaders registered so far (later ones on their first draw); nullptr (with a
+// logged message) if GL is not loaded or a shader fails to build.
 std::unique_ptr<RenderBackend> CreateGlBackend();
 
 }  // namespace pt

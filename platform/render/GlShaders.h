@@ -1,5 +1,6 @@
 #pragma once
-// GLSL ES 3.0 sources of the built-in shaders (private to the GL backend).
+// GLSL ES 3.0 sources of the engine's shaders and how a shader's halves are put together
+// (private to the render layer).
 #include <string>
 
 #include "platform/render/ShaderLibrary.h"
@@ -15,7 +16,11 @@ extern const char* const kScreenVertex;
 extern const char* const kScreenFragment;
 extern const char* const kLinesVertex;
 extern const char* const kLinesFragment;
-// The vertex and fragment shaders of a built-in shader; `textured` (Standard and Unlit) samples
+// The fragment halves of the engine's own mesh and full-screen shaders (see ShaderLibrary.h).
+extern const char* const kStandard;
+extern const char* const kUnlit;
+extern const char* const kBlit;
+// The vertex and fragment shaders of a registered shader; `textured` (Standard and Unlit) samples
 // "_MainTex", the untextured form skips the lookup. `lamps` adds the local lights to the shaders
 // that light (see UsesLamps); a draw no lamp reaches uses the form without them.
 std::string Vertex(ShaderId id, bool textured);

@@ -1,6 +1,6 @@
 #pragma once
-// Render-texture operations of the running engine's renderer, for game code (imprint
-// textures). Without a render system they do nothing and hand out null handles.
+// Render-texture operations of the running engine's renderer, for game code (textures
+// drawn by passes of its own). Without a render system they do nothing and hand out null handles.
 #include "platform/render/Handles.h"
 #include "platform/render/RenderTextureDesc.h"
 
@@ -19,7 +19,7 @@ class Graphics {
   // The built-in white texture.
   static TextureHandle WhiteTexture();
   // Whether a renderer really draws (a GPU backend); false headless and without a render system,
-  // where the imprint's per-frame passes are skipped.
+  // where a game may skip its per-frame passes.
   static bool Drawing();
   // The description of a render texture (a default one for anything else).
   static RenderTextureDesc Describe(TextureHandle texture);

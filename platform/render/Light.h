@@ -1,7 +1,7 @@
 #pragma once
 // A light at its object's transform, shining along its forward axis. The first enabled
 // directional light is the sun (the only one casting shadows); up to four point and spot
-// lights add to it (the truck's headlights are spot lights).
+// lights add to it (headlights are spot lights).
 #include "platform/data/Reflect.h"
 #include "platform/render/Lighting.h"
 #include "platform/scene/Component.h"

@@ -1,7 +1,7 @@
 #pragma once
-// A material: one of the built-in shaders plus named properties (colours, vectors, floats,
-// textures) and a little render state. A new material holds every property its shader reads,
-// at the shader's defaults. Copies are new materials with their own Id.
+// A material: one of the registered shaders (ShaderLibrary.h) plus named properties (colours,
+// vectors, floats, textures) and a little render state. A new material holds every property its
+// shader reads, at the shader's defaults. Copies are new materials with their own Id.
 #include <cstdint>
 #include <memory>
 #include <string>

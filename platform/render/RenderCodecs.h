@@ -1,12 +1,12 @@
 #pragma once
 // How scene data names render assets: materials and render textures.
-//   "material": "SnowGround"                  assets/materials/SnowGround.json, shared
+//   "material": "Ground"                      assets/materials/Ground.json, shared
 //   "material": {"shader": "Standard", "_Color": "#FF0000"}   inline, shared by identical text
-//   "targetTexture": "Imprint1"               assets/textures/Imprint1.json if present, else
+//   "targetTexture": "Marks1"                 assets/textures/Marks1.json if present, else
 //                                             256 x 256 RGBA8; shared by name
-//   "targetTexture": {"name": "Imprint1", "width": 512, "height": 512, "depthBits": 0}
-// A material file: {"shader": "SnowSurface", "blend": "Opaque"|"Alpha"|"Additive",
-//   "doubleSided": false, "queue": 2000, "_TopColor": "#F0F4FF", "_ImprintTex": "Imprint1", ...}:
+//   "targetTexture": {"name": "Marks1", "width": 512, "height": 512, "depthBits": 0}
+// A material file: {"shader": "Standard", "blend": "Opaque"|"Alpha"|"Additive",
+//   "doubleSided": false, "queue": 2000, "_Color": "#F0F4FF", "_MainTex": "Marks1", ...}:
 // colours as "#RRGGBB[AA]" or [r, g, b, a], vectors as [x, y, z, w], floats as numbers,
 // textures as a render texture name.
 #include "platform/data/Codec.h"

@@ -433,7 +433,7 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
   }
   stats_.itemsDrawn += static_cast<int>(visible_.size());
 
-  // Only frame cameras get sun shadows: cameras into render textures (imprint depth, maps)
+  // Only frame cameras get sun shadows: cameras into render textures (depth images, maps)
   // would pay a shadow pass each for nothing.
   if (pass.shadows && pass.target.IsNull() && sun.enabled && sun.shadows && settings_.qualityLevel > 0)
     RenderShadowMap(pass, items, lighting, u, planes);

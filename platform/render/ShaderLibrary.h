@@ -1,5 +1,6 @@
 #pragma once
-// The built-in shaders and the material properties each one reads, with their defaults.
+// The shaders materials draw with: the engine's own (Standard, Unlit, Blit) and the ones a game
+// registers at install, each with the material properties it reads and their defaults.
 #include <optional>
 #include <span>
 #include <string_view>
@@ -8,20 +9,17 @@
 
 namespace pt {
 
-enum class ShaderId {
-  Standard,          // lit flat colour x "_MainTex" x vertex colour, "_EmissionColor", snow cover
-  Unlit,             // "_Color" x "_MainTex" x vertex colour, fogged, no lighting
-  SnowSurface,       // lit two-tone snow: "_BottomColor" where "_ImprintTex" is dark, "_TopColor" where
-                     // white; with "_ImprintRect" the imprint covers that world rectangle
-  Blit,              // full-screen copy of "_MainTex" tinted by "_Color"
-  ImprintDepth,      // image effect of a depth camera under the snow looking up (the one-sided
-                     // ground is invisible from below): black where something touches the
-                     // surface (within 0.1), lighter up to "_TrackHeight" above it, white elsewhere
-  ImprintAggregate,  // folds new marks ("_MarkTex") into the imprint and lets it regrow toward white
-  ImprintPaint,      // stamps a round mark at "_UVCoordinate" (x, y in texture space)
-  SnowField,         // a snow field's grid lifted by its cell amounts ("_AmountTex"), tracks from "_ImprintTex"
+// A shader's place in the registry. The engine's own have names here; a game's come from
+// RegisterShader (any value from kEngineShaderCount up).
+enum class ShaderId : int {
+  Standard,  // lit flat colour x "_MainTex" x vertex colour, "_EmissionColor", "_CoverColor" over
+             // upward faces by "_CoverAmount"
+  Unlit,     // "_Color" x "_MainTex" x vertex colour, fogged, no lighting
+  Blit,      // full-screen copy of "_MainTex" tinted by "_Color"
 };
-inline constexpr int kShaderCount = 8;
+inline constexpr int kEngineShaderCount = 3;
+// The draw order's key keeps four bits for the shader.
+inline constexpr int kMaxShaders = 16;
 
 enum class PropertyType { Float, Vector, Color, Texture };
 
@@ -32,14 +30,29 @@ struct ShaderProperty {
   Vec4 defaultValue{0};
 };
 
+// A shader and its GLSL ES 3.0 sources. The strings must outlive the registry (literals).
+// A mesh shader's fragment `fragment` follows the lit shaders' common half (Lit(), Fogged(),
+// the interpolated v_UV, v_Color...); its vertex half is the engine's mesh vertex unless
+// `vertexMain` replaces its main (after the lit vertex half, LightVertex()). `vertexPrelude` comes
+// before the engine mesh vertex's main; defining WORLD_UV there makes v_UV = WorldUV(world pos).
+// A full-screen shader's `fragment` follows the full-screen half (v_UV, _MainTex, o_Color).
 struct ShaderInfo {
   std::string_view name;
   std::span<const ShaderProperty> properties;
-  bool fullScreen;  // drawn by Blit over a full-screen quad rather than on meshes
+  bool fullScreen = false;  // drawn by Blit over a full-screen quad rather than on meshes
+  bool lamps = false;       // the light sums local lamps: a form with and one without them
+  const char* fragment = "";
+  const char* vertexMain = nullptr;
+  const char* vertexPrelude = "";
 };
 
 const ShaderInfo& GetShaderInfo(ShaderId id);
-// The shader of that name ("Standard", "SnowSurface", ...), if it is one of the built-in set.
+// The shader of that name ("Standard", "Unlit", or one registered), if there is one.
 std::optional<ShaderId> FindShader(std::string_view name);
+// Adds a shader under its name, or returns the one already under that name (installing twice
+// changes nothing). Null past kMaxShaders.
+std::optional<ShaderId> RegisterShader(const ShaderInfo& info);
+// How many shaders there are, the engine's and the registered ones.
+int ShaderCount();
 
 }  // namespace pt

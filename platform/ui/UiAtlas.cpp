@@ -25,11 +25,28 @@ constexpr int kFontRows = 512;    // the font occupies the top half
 constexpr int kCell = 128;        // sprite cell size
 constexpr int kSpriteTop = 512;   // first sprite row
 
-// Coverage functions on the unit square (x right, y up) returning (grey, alpha).
-struct Ink {
-  float grey = 1, alpha = 0;
+struct DefinedSprite {
+  std::string name;
+  std::vector<SpritePart> parts;
+  SpriteCoverage coverage;  // drawn by this instead of the parts when set
 };
-using Shape = std::function<Ink(float x, float y)>;
+std::vector<DefinedSprite>& Defined() {
+  static std::vector<DefinedSprite> d;
+  return d;
+}
+std::vector<std::string>& SpriteNames() {
+  static std::vector<std::string> n = {"Rect", "RoundedRect", "Circle", "Ring", "Arrow"};
+  return n;
+}
+const SpriteCoverage* DefinedCoverage(SpriteShape s) {
+  const int i = static_cast<int>(s) - kBuiltInSprites;
+  const auto& d = Defined();
+  return i >= 0 && i < static_cast<int>(d.size()) && d[i].coverage ? &d[i].coverage : nullptr;
+}
+
+// Coverage functions on the unit square (x right, y up) returning (grey, alpha).
+using Ink = SpriteInk;
+using Shape = SpriteCoverage;
 
 float Len(float x, float y) { return std::sqrt(x * x + y * y); }
 bool InBox(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
@@ -51,6 +68,7 @@ bool InTriangle(float x, float y, Vec2 a, Vec2 b, Vec2 c) {
 Ink Solid(bool in, float grey = 1) { return in ? Ink{grey, 1} : Ink{1, 0}; }
 
 Shape ShapeFor(SpriteShape s) {
+  if (const SpriteCoverage* coverage = DefinedCoverage(s)) return *coverage;
   if (const std::vector<SpritePart>* parts = UiSprites::Parts(s))
     return [parts](float x, float y) {
       for (const SpritePart& part : *parts)
@@ -66,45 +84,16 @@ Shape ShapeFor(SpriteShape s) {
       return [](float x, float y) {
         return Solid(InTriangle(x, y, {0.5f, 0.98f}, {0.08f, 0.5f}, {0.92f, 0.5f}) || InBox(x, y, 0.33f, 0.04f, 0.67f, 0.52f));
       };
-    case SpriteShape::Coin:
-      return [](float x, float y) {
-        float d = Len(x - 0.5f, y - 0.5f);
-        if (d > 0.48f) return Ink{1, 0};
-        if (d > 0.34f && d < 0.40f) return Ink{0.7f, 1};
-        if (InBox(x, y, 0.45f, 0.28f, 0.55f, 0.72f)) return Ink{0.7f, 1};
-        return Ink{1, 1};
-      };
-    case SpriteShape::Padlock:
-      return [](float x, float y) {
-        float d = Len(x - 0.5f, y - 0.55f);
-        bool shackle = y >= 0.55f && d <= 0.30f && d >= 0.19f;
-        bool body = InRoundBox(x, y, 0.14f, 0.04f, 0.86f, 0.58f, 0.08f);
-        bool hole = InCircle(x, y, 0.5f, 0.34f, 0.07f) || InBox(x, y, 0.47f, 0.14f, 0.53f, 0.32f);
-        if (body) return hole ? Ink{0.55f, 1} : Ink{1, 1};
-        return Solid(shackle);
-      };
   }
   return [](float, float) { return Ink{1, 1}; };
-}
-
-struct DefinedSprite {
-  std::string name;
-  std::vector<SpritePart> parts;
-};
-std::vector<DefinedSprite>& Defined() {
-  static std::vector<DefinedSprite> d;
-  return d;
-}
-std::vector<std::string>& SpriteNames() {
-  static std::vector<std::string> n = {"Rect", "RoundedRect", "Circle", "Ring", "Arrow", "Coin", "Padlock"};
-  return n;
 }
 
 }  // namespace
 
 const std::vector<std::string>& EnumNames<SpriteShape>::Get() { return SpriteNames(); }
 
-SpriteShape UiSprites::Define(std::string_view name, std::vector<SpritePart> parts) {
+namespace {
+SpriteShape DefineSprite(std::string_view name, std::vector<SpritePart> parts, SpriteCoverage coverage) {
   auto& names = SpriteNames();
   for (size_t i = 0; i < names.size(); ++i)
     if (names[i] == name) return static_cast<SpriteShape>(i);
@@ -114,8 +103,17 @@ SpriteShape UiSprites::Define(std::string_view name, std::vector<SpritePart> par
     return SpriteShape::Rect;
   }
   names.emplace_back(name);
-  Defined().push_back({std::string(name), std::move(parts)});
+  Defined().push_back({std::string(name), std::move(parts), std::move(coverage)});
   return static_cast<SpriteShape>(names.size() - 1);
+}
+}  // namespace
+
+SpriteShape UiSprites::Define(std::string_view name, std::vector<SpritePart> parts) {
+  return DefineSprite(name, std::move(parts), nullptr);
+}
+
+SpriteShape UiSprites::DefineCoverage(std::string_view name, SpriteCoverage coverage) {
+  return DefineSprite(name, {}, std::move(coverage));
 }
 
 const std::vector<SpritePart>* UiSprites::Parts(SpriteShape s) {

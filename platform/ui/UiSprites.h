@@ -4,6 +4,7 @@
 // first part that covers it and stays clear where none does. Define them at start-up, before
 // scene data names them and before the first frame draws (the atlas rasterises each once).
 #include <array>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -20,11 +21,19 @@ struct SpritePart {
   float grey = 1;  // 1 white (tinted by the image's colour), lower for darker detail
 };
 
+// What a sprite's coverage gives a point of the unit square: its grey and alpha.
+struct SpriteInk {
+  float grey = 1, alpha = 0;
+};
+using SpriteCoverage = std::function<SpriteInk(float x, float y)>;
+
 class UiSprites {
  public:
   // Adds a sprite by name and returns it; a name already known (built-in or defined) keeps
   // its first drawing and is returned as it is. Past kSpriteShapeCount sprites, Rect.
   static SpriteShape Define(std::string_view name, std::vector<SpritePart> parts);
+  // The same for a sprite drawn by its own coverage function (shapes the parts cannot say).
+  static SpriteShape DefineCoverage(std::string_view name, SpriteCoverage coverage);
   // The parts of a defined sprite; nullptr for a built-in one or an unknown index.
   static const std::vector<SpritePart>* Parts(SpriteShape s);
   // Built-in and defined sprites.

@@ -10,8 +10,8 @@ namespace pt {
 // Procedural sprites drawn from simple shapes (no image files): the built-in ones named here,
 // then those a game defines at start-up (UiSprites::Define in platform/ui/UiSprites.h), numbered
 // on from kBuiltInSprites. Scene data names a sprite by its name either way.
-enum class SpriteShape : int { Rect, RoundedRect, Circle, Ring, Arrow, Coin, Padlock };
-inline constexpr int kBuiltInSprites = 7;
+enum class SpriteShape : int { Rect, RoundedRect, Circle, Ring, Arrow };
+inline constexpr int kBuiltInSprites = 5;
 // Atlas cells for sprites, built-in and defined.
 inline constexpr int kSpriteShapeCount = 31;
 

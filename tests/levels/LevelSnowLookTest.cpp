@@ -6,6 +6,7 @@
 #include "game/snow/ImprintTextureAggregation.h"
 #include "game/snow/RenderDepth.h"
 #include "game/snow/SnowFieldSurface.h"
+#include "game/snow/SnowShaders.h"
 #include "game/truck/SmoothFollow.h"
 #include "levels/LevelSceneFixture.h"
 #include "platform/physics/BoxCollider.h"
@@ -64,7 +65,7 @@ TEST_P(LevelSnowLookTest, TheImprintIsWiredAndEverySnowAreaReadsIt) {
     auto* s = f->gameObject().GetComponent<SnowFieldSurface>();
     ASSERT_NE(s, nullptr) << f->gameObject().Name();
     ASSERT_TRUE(s->material) << f->gameObject().Name();
-    EXPECT_EQ(s->material->Shader(), ShaderId::SnowField);
+    EXPECT_EQ(s->material->Shader(), SnowShaders().field);
     const MaterialProperty* tex = s->material->Find("_ImprintTex");
     ASSERT_NE(tex, nullptr);
     EXPECT_EQ(tex->asset.get(), imprint) << f->gameObject().Name();

@@ -11,6 +11,7 @@
 #include "game/snow/RenderDepth.h"
 #include "game/snow/SnowFieldSurface.h"
 #include "game/snow/SnowModule.h"
+#include "game/snow/SnowShaders.h"
 #include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "platform/boot/StandardSystems.h"
 #include "platform/data/AssetDatabase.h"
@@ -113,11 +114,11 @@ int Run(const std::string& out) {
     depthCam.targetTexture = marks;
     depthCam.cullingMask = ~static_cast<int32_t>(1u << field.Child(0)->Layer());  // not the snow blocks
     auto& rd = depthObj.AddComponent<RenderDepth>();
-    rd.depthRenderMat = std::make_shared<Material>(ShaderId::ImprintDepth);
+    rd.depthRenderMat = std::make_shared<Material>(SnowShaders().depth);
     rd.depthRenderMat->SetFloat("_GroundDistance", 10);
     auto& agg = s.CreateObject("Imprint").AddComponent<ImprintTextureAggregation>();
     agg.imprintTexture = imprint;
-    agg.imprintAggregationMat = std::make_shared<Material>(ShaderId::ImprintAggregate);
+    agg.imprintAggregationMat = std::make_shared<Material>(SnowShaders().aggregate);
     agg.imprintAggregationMat->SetTexture("_MarkTex", marks);
     agg.imprintAggregationMat->SetFloat("_RegrowRate", 0.004f);  // the smallest step an 8-bit texture keeps is 1/255
     agg.gameObject().AddComponent<ClearImprintTexture>().imprintTexture = imprint;
@@ -125,7 +126,7 @@ int Run(const std::string& out) {
     // The field's surface: one grid lifted by the cells' amounts, reading the imprint over the
     // 40 x 40 area as the levels wire it.
     auto& surface = field.AddComponent<SnowFieldSurface>();
-    surface.material = std::make_shared<Material>(ShaderId::SnowField);
+    surface.material = std::make_shared<Material>(SnowShaders().field);
     surface.material->SetTexture("_ImprintTex", imprint);
     surface.material->SetVector("_ImprintRect", Vec4(-20, -20, 1.0f / 40, 1.0f / 40));
 
@@ -133,7 +134,7 @@ int Run(const std::string& out) {
     ground.transform().LocalScale({40, 1, 40});
     auto& gr = ground.AddComponent<MeshRenderer>();
     gr.mesh = PrimitiveType::Plane;
-    gr.material = std::make_shared<Material>(ShaderId::SnowSurface);
+    gr.material = std::make_shared<Material>(SnowShaders().surface);
     gr.material->SetColor("_TopColor", Color(0.4f, 0.44f, 0.52f, 1));
     gr.material->SetColor("_BottomColor", Color(0.17f, 0.17f, 0.2f, 1));
     gr.material->SetTexture("_ImprintTex", imprint);

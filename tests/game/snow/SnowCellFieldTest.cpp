@@ -207,7 +207,7 @@ TEST_F(SnowTest, CompactGridExpandsWithTheLayoutRuleAndOneObstaclePerCell) {
     NavObstacle* ob = f.navmeshObstacles[i].Get();
     ASSERT_NE(ob, nullptr);
     EXPECT_EQ(&ob->gameObject(), &cell);
-    EXPECT_GE(ob->CellIndex(), 0) << "registered with the navmesh";
+    EXPECT_GE(ob->AreaIndex(), 0) << "registered with the navmesh";
     EXPECT_EQ(ob->size.x, 2.5f);
     EXPECT_EQ(Blocking(f, i), i != 3) << i;
   }
@@ -223,7 +223,7 @@ TEST_F(SnowTest, InactiveFieldGetsItsObstaclesAtLoad) {
   ASSERT_TRUE(scenes().LoadSceneNow(0)) << scenes().LastError();
   auto* f = scenes().FindByName("Snow", true)->GetComponent<SnowTriggersManagerPathfinding>();
   ASSERT_EQ(f->navmeshObstacles.size(), 2u);
-  EXPECT_GE(f->navmeshObstacles[0]->CellIndex(), 0);
+  EXPECT_GE(f->navmeshObstacles[0]->AreaIndex(), 0);
 }
 
 struct BadGridCase {

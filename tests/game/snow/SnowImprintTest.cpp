@@ -12,6 +12,7 @@
 #include "game/snow/PaintImprintTexture_Raycast.h"
 #include "game/snow/RenderDepth.h"
 #include "game/snow/SnowModule.h"
+#include "game/snow/SnowShaders.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/sdl/SdlGpuContext.h"
@@ -41,7 +42,7 @@ class ImprintGlTest : public GlEngineTest {
     cam.farClipPlane = 30;
     cam.targetTexture = marks;
     auto& rd = o.AddComponent<RenderDepth>();
-    rd.depthRenderMat = std::make_shared<Material>(ShaderId::ImprintDepth);
+    rd.depthRenderMat = std::make_shared<Material>(SnowShaders().depth);
     rd.depthRenderMat->SetFloat("_GroundDistance", 10);
     return rd;
   }
@@ -83,7 +84,7 @@ TEST_F(ImprintGlTest, AggregationKeepsMarksAndLetsThemFadeBack) {
   DepthCamera();
   auto& agg = scene().CreateObject("Imprint").AddComponent<ImprintTextureAggregation>();
   agg.imprintTexture = imprint;
-  agg.imprintAggregationMat = std::make_shared<Material>(ShaderId::ImprintAggregate);
+  agg.imprintAggregationMat = std::make_shared<Material>(SnowShaders().aggregate);
   agg.imprintAggregationMat->SetTexture("_MarkTex", marks);
   agg.imprintAggregationMat->SetFloat("_RegrowRate", 0.05f);
   auto& clear = agg.gameObject().AddComponent<ClearImprintTexture>();
@@ -104,7 +105,7 @@ TEST_F(ImprintGlTest, AggregationKeepsMarksAndLetsThemFadeBack) {
 class ImprintClearTest : public ImprintGlTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ImprintClearTest, ClearOnStartDecidesWhetherTheOldContentStays) {
-  Material paint(ShaderId::ImprintPaint);
+  Material paint(SnowShaders().paint);
   paint.SetFloat("_Radius", 0.2f);
   render->renderer().Blit({}, imprint->Handle());
   render->renderer().Blit(imprint->Handle(), imprint->Handle(), &paint);  // a dark spot in the middle
@@ -143,7 +144,7 @@ TEST_F(ImprintHeadlessTest, PaintingCastsThroughThePointerAndStampsAtTheHitsText
   auto& p = scene().CreateObject("Painter").AddComponent<PaintImprintTexture_Raycast>();
   p.mainCam = &cam;
   p.imprintTexture = std::make_shared<RenderTexture>("Imprint", RenderTextureDesc{});
-  p.paintMaterial = std::make_shared<Material>(ShaderId::ImprintPaint);
+  p.paintMaterial = std::make_shared<Material>(SnowShaders().paint);
   Frames(1);
   // The screen's centre looks at the area's centre; three quarters across is x = +2.5.
   float w = static_cast<float>(cam.PixelWidth()), h = static_cast<float>(cam.PixelHeight());

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipSynth.h"
+#include "TestClips.h"
 #include "support/EngineFixture.h"
 
 namespace pt {
@@ -16,6 +17,7 @@ namespace {
 class AudioTest : public test::EngineTest {
  protected:
   AudioTest() {
+    test::RegisterTestClips();
     audio = &InstallAudio(*engine, AudioConfig{});
   }
   AudioSource& Source(const std::string& clip, bool loop = false) {
@@ -28,48 +30,39 @@ class AudioTest : public test::EngineTest {
   AudioSystem* audio = nullptr;
 };
 
-TEST(ClipSynthTest, ClipsAreSynthesisedDeterministicallyWithinRange) {
-  auto a = SynthesizeGameClips(22050);
-  auto b = SynthesizeGameClips(22050);
-  const std::vector<std::string> names = {
-      "EngineHum", "PlowScrape", "CoinChime", "PickUp", "Notification", "DumpRumble", "CoinTick", "RescueCar",
-      "RescueBus", "RescuePet", "RescuePassenger", "SupplyDelivered", "PlaneLanded", "PlaneDeparted", "LevelComplete",
-      "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick", "Wind"};
-  ASSERT_EQ(a.size(), names.size());
-  EXPECT_EQ(GameClipNames(), names);
-  EXPECT_EQ(SynthesizeGameClip("NoSuchClip", 22050), nullptr);
-  for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(a[i]->name, names[i]);
-    ASSERT_FALSE(a[i]->samples.empty());
-    EXPECT_EQ(a[i]->samples, b[i]->samples) << names[i];
-    // Made alone on first use, a clip has the same samples as in the whole set.
-    std::shared_ptr<AudioClip> one = SynthesizeGameClip(names[i], 22050);
-    ASSERT_NE(one, nullptr) << names[i];
-    EXPECT_EQ(one->samples, a[i]->samples) << names[i];
-    float peak = 0;
-    for (float s : a[i]->samples) {
-      ASSERT_TRUE(std::isfinite(s));
-      peak = std::max(peak, std::fabs(s));
-    }
-    EXPECT_LE(peak, 1.0f) << names[i];
-    EXPECT_GT(peak, 0.05f) << names[i] << " is audible";
-  }
-}
-
-TEST(ClipSynthTest, LoopsJoinWithoutASeam) {
-  // The step across a loop's seam is no larger than the steps inside it.
-  for (auto& c : SynthesizeGameClips(22050)) {
-    if (c->name != "EngineHum" && c->name != "Wind") continue;
-    const auto& s = c->samples;
-    float largest = 0;
-    for (size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
-    EXPECT_LE(std::fabs(s.front() - s.back()), largest) << c->name;
-  }
+// A registered recipe is made at the mixer's rate on first use and kept; a later registration
+// under the same name replaces the recipe for mixers that have not made the clip yet.
+TEST(ClipCatalogueTest, ARecipeIsMadeOnFirstUseAtTheMixersRateAndKept) {
+  int made = 0;
+  RegisterClipRecipe("TestCount", [&made](int rate) {
+    ++made;
+    return MakeClip("TestCount", rate, 0.25f);
+  });
+  AudioConfig config;
+  config.sampleRate = 16000;
+  AudioSystem a(config);
+  EXPECT_EQ(made, 0) << "nothing is made before it is used";
+  std::shared_ptr<AudioClip> clip = a.FindClip("TestCount");
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->sampleRate, 16000);
+  EXPECT_EQ(clip->samples.size(), 4000u);
+  EXPECT_EQ(a.FindClip("TestCount"), clip);
+  EXPECT_EQ(made, 1);
+  RegisterClipRecipe("TestCount", [](int rate) { return MakeClip("TestCount", rate, 0.5f); });
+  EXPECT_EQ(AudioSystem(config).FindClip("TestCount")->samples.size(), 8000u);
+  EXPECT_EQ(a.FindClip("NoSuchClip"), nullptr);
+  // Recipes are clamped to full scale.
+  RegisterClipRecipe("TestLoud", [](int rate) {
+    auto c = MakeClip("TestLoud", rate, 0.1f);
+    c->samples.assign(c->samples.size(), 3.0f);
+    return c;
+  });
+  EXPECT_EQ(SynthesizeClip("TestLoud", 1000)->samples.front(), 1.0f);
 }
 
 TEST_F(AudioTest, OneShotEndsAfterItsLengthLoopKeepsPlaying) {
-  auto& chime = Source("CoinChime");      // 0.5 s
-  auto& hum = Source("EngineHum", true);  // loops
+  auto& chime = Source("Chime");      // 0.5 s
+  auto& hum = Source("Hum", true);  // loops
   chime.Play();
   hum.Play();
   EXPECT_TRUE(chime.IsPlaying());
@@ -90,7 +83,7 @@ TEST_F(AudioTest, OneShotEndsAfterItsLengthLoopKeepsPlaying) {
 
 TEST_F(AudioTest, MuteSilencesOutputButKeepsPlayback) {
   audio->Muted(true);
-  auto& hum = Source("EngineHum", true);
+  auto& hum = Source("Hum", true);
   hum.Play();
   Frames(10);
   EXPECT_TRUE(hum.IsPlaying());
@@ -101,7 +94,7 @@ TEST_F(AudioTest, MuteSilencesOutputButKeepsPlayback) {
 }
 
 TEST_F(AudioTest, OutOfFocusTheOutputIsSilentAndResumesWhereItWas) {
-  auto& hum = Source("EngineHum", true);
+  auto& hum = Source("Hum", true);
   hum.Play();
   Frames(2);
   ASSERT_GT(audio->LastPeak(), 0.0f);
@@ -118,7 +111,7 @@ TEST_F(AudioTest, OutOfFocusTheOutputIsSilentAndResumesWhereItWas) {
 }
 
 TEST_F(AudioTest, SourceStopsWhenDisabledOrDestroyedAndMissingClipsAreIgnored) {
-  auto& hum = Source("EngineHum", true);
+  auto& hum = Source("Hum", true);
   hum.Play();
   hum.gameObject().SetActive(false);
   EXPECT_FALSE(hum.IsPlaying());
@@ -128,15 +121,15 @@ TEST_F(AudioTest, SourceStopsWhenDisabledOrDestroyedAndMissingClipsAreIgnored) {
   ghost.Play();
   EXPECT_FALSE(ghost.IsPlaying());
 
-  auto& scrape = Source("PlowScrape", true);
-  scrape.Play();
-  scenes().Destroy(scrape.gameObject());
+  auto& hiss = Source("Hiss", true);
+  hiss.Play();
+  scenes().Destroy(hiss.gameObject());
   Frames(1);
   EXPECT_EQ(audio->ActiveVoices(), 0u);
 }
 
 TEST_F(AudioTest, VolumeAndPointOneShotsScaleTheOutput) {
-  auto& hum = Source("EngineHum", true);
+  auto& hum = Source("Hum", true);
   hum.Volume(1.0f);
   hum.Play();
   Frames(1);
@@ -147,11 +140,11 @@ TEST_F(AudioTest, VolumeAndPointOneShotsScaleTheOutput) {
   hum.Stop();
 
   audio->ListenerPosition(Vec3(0));
-  auto nearId = audio->PlayClipAtPoint("EngineHum", Vec3(0));
+  auto nearId = audio->PlayClipAtPoint("Hum", Vec3(0));
   Frames(1);
   float nearPeak = audio->LastPeak();
   audio->Stop(nearId);
-  audio->PlayClipAtPoint("EngineHum", Vec3(60, 0, 0));  // 1 / (1 + 3)
+  audio->PlayClipAtPoint("Hum", Vec3(60, 0, 0));  // 1 / (1 + 3)
   Frames(2);
   EXPECT_NEAR(audio->LastPeak(), nearPeak / 4, nearPeak * 0.05f);
 }

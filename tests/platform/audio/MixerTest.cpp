@@ -10,6 +10,7 @@
 #include "platform/audio/ClipSynth.h"
 #include "platform/audio/ScoreSynth.h"
 #include "platform/core/AssetReader.h"
+#include "TestClips.h"
 #include "support/EngineFixture.h"
 
 namespace pt {
@@ -53,7 +54,10 @@ float LargestStep(const std::vector<float>& s) {
 
 class MixerTest : public test::EngineTest {
  protected:
-  MixerTest() { audio = &InstallAudio(*engine, {}); }
+  MixerTest() {
+    test::RegisterTestClips();
+    audio = &InstallAudio(*engine, {});
+  }
   AudioSystem* audio = nullptr;
 };
 
@@ -61,13 +65,14 @@ TEST_F(MixerTest, ManyOverlappingSoundsNeverClipAndTheVoiceLimitHolds) {
   // Every clip at full volume, three times over, with loops under them: far more than the
   // mixer may play, and a sum that would reach several times full scale.
   std::vector<AudioSystem::VoiceId> loops;
-  for (const char* name : {"EngineHum", "PlowScrape", "Wind"}) {
+  for (const char* name : {"Hum", "Hiss"}) {
     PlayParams p;
     p.loop = true;
     loops.push_back(audio->Play(name, p));
   }
   for (int round = 0; round < 3; ++round)
-    for (auto& c : SynthesizeGameClips(kRate)) audio->Play(audio->FindClip(c->name), 1, 1.0f + 0.1f * round, false);
+    for (const char* name : {"Hum", "Hiss", "Chime", "Click", "Chime", "Click", "Chime", "Click", "Chime", "Click"})
+      audio->Play(audio->FindClip(name), 1, 1.0f + 0.1f * round, false);
   for (int i = 0; i < 20; ++i) audio->Play(Constant(0.9f, 0.5f), 1, 1, false);
   EXPECT_LE(audio->ActiveVoices(), 2 * AudioSystem::kMaxVoices);
   auto out = Render(*audio, 2.0f);
@@ -112,10 +117,10 @@ TEST_F(MixerTest, MuteFocusLossAndPauseSilenceTheRightSounds) {
   PlayParams music;
   music.loop = true;
   music.bus = AudioBus::Music;
-  auto song = audio->Play("Wind", music);
+  auto song = audio->Play("Hiss", music);
   PlayParams effect;
   effect.loop = true;
-  auto hum = audio->Play("EngineHum", effect);
+  auto hum = audio->Play("Hum", effect);
   Frames(2);
   EXPECT_GT(audio->LastPeak(), 0.05f);
 
@@ -139,7 +144,7 @@ TEST_F(MixerTest, MuteFocusLossAndPauseSilenceTheRightSounds) {
   EXPECT_EQ(Peak(Render(*audio, 0.2f)), 0.0f);
   PlayParams click;
   click.bus = AudioBus::Interface;
-  audio->Play("UiClick", click);
+  audio->Play("Click", click);
   EXPECT_GT(Peak(Render(*audio, 0.05f)), 0.05f) << "the pause panel's clicks";
   engine->clock().TimeScale(1);
   Frames(2);
@@ -161,7 +166,7 @@ TEST_F(MixerTest, MuteFocusLossAndPauseSilenceTheRightSounds) {
 TEST_F(MixerTest, DelayedAndFadedVoicesStartWhenAsked) {
   PlayParams p;
   p.delay = 0.1f;
-  auto id = audio->Play("CoinChime", p);
+  auto id = audio->Play("Chime", p);
   EXPECT_TRUE(audio->IsPlaying(id));
   EXPECT_EQ(Peak(Render(*audio, 0.09f)), 0.0f);
   EXPECT_GT(Peak(Render(*audio, 0.1f)), 0.1f);
@@ -169,7 +174,7 @@ TEST_F(MixerTest, DelayedAndFadedVoicesStartWhenAsked) {
   PlayParams slow;
   slow.loop = true;
   slow.fadeIn = 1.0f;
-  auto hum = audio->Play("EngineHum", slow);
+  auto hum = audio->Play("Hum", slow);
   audio->Stop(id);
   Render(*audio, 0.05f);
   float early = Rms(Render(*audio, 0.1f));

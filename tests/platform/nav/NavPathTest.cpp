@@ -67,7 +67,7 @@ TEST_F(NavTest, RoadGridPathStatus) {
       EXPECT_LT(path.corners.back().z, 1.25f + 0.3f);
     }
   }
-  EXPECT_EQ(nav.LastBuild().cellsWithoutPolygons, 0);
+  EXPECT_EQ(nav.LastBuild().areasWithoutPolygons, 0);
 }
 
 TEST_F(NavTest, NoPolygonSpansTwoCells) {
@@ -90,27 +90,27 @@ TEST_F(NavTest, NoPolygonSpansTwoCells) {
   for (auto& s : squares) obs.push_back(&Cell(s.c, s.side, s.yaw));
   ASSERT_TRUE(nav.EnsureBuilt()) << nav.LastBuild().message;
 
-  std::vector<int> perCell(obs.size(), 0);
+  std::vector<int> perArea(obs.size(), 0);
   nav.Mesh().ForEachPolygon([&](const NavDebugPolygon& p) {
-    if (p.cellIndex < 0) return;
-    ASSERT_LT(p.cellIndex, static_cast<int>(squares.size()));
-    ++perCell[p.cellIndex];
-    const Square& s = squares[p.cellIndex];
+    if (p.areaIndex < 0) return;
+    ASSERT_LT(p.areaIndex, static_cast<int>(squares.size()));
+    ++perArea[p.areaIndex];
+    const Square& s = squares[p.areaIndex];
     const float yaw = s.yaw * kDeg2Rad;
     for (int k = 0; k < p.vertexCount; ++k) {
       const float dx = p.vertices[k].x - s.c.x, dz = p.vertices[k].z - s.c.z;
       const float u = dx * std::cos(yaw) - dz * std::sin(yaw), v = dx * std::sin(yaw) + dz * std::cos(yaw);
       const float lim = s.side * 0.5f + 0.26f;  // one voxel of slack
-      EXPECT_LE(std::fabs(u), lim) << "cell " << p.cellIndex;
-      EXPECT_LE(std::fabs(v), lim) << "cell " << p.cellIndex;
+      EXPECT_LE(std::fabs(u), lim) << "cell " << p.areaIndex;
+      EXPECT_LE(std::fabs(v), lim) << "cell " << p.areaIndex;
     }
   });
   for (size_t i = 0; i < obs.size(); ++i) {
-    EXPECT_GE(perCell[i], 1) << "cell " << i << " has no polygon of its own";
-    EXPECT_EQ(nav.Mesh().CellPolygonCount(static_cast<int>(i)), perCell[i]);
+    EXPECT_GE(perArea[i], 1) << "cell " << i << " has no polygon of its own";
+    EXPECT_EQ(nav.Mesh().AreaPolygonCount(static_cast<int>(i)), perArea[i]);
   }
-  EXPECT_EQ(nav.Mesh().CellAt(squares[7].c), 7);
-  EXPECT_EQ(nav.Mesh().CellAt({25, 0, -25}), -1);
+  EXPECT_EQ(nav.Mesh().AreaAt(squares[7].c), 7);
+  EXPECT_EQ(nav.Mesh().AreaAt({25, 0, -25}), -1);
 }
 
 TEST_F(NavTest, TogglesFlipFlagsWithoutRebuilding) {
@@ -125,7 +125,7 @@ TEST_F(NavTest, TogglesFlipFlagsWithoutRebuilding) {
   EXPECT_FALSE(nav.Mesh().NeedsRebuild());
   EXPECT_EQ(nav.LastBuild().polygonCount, polygons);
   // A toggle touches only the cell's own few polygons.
-  for (size_t i = 0; i < cells.size(); ++i) EXPECT_LE(nav.Mesh().CellPolygonCount(static_cast<int>(i)), 6);
+  for (size_t i = 0; i < cells.size(); ++i) EXPECT_LE(nav.Mesh().AreaPolygonCount(static_cast<int>(i)), 6);
   // References from before the toggles are still good: an agent follows the old path.
   auto& agent = Agent(kSouth);
   Frames(1);
@@ -134,8 +134,8 @@ TEST_F(NavTest, TogglesFlipFlagsWithoutRebuilding) {
   // The obstacle component and the direct API agree.
   cells[2]->Enabled(true);
   EXPECT_TRUE(cells[2]->Blocking());
-  EXPECT_TRUE(nav.IsCellBlocked(cells[2]->CellIndex()));
-  nav.SetCellBlocked(cells[2]->CellIndex(), false);
+  EXPECT_TRUE(nav.IsAreaBlocked(cells[2]->AreaIndex()));
+  nav.SetAreaBlocked(cells[2]->AreaIndex(), false);
   EXPECT_FALSE(cells[2]->Blocking());
 }
 
@@ -156,7 +156,7 @@ TEST_F(NavTest, CellAddedAfterTheBuildRebuildsOnTheNextQuery) {
 }
 
 TEST_F(NavTest, NoGeometryGivesInvalidPathsAndAMessage) {
-  nav.RegisterCellSquare({0, 0, 0}, 2.5f);
+  nav.RegisterAreaSquare({0, 0, 0}, 2.5f);
   NavPath path;
   EXPECT_EQ(nav.CalculatePath({0, 0, 0}, {1, 0, 1}, path), NavPathStatus::Invalid);
   EXPECT_FALSE(nav.LastBuild().ok);
@@ -174,7 +174,7 @@ TEST_F(NavTest, BadSettingsFailTheBuildWithAMessage) {
 
 TEST_F(NavTest, TooFewSearchNodesIsReportedApartFromPartial) {
   Surface(NavSurfaceShape::Plane, {0, 0, 0}, {40, 1, 40});
-  for (int i = -6; i <= 6; ++i) nav.RegisterCellSquare({2.5f * i, 0, 0}, 2.5f, false);
+  for (int i = -6; i <= 6; ++i) nav.RegisterAreaSquare({2.5f * i, 0, 0}, 2.5f, false);
   NavSettings s;
   s.maxSearchNodes = 16;
   s.maxEdgeLength = 2;  // many small polygons
@@ -213,10 +213,14 @@ TEST_F(NavTest, SceneLoadBuildsTheMeshBeforeTheFirstFrame) {
       {"id": 3, "name": "BlockE", "position": [12.5, 2, 0],
        "components": [{"type": "NavSurface", "fields": {"shape": "Box", "size": [15, 4, 10], "walkable": false}}]},
       {"id": 4, "name": "Snow", "children": [
-        {"id": 5, "position": [-3.75, 0, 0], "components": [{"type": "NavObstacle"}]},
-        {"id": 6, "position": [-1.25, 0, 0], "components": [{"type": "NavObstacle", "enabled": false}]},
-        {"id": 7, "position": [1.25, 0, 0], "components": [{"type": "NavObstacle"}]},
-        {"id": 8, "position": [3.75, 0, 0], "components": [{"type": "NavObstacle"}]}]},
+        {"id": 5, "position": [-3.75, 0, 0],
+         "components": [{"type": "NavObstacle", "fields": {"size": [2.5, 1, 2.5]}}]},
+        {"id": 6, "position": [-1.25, 0, 0],
+         "components": [{"type": "NavObstacle", "enabled": false, "fields": {"size": [2.5, 1, 2.5]}}]},
+        {"id": 7, "position": [1.25, 0, 0],
+         "components": [{"type": "NavObstacle", "fields": {"size": [2.5, 1, 2.5]}}]},
+        {"id": 8, "position": [3.75, 0, 0],
+         "components": [{"type": "NavObstacle", "fields": {"size": [2.5, 1, 2.5]}}]}]},
       {"id": 10, "name": "Later", "active": false, "position": [0, 0, -2.5],
        "components": [{"type": "NavObstacle", "fields": {"size": [10, 1, 2.5]}}]},
       {"id": 9, "name": "Car", "position": [0, 0, -15],
@@ -226,7 +230,7 @@ TEST_F(NavTest, SceneLoadBuildsTheMeshBeforeTheFirstFrame) {
   ASSERT_TRUE(scenes().LoadSceneNow(0)) << scenes().LastError();
   std::filesystem::remove_all(root);
   EXPECT_TRUE(nav.Mesh().IsBuilt());
-  EXPECT_EQ(nav.Mesh().CellCount(), 5);  // the inactive object's cell too
+  EXPECT_EQ(nav.Mesh().AreaCount(), 5);  // the inactive object's cell too
   NavPath path;
   EXPECT_EQ(nav.CalculatePath(kSouth, kNorth, path), NavPathStatus::Complete);  // lane of cell 6 open
   // Shown later, the inactive cell blocks at once, without a rebuild.
@@ -250,7 +254,7 @@ TEST_F(NavTest, SceneLoadBuildsTheMeshBeforeTheFirstFrame) {
   });
   ASSERT_TRUE(scenes().LoadSceneNow(0));
   EXPECT_FALSE(nav.Mesh().IsBuilt());
-  EXPECT_EQ(nav.Mesh().CellCount(), 0);
+  EXPECT_EQ(nav.Mesh().AreaCount(), 0);
   EXPECT_EQ(nav.CalculatePath(kSouth, kNorth, path), NavPathStatus::Invalid);
 }
 

@@ -58,10 +58,10 @@ TEST(ColorBatchingTest, BlendedAndOtherShadersAreLeftAlone) {
   ColorBatching b;
   Material alpha = Colored(ShaderId::Standard, {1, 0, 0, 0.5f});
   alpha.Blend(BlendMode::Alpha);
-  Material snow(ShaderId::SnowSurface);
+  Material blit(ShaderId::Blit);
   Vec4 t{1};
   EXPECT_EQ(b.Resolve(alpha, t), &alpha);
-  EXPECT_EQ(b.Resolve(snow, t), &snow);
+  EXPECT_EQ(b.Resolve(blit, t), &blit);
   EXPECT_EQ(t, Vec4(1));
   // Unlit batches among its own kind, never with Standard.
   Vec4 u{1};

@@ -236,9 +236,9 @@ TEST_F(RenderTest, TemporaryRenderTexturesComeBackFromThePool) {
   Graphics::ReleaseTemporary(other);
 
   // A blit of a texture into itself goes through a pooled temporary that is given back.
-  TextureHandle imprint = renderer().CreateRenderTexture(d);
-  Material paint(ShaderId::ImprintPaint);
-  for (int i = 0; i < 5; ++i) Graphics::Blit(imprint, imprint, &paint);
+  TextureHandle target = renderer().CreateRenderTexture(d);
+  Material tint(ShaderId::Blit);
+  for (int i = 0; i < 5; ++i) Graphics::Blit(target, target, &tint);
   EXPECT_EQ(renderer().TemporaryPoolSize(), 2);
   EXPECT_EQ(renderer().TemporariesInUse(), 0);
   // A temporary kept past the end of its frame is reclaimed rather than leaked.
@@ -305,8 +305,8 @@ TEST_F(RenderTest, SceneDataNamesMaterialsAndRenderTextures) {
   const char* doc = R"({"objects": [
     {"id": 1, "name": "A", "components": [{"type": "MeshRenderer", "fields": {"mesh": "Sphere", "material": "Snow"}}]},
     {"id": 2, "name": "B", "components": [{"type": "MeshRenderer", "fields": {"material": "Snow"}}]},
-    {"id": 3, "name": "C", "components": [{"type": "MeshRenderer", "fields": {"material": {"shader": "SnowSurface", "_ImprintTex": "Imprint"}}}]},
-    {"id": 4, "name": "D", "components": [{"type": "Camera", "fields": {"targetTexture": {"name": "Imprint", "width": 512, "height": 512}, "clearFlags": "Color"}}]}
+    {"id": 3, "name": "C", "components": [{"type": "MeshRenderer", "fields": {"material": {"shader": "Unlit", "_MainTex": "Target"}}}]},
+    {"id": 4, "name": "D", "components": [{"type": "Camera", "fields": {"targetTexture": {"name": "Target", "width": 512, "height": 512}, "clearFlags": "Color"}}]}
   ]})";
   ASSERT_TRUE(assets.LoadSceneText(scene(), doc, "inline.json", err)) << err;
   auto* a = scenes().FindByName("A")->GetComponent<MeshRenderer>();
@@ -319,11 +319,11 @@ TEST_F(RenderTest, SceneDataNamesMaterialsAndRenderTextures) {
   ASSERT_TRUE(d->targetTexture);
   EXPECT_EQ(d->targetTexture->Width(), 512);
   // The material's texture and the camera's target are the same render texture.
-  EXPECT_EQ(c->material->GetTexture("_ImprintTex"), d->targetTexture->Handle());
+  EXPECT_EQ(c->material->GetTexture("_MainTex"), d->targetTexture->Handle());
   EXPECT_EQ(d->clearFlags, ClearMode::Color);
   // A second, different definition of the same name is an error.
   const char* clash = R"({"objects": [
-    {"id": 9, "name": "E", "components": [{"type": "Camera", "fields": {"targetTexture": {"name": "Imprint", "width": 64, "height": 64}}}]}]})";
+    {"id": 9, "name": "E", "components": [{"type": "Camera", "fields": {"targetTexture": {"name": "Target", "width": 64, "height": 64}}}]}]})";
   EXPECT_FALSE(assets.LoadSceneText(scene(), clash, "clash.json", err));
   EXPECT_NE(err.find("defined twice"), std::string::npos) << err;
 }

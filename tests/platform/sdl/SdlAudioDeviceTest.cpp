@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/scene/Engine.h"
 #include "platform/sdl/SdlAudioDevice.h"
 #include "platform/sdl/SdlHaptics.h"
@@ -30,7 +31,9 @@ TEST(AudioDeviceTest, OpensTheSdlDeviceOrFallsBackToSilence) {
     std::string error;
     auto& a = *InstallAudio(engine, config, "", error, OpenSdlAudioDevice(config.sampleRate));
     EXPECT_EQ(a.HasDevice(), c.device);
-    auto id = a.Play(a.FindClip("CoinChime"), 1, 1, false);  // 0.5 s
+    auto tone = MakeClip("Tone", config.sampleRate, 0.5f);
+    for (size_t i = 0; i < tone->samples.size(); ++i) tone->samples[i] = 0.5f * std::sin(0.1f * static_cast<float>(i));
+    auto id = a.Play(tone, 1, 1, false);  // 0.5 s
     for (int i = 0; i < 10; ++i) engine.Frame(1.0 / 60.0);
     EXPECT_TRUE(a.IsPlaying(id));
     EXPECT_GT(a.LastPeak(), 0.0f);
