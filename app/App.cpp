@@ -22,7 +22,7 @@
 #include "app/VolumeRows.h"
 #include "app/Registration.h"
 #include "app/Report.h"
-#include "app/ScriptRunner.h"
+#include "app/playtest/script/ScriptRunner.h"
 #include "app/WavWriter.h"
 #include "app/WebPage.h"
 #include "game/flow/LevelDebugCanvas.h"

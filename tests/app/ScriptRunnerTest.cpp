@@ -1,7 +1,7 @@
 // Scripted play: commands reach the game through pointer and key input, expectations read the
 // reflected fields, and malformed lines are refused with their place.
 #include "app/Registration.h"
-#include "app/ScriptRunner.h"
+#include "app/playtest/script/ScriptRunner.h"
 #include "platform/data/ObjectPath.h"
 #include "game/truck/TruckFixture.h"
 #include "platform/input/InputSystem.h"
