@@ -93,7 +93,7 @@ bool Operate(const Scope& s, const Operand& o, Json& v, std::string& err) {
   switch (o.kind) {
     case Operand::Literal: v = o.value; return true;
     case Operand::Time: v = s.engine.clock().Time(); return true;
-    case Operand::Log: v = s.log.Lines(); return true;
+    case Operand::Log: v = s.log.Lines(); return Parts(v, o.subs, 0, err);
     case Operand::Path: return ReadPath(s.engine, o.text, v, err);
     case Operand::Count: {
       std::vector<GameObject*> found;

@@ -53,8 +53,14 @@ bool ParseOperand(const Word& w, Side side, const Names& names, Operand& out, st
     if (!ValidPath(w.text)) return err = "\"" + w.text + "\"" + kNotAPath, false;
     return true;
   }
-  if (w.text == "time" || w.text == "log") {
-    out.kind = w.text == "time" ? Operand::Time : Operand::Log;
+  if (w.text == "time") {
+    out.kind = Operand::Time;
+    return true;
+  }
+  if (w.text == "log" || w.text.rfind("log.", 0) == 0) {  // the lines, or a part: log.length, log.0
+    out.kind = Operand::Log;
+    out.subs = SplitDots(w.text);
+    out.subs.erase(out.subs.begin());
     return true;
   }
   Json j = Json::parse(w.text, nullptr, false);
