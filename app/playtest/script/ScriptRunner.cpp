@@ -235,11 +235,11 @@ bool ScriptRunner::RunSet(Engine& engine, const Command& c) {
   bool ok = Evaluate(ScopeOf(engine), c.value, v, error);
   if (ok && c.onObject) {
     std::vector<std::string> parts = SplitDots(c.target);
-    const GameObject* o = objects_.count(parts[0]) ? objects_[parts[0]].Get() : nullptr;
+    auto it = objects_.find(parts[0]);
+    GameObject* o = it != objects_.end() ? it->second.Get() : nullptr;
     Target t;
-    if (!Present(o)) error = parts[0] + " holds no object";
-    ok = Present(o) && LocateOn(*const_cast<GameObject*>(o), parts, 1, t, error) &&
-         WriteTarget(engine, files_[c.file], t, v, error);
+    if (!Present(o)) error = parts[0] + ": its object is gone";
+    ok = Present(o) && LocateOn(*o, parts, 1, t, error) && WriteTarget(engine, files_[c.file], t, v, error);
   } else if (ok) {
     ok = WritePath(engine, files_[c.file], c.target, v, error);
   }
