@@ -55,9 +55,9 @@ class ScriptRunnerTest : public TruckTest {
       b.AddComponent<Image>();
       b.AddComponent<Button>().OnClick.Add([this, panel] { pressed += panel; });
     }
-    // Three buses (the last one off) following objects by reference, one of them made from
-    // scene data (with an id); painted red. A vibration button the testers' panel, once
-    // shown, lies over.
+    // Three buses (the last one off), painted red, following the second crate or the shelf
+    // (which has a scene file id, so its reference reads as a number). A vibration button
+    // the testers' panel, once shown, lies over.
     shelf.Id(7);
     for (int i = 0; i < 3; ++i) {
       auto& bus = scene().CreateObject("Bus");
