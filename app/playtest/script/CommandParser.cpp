@@ -16,14 +16,16 @@ constexpr size_t kMaxLoopNesting = 8;
 const std::vector<std::pair<std::string, Key>>& KeyNames() {
   static const std::vector<std::pair<std::string, Key>> names = [] {
     std::vector<std::pair<std::string, Key>> n;
-    for (int i = 0; i < 26; ++i) n.push_back({std::string(1, char('A' + i)), static_cast<Key>(static_cast<int>(Key::A) + i)});
-    for (int i = 0; i < 10; ++i) n.push_back({std::string(1, char('0' + i)), static_cast<Key>(static_cast<int>(Key::Num0) + i)});
+    auto after = [](Key first, int i) { return static_cast<Key>(static_cast<int>(first) + i); };
+    for (int i = 0; i < 26; ++i) n.push_back({std::string(1, char('A' + i)), after(Key::A, i)});
+    for (int i = 0; i < 10; ++i) n.push_back({std::string(1, char('0' + i)), after(Key::Num0, i)});
     for (auto p : std::initializer_list<std::pair<const char*, Key>>{
              {"Up", Key::Up}, {"Down", Key::Down}, {"Left", Key::Left}, {"Right", Key::Right},
              {"Space", Key::Space}, {"Enter", Key::Enter}, {"Escape", Key::Escape}, {"Tab", Key::Tab},
              {"Backspace", Key::Backspace}, {"LeftShift", Key::LeftShift}, {"RightShift", Key::RightShift}})
       n.push_back({p.first, p.second});
-    for (int i = 0; i < 12; ++i) n.push_back({"F" + std::to_string(i + 1), static_cast<Key>(static_cast<int>(Key::F1) + i)});
+    static const char* fkeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    for (int i = 0; i < 12; ++i) n.push_back({fkeys[i], after(Key::F1, i)});
     return n;
   }();
   return names;
@@ -36,7 +38,8 @@ const char* kUntilUsage = "until takes a condition and a time limit: until PATH 
 using Words = std::vector<Word>;
 
 bool Joystick(const Words&, ParseState&, Command& c, std::string& e) {
-  if (c.args.size() != 2 || !Number(c.args[0], c.x) || !Number(c.args[1], c.y) || std::fabs(c.x) > 1 || std::fabs(c.y) > 1)
+  const bool numbers = c.args.size() == 2 && Number(c.args[0], c.x) && Number(c.args[1], c.y);
+  if (!numbers || std::fabs(c.x) > 1 || std::fabs(c.y) > 1)
     return e = "joystick takes two numbers in [-1, 1]: joystick X Y", false;
   return true;
 }

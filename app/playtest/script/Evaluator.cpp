@@ -212,8 +212,9 @@ std::string Written(const Condition& c) {
     case Condition::Not: return "not " + Written(c.parts[0]);
     case Condition::And:
     case Condition::Or: {
+      const char* join = c.kind == Condition::And ? " and " : " or ";
       std::string s;
-      for (const Condition& p : c.parts) s += (s.empty() ? "" : c.kind == Condition::And ? " and " : " or ") + Written(p);
+      for (const Condition& p : c.parts) s += (s.empty() ? "" : join) + Written(p);
       return s;
     }
     case Condition::Compare: break;

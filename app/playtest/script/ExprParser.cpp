@@ -147,13 +147,14 @@ bool ParseSelection(const std::vector<Word>& w, size_t& i, size_t to, const Name
   if (i >= to || w[i].text.empty()) return err = "name the objects: NAME, A/B/NAME or tag:TAG", false;
   out.target = w[i++].text;
   while (i < to && w[i].Is("where")) {
-    if (i + 3 >= to) return err = "where takes a field, an operator and a value: where FIELD OP VALUE", false;
+    const char* usage = "where takes a field, an operator and a value: where FIELD OP VALUE";
+    if (i + 3 >= to) return err = usage, false;
     Filter f;
     f.field = SplitDots(w[i + 1].text);
     for (const std::string& p : f.field)
       if (p.empty() || w[i + 1].quoted) return err = "\"" + w[i + 1].raw + "\" is not a field of the objects", false;
     f.op = w[i + 2].text;
-    if (w[i + 2].quoted || !IsOperator(f.op)) return err = "where takes a field, an operator and a value: where FIELD OP VALUE", false;
+    if (w[i + 2].quoted || !IsOperator(f.op)) return err = usage, false;
     if (!ParseExpr(w, i + 3, i + 4, Side::Right, names, f.value, err)) return false;
     if ((f.op == "matches" || f.op == "!matches") && f.value.Literal() && f.value.terms[0].value.is_string() &&
         !(f.regex = CompileRegex(f.value.terms[0].value.get<std::string>(), err)))

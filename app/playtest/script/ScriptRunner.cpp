@@ -194,7 +194,8 @@ bool ScriptRunner::RunPress(Engine& engine, const Command& c) {
     return true;
   }
   if (const Button* other = TakenBy(engine, *o)) {
-    Fail(engine, c, "press " + c.target + ": \"" + PathOf(other->gameObject()) + "\" would take the tap (it lies over the button)");
+    const std::string over = PathOf(other->gameObject());
+    Fail(engine, c, "press " + c.target + ": \"" + over + "\" would take the tap (it lies over the button)");
     return true;
   }
   if (shared_ && !pressReleased_) {
@@ -303,12 +304,14 @@ bool ScriptRunner::RunCall(Engine& engine, const Command& c) {
   for (auto& k : o->Components())
     if (!type.empty() && !target && k->TypeName() == type) target = k.get();
   if (!target) {
-    Fail(engine, c, "object \"" + name + "\" has no " + (type.empty() ? "action \"" + action + "\"" : type + " component"));
+    const std::string missing = type.empty() ? "action \"" + action + "\"" : type + " component";
+    Fail(engine, c, "object \"" + name + "\" has no " + missing);
     return true;
   }
   Json arg;
   std::string error;
-  if ((c.hasValue && !Evaluate(ScopeOf(engine), c.value, arg, error)) || !InvokeComponentAction(*target, action, arg, error))
+  const bool argued = !c.hasValue || Evaluate(ScopeOf(engine), c.value, arg, error);
+  if (!argued || !InvokeComponentAction(*target, action, arg, error))
     Fail(engine, c, "call " + c.target + ": " + error);
   return true;
 }

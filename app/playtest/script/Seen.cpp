@@ -5,7 +5,9 @@
 namespace pt::script {
 
 SeenLines::SeenLines()
-    : sink_([this](LogLevel level, std::string_view m) { Add(std::string(log::LevelName(level)) + ": " + std::string(m)); }) {}
+    : sink_([this](LogLevel level, std::string_view m) {
+        Add(std::string(log::LevelName(level)) + ": " + std::string(m));
+      }) {}
 
 void SeenLines::Watch(ServicesSystem* services) {
   if (services == watched_) return;

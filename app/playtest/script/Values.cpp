@@ -36,7 +36,8 @@ size_t PartIndex(const std::string& sub) {
   static const std::string xyzw = "xyzw", rgba = "rgba";
   if (sub.size() == 1 && xyzw.find(sub[0]) != std::string::npos) return xyzw.find(sub[0]);
   if (sub.size() == 1 && rgba.find(sub[0]) != std::string::npos) return rgba.find(sub[0]);
-  if (!sub.empty() && sub.size() < 9 && sub.find_first_not_of("0123456789") == std::string::npos) return std::stoul(sub);
+  const bool digits = !sub.empty() && sub.size() < 9 && sub.find_first_not_of("0123456789") == std::string::npos;
+  if (digits) return std::stoul(sub);
   return std::string::npos;
 }
 
