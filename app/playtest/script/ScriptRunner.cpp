@@ -84,7 +84,7 @@ Scope ScriptRunner::ScopeOf(Engine& engine) const { return Scope{engine, vars_, 
 
 void ScriptRunner::Tick(Engine& engine) {
   if (finished_) return;
-  seen_->Watch(ServicesSystem::Find());
+  seen_->Watch(engine.GetSystem<ServicesSystem>());
   Hands().Attach(engine);
   if (pressFrames_ > 0) --pressFrames_;
   if (framesToPass_ > 0) {
