@@ -309,7 +309,10 @@ TEST_F(ScriptRunnerTest, SelectionsLoopsAndJoinedConditions) {
       {"distances", 
        "expect distance Crate Crate#2 == 1\nexpect distance Crate [0, 3, 4] == 5\nexpect distance \"Crate#2\" Crate#2.position == 0\n"
        "let p = Crate.position + [0, 0, 2]\nexpect distance p Crate == 2\n"
-       "expect distance first Bus where followTarget == Shelf Crate ~= 5 +- 0.01\n",
+       "expect distance first Bus where followTarget == Shelf Crate ~= 5 +- 0.01\n"
+       "expect first inactive Crate nearest [1.8, 0, 0] .position.x == 2\nexpect first Crate nearest Crate#2 .position.x == 1\n"
+       "expect distance first Bus nearest [4, 0, 0] Crate == 5\nlet b = first inactive Bus where position.x < 1 nearest Shelf\n"
+       "expect b.active == true\n",
        0, ""},
       {"not, and, or",
        "expect Crate.active == true and Crate#3.active == false\nexpect Crate.active == false or count Crate == 2\n"
@@ -343,6 +346,7 @@ TEST_F(ScriptRunnerTest, SelectionsLoopsAndJoinedConditions) {
        "check.txt:1: Crate.active == true and time > 5 did not happen within 0.1 s (it is"},
       {"a distance to a text", "expect distance Crate Label.Text.text == 1\n", 1,
        "check.txt:1: distance takes objects or positions, not \"COLLECT"},
+      {"nearest a place that is gone", "expect count Crate nearest Nobody == 2\n", 1, "check.txt:1: no object named \"Nobody\""},
       {"a material without the property", "expect Bus.MeshRenderer.material._Glow == 1\n", 1,
        "check.txt:1: the material \"Paint\" has no property \"_Glow\""},
       {"a material property set", "set Bus.MeshRenderer.material._Color.r 0\n", 1,

@@ -53,11 +53,13 @@ struct Filter {
   std::shared_ptr<re2::RE2> regex;
 };
 
-// NAME, A/B/NAME or tag:TAG; active objects only unless `inactive`; narrowed by filters.
+// NAME, A/B/NAME or tag:TAG; active objects only unless `inactive`; narrowed by filters; with
+// `nearest PLACE`, nearest first.
 struct Selection {
   std::string target;
   bool inactive = false;
   std::vector<Filter> filters;
+  std::vector<Operand> nearest;  // none or one place
   std::string text;  // as written
 };
 

@@ -1,5 +1,6 @@
 #include "app/playtest/script/Evaluator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -138,6 +139,11 @@ bool Select(const Scope& s, const Selection& sel, std::vector<GameObject*>& out,
       if (!Passes(s, *o, sel.filters[i], pass, err)) return false;
     if (pass) out.push_back(o);
   }
+  if (sel.nearest.empty()) return true;
+  Vec3 at;
+  if (!Place(s, sel.nearest[0], at, err)) return false;
+  auto away = [&](const GameObject* o) { return glm::length(o->transform().Position() - at); };
+  std::stable_sort(out.begin(), out.end(), [&](GameObject* a, GameObject* b) { return away(a) < away(b); });
   return true;
 }
 

@@ -15,7 +15,8 @@ bool IsIdentifier(const std::string& s) {
 
 bool IsKeyword(const std::string& s) {
   static const char* words[] = {"time", "count", "true", "false", "null", "exists", "absent", "within", "save",
-                                "first", "where", "inactive", "distance", "log", "and", "or", "not", "in"};
+                                "first", "where", "inactive", "nearest", "distance", "log", "and", "or", "not",
+                                "in"};
   for (const char* w : words)
     if (s == w) return true;
   return false;
@@ -161,6 +162,10 @@ bool ParseSelection(const std::vector<Word>& w, size_t& i, size_t to, const Name
       return false;
     out.filters.push_back(std::move(f));
     i += 4;
+  }
+  if (i < to && w[i].Is("nearest")) {
+    out.nearest.resize(1);
+    if (!ParsePlace(w, ++i, to, names, out.nearest[0], err)) return false;
   }
   for (size_t k = from; k < i; ++k) out.text += (k > from ? " " : "") + w[k].raw;
   return true;

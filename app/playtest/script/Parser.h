@@ -30,7 +30,8 @@ bool ParseExpr(const std::vector<Word>& w, size_t from, size_t to, Side side, co
 // COND over words [from, to): comparisons, exists, absent, joined by not, and, or.
 bool ParseCondition(const std::vector<Word>& w, size_t from, size_t to, const Names& names, Condition& c,
                     std::string& err);
-// [inactive] NAME|A/B/NAME|tag:TAG (where FIELD OP VALUE)* from w[i]; i ends after it.
+// [inactive] NAME|A/B/NAME|tag:TAG (where FIELD OP VALUE)* [nearest PLACE] from w[i]; i ends
+// after it.
 bool ParseSelection(const std::vector<Word>& w, size_t& i, size_t to, const Names& names, Selection& out,
                     std::string& err);
 

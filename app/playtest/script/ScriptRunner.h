@@ -16,8 +16,8 @@
 //
 // Operators: == != < <= > >= ~= contains matches !contains !matches. Expressions are operands
 // joined by + - * / (spaced): literals, let names, `time`, `log`, `count SELECTION`,
-// `first SELECTION.path`, `distance A B`, or paths. A selection is [inactive] NAME|A/B/NAME|tag:TAG
-// with any number of `where FIELD OP VALUE`.
+// `first SELECTION .path`, `distance A B`, or paths. A selection is [inactive] NAME|A/B/NAME|tag:TAG
+// with any number of `where FIELD OP VALUE`, and maybe `nearest PLACE`.
 //
 // The parts: Lexer (words), Parser (commands, expressions, conditions), Paths (objects and
 // fields), Evaluator (values of expressions and conditions), this runner (commands over frames).
