@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/ScriptRunner.h"
+#include "app/playtest/script/ScriptRunner.h"
 #include "game/flow/SaveManager.h"
 #include "platform/core/Log.h"
 #include "platform/routine/RoutineModule.h"

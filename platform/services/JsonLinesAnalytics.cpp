@@ -80,6 +80,7 @@ void JsonLinesLog::Rotate() {
 }
 
 void JsonLinesLog::Emit(const std::string& line) {
+  if (observer_) observer_(line);
   if (fd_ < 0 && !openFailed_ && !Open()) openFailed_ = true;
   if (fd_ < 0) return;
   std::string bytes = (tornTail_ ? "\n" : "") + line + "\n";

@@ -28,6 +28,8 @@ class JsonLinesLog {
              const std::string& extraValue = {});
   void WriteLevelComplete(int level, int attemptNum, const LevelCompleteExtras& extras);
   const std::string& Path() const { return path_; }
+  // Sees every line as it is written (also when the file cannot be): a script's log checks.
+  void Observe(std::function<void(const std::string& line)> observer) { observer_ = std::move(observer); }
   int LinesWritten() const { return lines_; }
   static constexpr uint64_t kDefaultMaxBytes = 4u << 20;
   // The size past which the log is rotated (tests make it small).
@@ -40,6 +42,7 @@ class JsonLinesLog {
   void Rotate();
   std::string path_;
   std::function<double()> now_;
+  std::function<void(const std::string&)> observer_;
   int fd_ = -1;
   bool openFailed_ = false;
   bool writeWarned_ = false;

@@ -1,10 +1,13 @@
 // Scripted play: commands reach the game through pointer and key input, expectations read the
 // reflected fields, and malformed lines are refused with their place.
 #include "app/Registration.h"
-#include "app/ScriptRunner.h"
+#include "app/playtest/script/ScriptRunner.h"
 #include "platform/data/ObjectPath.h"
 #include "game/truck/TruckFixture.h"
+#include "platform/core/Log.h"
 #include "platform/input/InputSystem.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "game/truck/SmoothFollow.h"
 #include "platform/ui/Image.h"
@@ -52,13 +55,40 @@ class ScriptRunnerTest : public TruckTest {
       b.AddComponent<Image>();
       b.AddComponent<Button>().OnClick.Add([this, panel] { pressed += panel; });
     }
+    // Three buses (the last one off), painted red, following the second crate or the shelf
+    // (which has a scene file id, so its reference reads as a number). A vibration button
+    // the testers' panel, once shown, lies over.
+    shelf.Id(7);
+    for (int i = 0; i < 3; ++i) {
+      auto& bus = scene().CreateObject("Bus");
+      bus.transform().Position({i == 1 ? 5.f : 0.f, 0, 0});
+      bus.AddComponent<SmoothFollow>().followTarget = i == 1 ? &shelf : FindObjectByPath(scenes(), "Crate#2");
+      auto paint = std::make_shared<Material>();
+      paint->name = "Paint";
+      paint->SetColor("_Color", {1, 0, 0, 1});
+      bus.AddComponent<MeshRenderer>().material = paint;
+      if (i == 2) bus.SetActive(false);
+    }
+    for (const char* name : {"Vibrate", "Testers"}) {
+      auto& b = scene().CreateObject(name, &canvasObj);
+      auto& brt = b.AddComponent<RectTransform>();
+      brt.anchoredPosition = {0, -100};
+      brt.sizeDelta = name[0] == 'V' ? Vec2(80, 80) : Vec2(300, 200);
+      b.AddComponent<Image>();
+      b.AddComponent<Button>().OnClick.Add([this, name] { pressed += name; });
+      if (name[0] == 'T') b.SetActive(false);
+    }
     Steps(1);  // the truck's first frame: it listens to the joystick from now on
   }
 
-  // Runs a script to its end (at most 60 s of frames); returns its status.
-  int Play(const std::string& text) {
+  // Runs a script to its end (at most 60 s of frames); returns its status. The game logs
+  // `logged` once the script is read.
+  int Play(const std::string& text, const std::vector<std::string>& logged = {}) {
     std::string error;
     EXPECT_TRUE(runner.Parse(text, "check.txt", error)) << error;
+    log::SetStderr(false);
+    for (const std::string& line : logged) log::Warning(line);
+    log::SetStderr(true);
     for (int i = 0; i < 3000 && !runner.Finished(); ++i) {
       runner.Tick(*engine);
       if (runner.Finished()) break;
@@ -250,6 +280,107 @@ TEST_F(ScriptRunnerTest, HostileLinesEndWithTheirPlace) {
   }
 }
 
+// Objects found by their state, loops over them, joined conditions, distances, materials,
+// the log, and presses that another button would take.
+TEST_F(ScriptRunnerTest, SelectionsLoopsAndJoinedConditions) {
+  struct Case {
+    const char* what;
+    std::string script;
+    int status;
+    std::string message;  // the start of the failure, or "" for none
+  } cases[] = {
+      {"counts, inactive ones too",
+       "expect count Bus == 2\nexpect count inactive Bus == 3\nexpect count inactive Crate == 3\n"
+       "expect count inactive tag:Pickup == 3\nexpect count inactive Shelf/Crate == 1\nexpect count Shelf/Crate == 0\n",
+       0, ""},
+      {"where on fields, references by name, properties",
+       "expect count Bus where followTarget == \"Crate\" == 1\n"
+       "expect count inactive Bus where SmoothFollow.followTarget == \"Crate\" == 2\n"
+       "expect count inactive Crate where position.x >= 1 where active == false == 1\n"
+       "expect count Bus where followTarget == Shelf + count Bus where nothing == 1 == 1\n"
+       "expect first Bus where followTarget == \"Shelf\" .position == [5, 0, 0]\n"
+       "expect first inactive Crate where active == false .position.x == 2\n",
+       0, ""},
+      {"a name holding an object",
+       "let bus = first Bus where followTarget == Shelf\nexpect bus.name == \"Bus\"\nexpect bus.position.x == 5\n"
+       "set bus.position [6, 0, 0]\nexpect Bus#2.position.x == 6\nexpect bus.SmoothFollow.followTarget == 7\n"
+       "set bus.position [5, 0, 0]\n",
+       0, ""},
+      {"distances", 
+       "expect distance Crate Crate#2 == 1\nexpect distance Crate [0, 3, 4] == 5\nexpect distance \"Crate#2\" Crate#2.position == 0\n"
+       "let p = Crate.position + [0, 0, 2]\nexpect distance p Crate == 2\n"
+       "expect distance first Bus where followTarget == Shelf Crate ~= 5 +- 0.01\n"
+       "expect first inactive Crate nearest [1.8, 0, 0] .position.x == 2\nexpect first Crate nearest Crate#2 .position.x == 1\n"
+       "expect distance first Bus nearest [4, 0, 0] Crate == 5\nlet b = first inactive Bus where position.x < 1 nearest Shelf\n"
+       "expect b.active == true\n",
+       0, ""},
+      {"not, and, or",
+       "expect Crate.active == true and Crate#3.active == false\nexpect Crate.active == false or count Crate == 2\n"
+       "expect not Crate#3.active == true\nexpect not exists Crate#4 and absent Crate#5 or Crate.active == false\n"
+       "expect Crate.active == false and Crate.active == false or count Crate == 2\n"
+       "until Crate#2.position.y == 2 or time > 0.2 within 1\n",
+       0, ""},
+      {"loops", 
+       "let n = 0\nfor each c in inactive Crate\n  let n = n + c.position.x\nend\nexpect n == 3\n"
+       "let k = 0\nfor each b in Bus\n  for each c in Crate\n    let k = k + 1\n  end\nend\nexpect k == 4\n"
+       "for each c in Nobody\n  expect false == true\nend\n"
+       "let t = time\nfor each c in Crate\n  wait 0.1\nend\nexpect time - t ~= 0.2 +- 0.05\n"
+       "for each b in inactive Bus\n  set b.SmoothFollow.alignX true\nend\nexpect count inactive Bus where alignX == true == 3\n",
+       0, ""},
+      {"materials and renderers",
+       "expect Bus.MeshRenderer.material._Color == [1, 0, 0, 1]\nexpect Bus.MeshRenderer.material._Color.r == 1\n"
+       "expect Bus.MeshRenderer.material.name == \"Paint\"\nexpect Bus.MeshRenderer.castShadows == true\n",
+       0, ""},
+      {"the log", "expect log matches \"^warning: save: disk\"\nexpect log contains \"warning: save: disk full\"\n"
+       "expect log !matches \"^error\"\nexpect log.length >= 1\n", 0, ""},
+      {"a press on an uncovered button", "press Vibrate\n", 0, ""},
+      {"a press the testers' panel would take", "set Testers.active true\npress Vibrate\n", 1,
+       "check.txt:2: press Vibrate: \"Canvas/Testers\" would take the tap"},
+      {"first finds none", "expect first Bus where followTarget == Nobody .active == true\n", 1,
+       "check.txt:1: no object is Bus where followTarget == Nobody"},
+      {"let finds none", "let car = first Car\n", 1, "check.txt:1: let car: no object is Car"},
+      {"or: each part shown", "expect Crate.active == false or count Crate == 3\n", 1,
+       "check.txt:1: expected Crate.active == false or count Crate == 3, it is true against false; it is 2 against 3"},
+      {"not", "expect not Crate.active == true\n", 1, "check.txt:1: expected not Crate.active == true, it is true"},
+      {"until with and", "until Crate.active == true and time > 5 within 0.1\n", 1,
+       "check.txt:1: Crate.active == true and time > 5 did not happen within 0.1 s (it is"},
+      {"a distance to a text", "expect distance Crate Label.Text.text == 1\n", 1,
+       "check.txt:1: distance takes objects or positions, not \"COLLECT"},
+      {"nearest a place that is gone", "expect count Crate nearest Nobody == 2\n", 1, "check.txt:1: no object named \"Nobody\""},
+      {"a material without the property", "expect Bus.MeshRenderer.material._Glow == 1\n", 1,
+       "check.txt:1: the material \"Paint\" has no property \"_Glow\""},
+      {"a material property set", "set Bus.MeshRenderer.material._Color.r 0\n", 1,
+       "check.txt:1: set Bus.MeshRenderer.material._Color.r: material properties can only be read"},
+      {"a line the log lacks", "expect log matches \"Car Unblocked\"\n", 1,
+       "check.txt:1: expected log matches \"Car Unblocked\", it is [\"warning: save: disk full\"]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    runner = ScriptRunner();
+    EXPECT_EQ(Play(c.script, {"save: disk full"}), c.status) << runner.Message();
+    EXPECT_EQ(runner.Message().rfind(c.message, 0), 0u) << runner.Message();
+  }
+  EXPECT_EQ(pressed, "Vibrate") << "a refused press taps nothing";
+}
+
+// A loop visits a bounded number of objects, and all loops together turn a bounded number of
+// times: a script cannot hang a frame.
+TEST_F(ScriptRunnerTest, LoopsAreBounded) {
+  for (size_t i = 0; i < 200 + ScriptRunner::kMaxLoopObjects + 1; ++i) scene().CreateObject(i < 200 ? "Flake" : "Drift");
+  const FailureCase cases[] = {
+      {"for each f in Drift\nend\n", "check.txt:1: for each f in Drift: 1001 objects, more than the 1000 a loop may visit"},
+      {"for each f in inactive Flake\n  for each g in Flake\n  end\nend\n",
+       "check.txt:3: for each g: more than 10000 turns of loops in one run"},
+  };
+  EXPECT_EQ(Play("let n = 0\nfor each f in Flake\n  let n = n + 1\nend\nexpect n == 200\n"), 0) << runner.Message();
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.script);
+    runner = ScriptRunner();
+    EXPECT_EQ(Play(c.script), 1);
+    EXPECT_EQ(runner.Message().rfind(c.message, 0), 0u) << runner.Message();
+  }
+}
+
 TEST(ScriptParse, MalformedLinesNameTheirPlace) {
   const FailureCase cases[] = {
       {"jump 1\n", "s.txt:1: unknown command \"jump\""},
@@ -274,6 +405,19 @@ TEST(ScriptParse, MalformedLinesNameTheirPlace) {
       {"screenshot shot.jpg\n", "s.txt:1: screenshot takes a file name"},
       {"press \"HUD//Button\"\n", "s.txt:1: press: "},
       {"expect save.coinCount == coins + 5\n", "s.txt:1: expect takes a path"},
+      {"for each in Crate\n", "s.txt:1: for takes a name and a selection"},
+      {"for each c in Crate extra\n", "s.txt:1: for each: \"extra\" after the selection"},
+      {"wait 1\nend\n", "s.txt:2: end without a for each"},
+      {"for each c in Crate\nwait 1\n", "s.txt:1: for each without its end"},
+      {"for each c0 in Crate\nfor each c1 in Crate\nfor each c2 in Crate\nfor each c3 in Crate\nfor each c4 in Crate\nfor each c5 in Crate\nfor each c6 in Crate\nfor each c7 in Crate\nfor each c8 in Crate\n",
+       "s.txt:9: for each loops nest deeper than 8 levels"},
+      {"expect Crate.active == true and\n", "s.txt:1: expect takes a path"},
+      {"expect or Crate.active == true\n", "s.txt:1: expect takes a path"},
+      {"expect count Crate where == 1\n", "s.txt:1: expect takes a path"},
+      {"expect count Crate where active == \n", "s.txt:1: expect takes a path"},
+      {"expect distance Crate == 1\n", "s.txt:1: expect takes a path"},
+      {"let first = 1\n", "s.txt:1: let takes a name and a value"},
+      {"expect first Crate .active. == true\n", "s.txt:1: expect takes a path"},
   };
   for (const FailureCase& c : cases) {
     ScriptRunner r;

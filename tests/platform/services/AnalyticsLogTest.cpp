@@ -92,6 +92,8 @@ TEST_F(AnalyticsLogTest, PastItsCapTheLogRotatesToOnePreviousFile) {
 // never glued to the next event, and writing resumes when there is room again.
 TEST_F(AnalyticsLogTest, AWriteErrorWarnsOnceAndTheNextLineStartsFresh) {
   JsonLinesLog log(Log().string(), nullptr);
+  std::vector<std::string> seen;
+  log.Observe([&](const std::string& line) { seen.push_back(line); });
   log.Write("analytics", "initialize");
   const auto size = static_cast<rlim_t>(fs::file_size(Log()));
   struct rlimit old{};
@@ -114,6 +116,8 @@ TEST_F(AnalyticsLogTest, AWriteErrorWarnsOnceAndTheNextLineStartsFresh) {
   EXPECT_TRUE(Json::parse(lines[0], nullptr, false).is_object());
   EXPECT_FALSE(Json::parse(lines[1], nullptr, false).is_object()) << "the torn piece";
   EXPECT_EQ(Json::parse(lines[2], nullptr, false)["text"], "after");
+  ASSERT_EQ(seen.size(), 7u) << "an observer sees every line, the lost ones too";
+  EXPECT_EQ(Json::parse(seen[3], nullptr, false)["text"], "lost 2");
   // And the next run cuts nothing whole: its first line follows on a fresh line too.
   JsonLinesLog next(Log().string(), nullptr);
   next.Write("analytics", "initialize");
