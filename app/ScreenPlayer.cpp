@@ -40,6 +40,7 @@ constexpr double kIgnoreVehicle = 30;    // a vehicle marker that led to no road
 constexpr float kVehicleSeen = 14;       // a chased vehicle this near with no label in view waits for nothing
 constexpr float kReached = 2.5f;         // a remembered spot counts as visited this close
 constexpr size_t kSnowMemory = 24;
+constexpr double kBlockMemory = 6;       // seconds a road block's label seen is headed for
 constexpr float kCornerReached = 1.5f;
 constexpr float kReplanSeconds = 0.5f, kReplanMove = 1;
 constexpr float kProgress = 0.5f;
@@ -102,6 +103,8 @@ void ScreenPlayer::StartLevel(Engine& engine) {
   seenCells_.clear();
   sellSeen_ = shopSeen_ = false;
   snowSeen_.clear();
+  petsSeen_.clear();
+  blockUntil_ = 0;
   ignored_.clear();
   chasing_ = nullptr;
   shopWantedUntil_ = emptyingUntil_ = 0;
@@ -334,6 +337,14 @@ void ScreenPlayer::Remember(const Camera& cam, const Sight& s) {
   pad(sellZone_, tutorial ? &tutorial->sellLock : nullptr, sellSeen_, sellAt_);
   pad(shopZone_, tutorial ? &tutorial->shopLock : nullptr, shopSeen_, shopAt_);
   std::erase_if(snowSeen_, [&](const Vec3& p) { return FlatDistance(p, s.truck) < kReached || OnScreen(cam, p); });
+  // A waiting pet seen is remembered where it sat (at the view's edge it slips in and out of
+  // sight), until that spot shows again without it.
+  std::erase_if(petsSeen_, [&](const Vec3& p) {
+    return OnScreen(cam, p) && std::none_of(s.pets.begin(), s.pets.end(), [&](const Vec3& q) { return FlatDistance(p, q) < kReached; });
+  });
+  for (const Vec3& p : s.pets)
+    if (std::none_of(petsSeen_.begin(), petsSeen_.end(), [&](const Vec3& q) { return FlatDistance(p, q) < kReached; }))
+      petsSeen_.push_back(p);
   const Cell here = CellOf(s.truck);
   for (int dx = -1; dx <= 1; ++dx)
     for (int dz = -1; dz <= 1; ++dz) seenCells_.insert(Cell{here.x + dx, here.z + dz}.Key());
@@ -368,11 +379,17 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   if (s.full && canSell && (sellMark || !s.arrow) && !done) goingToSell_ = true;
   if (goingToSell_ && canSell) return Head(engine, "sell", sellAt);
   // A road block's label in view: open it on the way (a car waits behind it).
-  if (!s.blocks.empty() && !done) {
-    chasing_ = nullptr;
-    return Head(engine, "open a road block", Nearest(s.blocks, s.truck));
+  // Its label stays in mind a while: at the view's edge it slips in and out of sight.
+  if (!s.blocks.empty()) {
+    blockAt_ = Nearest(s.blocks, s.truck);
+    blockUntil_ = now + kBlockMemory;
   }
-  if (!s.pets.empty() && !done) return Head(engine, "fetch a pet", Nearest(s.pets, s.truck));
+  if (now < blockUntil_ && FlatDistance(blockAt_, s.truck) < kReached) blockUntil_ = 0;
+  if (now < blockUntil_ && !done) {
+    chasing_ = nullptr;
+    return Head(engine, "open a road block", blockAt_);
+  }
+  if (!petsSeen_.empty() && !done) return Head(engine, "fetch a pet", Nearest(petsSeen_, s.truck));
   if (s.arrow) {
     // The arrow turning right round while the truck follows it is the fetch-and-lead of a
     // vehicle or pet whose road is snowed in: the way it led is the way to clear, so the truck

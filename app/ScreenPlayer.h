@@ -118,6 +118,9 @@ class ScreenPlayer {
   bool sellSeen_ = false, shopSeen_ = false;
   Vec3 sellAt_{0}, shopAt_{0};
   std::vector<Vec3> snowSeen_;
+  std::vector<Vec3> petsSeen_;  // where waiting pets were seen
+  Vec3 blockAt_{0};             // the road block whose label was seen last, until blockUntil_
+  double blockUntil_ = 0;
   double shopWantedUntil_ = 0;  // the shop marker said an upgrade is affordable
   static constexpr float kFar = 1e9f, kOffThePad = 8;
   Vec3 closedShopAt_{kFar};     // where the shop was closed, until the truck has driven off
