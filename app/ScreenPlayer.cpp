@@ -41,9 +41,11 @@ constexpr float kVehicleSeen = 14;       // a chased vehicle this near with no l
 constexpr float kReached = 2.5f;         // a remembered spot counts as visited this close
 constexpr size_t kSnowMemory = 24;
 constexpr double kBlockMemory = 6;       // seconds a road block's label seen is headed for
+constexpr double kFreeSeconds = 20;      // at most this long clearing round a fetched vehicle or pet
+constexpr float kAroundUnit = 8;         // snow this near a fetched vehicle or pet holds it in
 constexpr float kCornerReached = 1.5f;
 constexpr float kReplanSeconds = 0.5f, kReplanMove = 1;
-constexpr float kProgress = 0.5f;
+constexpr float kProgress = 2;  // units the truck must get from where it stood (a jostle in place is no progress)
 constexpr double kStuckSeconds = 2, kDetourSeconds = 2.5;
 constexpr float kDetourBack = 2, kDetourSide = 8;
 
@@ -104,7 +106,7 @@ void ScreenPlayer::StartLevel(Engine& engine) {
   sellSeen_ = shopSeen_ = false;
   snowSeen_.clear();
   petsSeen_.clear();
-  blockUntil_ = 0;
+  blockUntil_ = freeUntil_ = 0;
   ignored_.clear();
   chasing_ = nullptr;
   shopWantedUntil_ = emptyingUntil_ = 0;
@@ -280,12 +282,17 @@ ScreenPlayer::Sight ScreenPlayer::Look(Engine& engine) {
   for (const auto& ref : pets_)
     if (const PetController* pet = ref.Get(); pet && Shows(pet->arrow) && OnScreen(cam, pet->transform().Position()))
       s.pets.push_back(pet->transform().Position());
-  // A vehicle in view right beside the truck.
+  // Vehicles and pets in view; a vehicle right beside the truck.
   for (const auto& ref : hud.NPCs)
     if (const NPCCarControllerPathfinding* v = ref.Get()) {
       const Vec3 p = v->transform().Position();
-      if (FlatDistance(p, s.truck) < kBeside && OnScreen(cam, p)) s.vehicleBeside = true;
+      if (!OnScreen(cam, p)) continue;
+      s.units.push_back(p);
+      if (FlatDistance(p, s.truck) < kBeside) s.vehicleBeside = true;
     }
+  for (const auto& ref : pets_)
+    if (const PetController* pet = ref.Get(); pet && OnScreen(cam, pet->transform().Position()))
+      s.units.push_back(pet->transform().Position());
   // The step's text, on its banner or (once the banner has gone) on the step line.
   if (StepLine* line = StepLine::instance.Get()) s.texts = line->CurrentText();
   Remember(cam, s);
@@ -314,6 +321,7 @@ void ScreenPlayer::LookForSnow(const Camera& cam, Sight& s) {
       if (amount < kDeepSnow) continue;
       const Vec3 p = hit.collider->transform().Position();
       if (snowSeen_.size() < kSnowMemory) snowSeen_.push_back(p);
+      s.snowSpots.push_back(p);
       const float score = FlatDistance(p, s.truck) - amount * kSnowDepthWorth;
       if (score < best) {
         best = score;
@@ -395,7 +403,23 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
     // vehicle or pet whose road is snowed in: the way it led is the way to clear, so the truck
     // keeps to it a while before it goes back.
     const bool turned = following_ && glm::dot(s.arrowDir, followedDir_) < kTurnedRound;
-    // (It also turns round once the truck reaches what it fetched, which then stands beside it.)
+    // (It also turns round once the truck reaches what it fetched, which then stands beside it:
+    // what stands nearest is the one to free, and the snow seen around it is cleared first.)
+    if (turned && !done && !s.units.empty() && FlatDistance(Nearest(s.units, s.truck), s.truck) < kBeside) {
+      freeAt_ = Nearest(s.units, s.truck);
+      freeUntil_ = now + kFreeSeconds;
+    }
+    if (now < freeUntil_ && !done) {
+      const Vec3* snow = nullptr;
+      for (const Vec3& p : s.snowSpots)
+        if (FlatDistance(p, freeAt_) < kAroundUnit && (!snow || FlatDistance(p, s.truck) < FlatDistance(*snow, s.truck)))
+          snow = &p;
+      if (snow) {
+        following_ = false;
+        return Head(engine, "free what the arrow fetched", *snow);
+      }
+      freeUntil_ = 0;  // no snow left around it in view
+    }
     if (turned && now - followingSince_ > kFollowedLong && !done && !PointedAt(s) && !s.vehicleBeside) {
       leadDir_ = followedDir_;
       leadUntil_ = now + kLeadSeconds;

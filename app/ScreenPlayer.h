@@ -80,8 +80,10 @@ class ScreenPlayer {
     std::vector<Vec3> places;  // the open sell and shop pads and the exit gate, where in view
     std::vector<Vec3> pets;      // waiting pets in view (their arrows show)
     bool vehicleBeside = false;  // a vehicle in view within kBeside of the truck
+    std::vector<Vec3> units;     // vehicles and pets in view
     bool snow = false;
     Vec3 snowAt{0};     // the most worthwhile snow in view
+    std::vector<Vec3> snowSpots;  // every deep snow spot the look met
     std::string texts;  // the step line's and the banners' texts, joined
   };
 
@@ -121,6 +123,8 @@ class ScreenPlayer {
   std::vector<Vec3> petsSeen_;  // where waiting pets were seen
   Vec3 blockAt_{0};             // the road block whose label was seen last, until blockUntil_
   double blockUntil_ = 0;
+  Vec3 freeAt_{0};              // a fetched vehicle or pet that did not follow, until freeUntil_
+  double freeUntil_ = 0;
   double shopWantedUntil_ = 0;  // the shop marker said an upgrade is affordable
   static constexpr float kFar = 1e9f, kOffThePad = 8;
   Vec3 closedShopAt_{kFar};     // where the shop was closed, until the truck has driven off
