@@ -173,7 +173,13 @@ void UIController::OnPhysicsStep() {
     const std::string& want = car && car->isFull ? fullLabelText : loadLabelText;
     if (label->text != want) label->text = want;
   }
-  // The markers are placed for the picture only: a frame nobody sees (headless) places none.
+}
+
+// The markers are placed for the picture only, in the frame that draws it: a frame nobody sees
+// (headless) places none. (In a fixed step they were missed headless: the one frame in 60 drawn
+// there takes no step.) While the truck shops they stay hidden.
+void UIController::OnUpdate() {
+  if (indicatorsHidden) return;
   if (RenderSystem* rs = RenderSystem::Find(); !rs || rs->DrawsThisFrame()) CheckIndicators();
 }
 
@@ -294,7 +300,7 @@ void UIController::AddNewNPCIndicator(NPCCarControllerPathfinding& npcCarControl
   NPCIndicators.push_back(rt);
   if (GameObject* icon = FindBelow(*marker, "Outline/Circle/Icon"))
     if (Image* img = icon->GetComponent<Image>()) img->color = npcCarController.currentColor;
-  marker->SetActive(false);  // until the next physics step places it
+  marker->SetActive(false);  // until the next drawn frame places it
 }
 
 void UIController::HideIndicators() {
