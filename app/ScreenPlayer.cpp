@@ -37,7 +37,6 @@ constexpr float kSnowDepthWorth = 12;    // deeper snow counts this many units n
 constexpr float kFullGauge = 0.99f;
 constexpr double kShopInterest = 15;     // seconds the shop marker's news is acted on
 constexpr double kIgnoreVehicle = 30;    // a vehicle marker that led to no road block, left alone
-constexpr float kVehicleSeen = 14;       // a chased vehicle this near with no label in view waits for nothing
 constexpr float kReached = 2.5f;         // a remembered spot counts as visited this close
 constexpr size_t kSnowMemory = 24;
 constexpr double kBlockMemory = 6;       // seconds a road block's label seen is headed for
@@ -449,14 +448,19 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   // no road-block label waits for nothing the truck can open: its marker is left alone a while.
   std::erase_if(ignored_, [&](const Ignored& i) { return i.until <= now; });
   const bool chasedShows = chasing_ && std::any_of(s.marks.begin(), s.marks.end(), [&](const Mark& m) { return m.marker == chasing_; });
-  if (chasing_ && (!chasedShows || FlatDistance(target_, s.truck) < kVehicleSeen)) {
+  if (chasing_ && !chasedShows) {
     ignored_.push_back({chasing_, now + kIgnoreVehicle});
     chasing_ = nullptr;
   }
+  // The marker chased is kept while it shows (markers at both edges would turn the truck to and fro).
   const Mark* vehicle = nullptr;
   for (const Mark& m : s.marks) {
     if (m.kind != MarkKind::Vehicle) continue;
     if (std::any_of(ignored_.begin(), ignored_.end(), [&](const Ignored& i) { return i.marker == m.marker; })) continue;
+    if (m.marker == chasing_) {
+      vehicle = &m;
+      break;
+    }
     if (!vehicle || FlatDistance(m.ground, s.truck) < FlatDistance(vehicle->ground, s.truck)) vehicle = &m;
   }
   if (vehicle) {
