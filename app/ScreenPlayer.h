@@ -4,17 +4,19 @@
 // the banner and step-line texts, the load gauge, the buttons on screen, the road-block labels
 // and the snow the camera sees (sampled through a coarse grid of screen points). It never reads
 // where hidden objects are or the game's state; what it has seen it may remember (where the
-// sell and shop pads lie, where snow lay). Routes between what it has seen come from the
+// sell and shop pads lie, where snow lay, where a pet waited). Routes between what it has seen come from the
 // road map (the navigation mesh, snow ignored), the streets a player sees on screen.
 //
 // It looks a few times a second (kLookSeconds): answer an open screen (the mediation debugger,
 // the rating, the shop, the crate offer, a reward offer); wait while the gauge empties (a sale);
 // then, most urgent first: a full load to the sell pad (until it is sold); a road block's label
-// in view; a waiting pet in view; the guidance arrow (to the place in view it points at, else
-// along its line to the streets beyond; when it turns right round, the way it led a while
-// longer); the shop while its marker says an upgrade is affordable and the load is small; a
-// nearly full load to sell; a vehicle's marker; the deepest snow in view; snow seen before; the
-// nearest part of the map not seen yet.
+// seen in the last few seconds; a waiting pet seen (where it sat); the guidance arrow (to the
+// place in view it points at, else along its line to the streets beyond; once it turns away
+// from a vehicle or pet it fetched that stays put, first the snow seen round that one; when it
+// turns right round, the way it led a while longer); the shop while its marker says an upgrade
+// is affordable and the load is small; a nearly full load to sell; a vehicle's marker (until its
+// vehicle is in view); the deepest snow in view; snow seen before; the nearest part of the map
+// not seen yet.
 #include <cstdint>
 #include <string>
 #include <unordered_set>
