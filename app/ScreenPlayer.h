@@ -4,8 +4,8 @@
 // the banner and step-line texts, the load gauge, the buttons on screen, the road-block labels
 // and the snow the camera sees (sampled through a coarse grid of screen points). It never reads
 // where hidden objects are or the game's state; what it has seen it may remember (where the
-// sell and shop pads lie, where snow lay, where a pet waited). Routes between what it has seen come from the
-// road map (the navigation mesh, snow ignored), the streets a player sees on screen.
+// sell and shop pads lie, where snow lay, where a pet waited). Routes between what it has seen
+// come from the road map (the navigation mesh, snow ignored), the streets a player sees on screen.
 //
 // It looks a few times a second (kLookSeconds): answer an open screen (the mediation debugger,
 // the rating, the shop, the crate offer, a reward offer); wait while the gauge empties (a sale);
