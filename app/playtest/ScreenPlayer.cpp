@@ -37,12 +37,14 @@ constexpr float kSnowDepthWorth = 12;    // deeper snow counts this many units n
 constexpr float kFullGauge = 0.99f;
 constexpr double kShopInterest = 15;     // seconds the shop marker's news is acted on
 constexpr double kIgnoreVehicle = 30;    // a vehicle marker that led to no road block, left alone
-constexpr float kVehicleSeen = 14;       // a chased vehicle this near with no label in view waits for nothing
 constexpr float kReached = 2.5f;         // a remembered spot counts as visited this close
 constexpr size_t kSnowMemory = 24;
+constexpr double kBlockMemory = 6;       // seconds a road block's label seen is headed for
+constexpr double kFreeSeconds = 20;      // at most this long clearing round a fetched vehicle or pet
+constexpr float kAroundUnit = 8;         // snow this near a fetched vehicle or pet holds it in
 constexpr float kCornerReached = 1.5f;
 constexpr float kReplanSeconds = 0.5f, kReplanMove = 1;
-constexpr float kProgress = 0.5f;
+constexpr float kProgress = 2;  // units the truck must get from where it stood (a jostle in place is no progress)
 constexpr double kStuckSeconds = 2, kDetourSeconds = 2.5;
 constexpr float kDetourBack = 2, kDetourSide = 8;
 
@@ -102,6 +104,8 @@ void ScreenPlayer::StartLevel(Engine& engine) {
   seenCells_.clear();
   sellSeen_ = shopSeen_ = false;
   snowSeen_.clear();
+  petsSeen_.clear();
+  blockUntil_ = freeUntil_ = 0;
   ignored_.clear();
   chasing_ = nullptr;
   shopWantedUntil_ = emptyingUntil_ = 0;
@@ -277,12 +281,17 @@ ScreenPlayer::Sight ScreenPlayer::Look(Engine& engine) {
   for (const auto& ref : pets_)
     if (const PetController* pet = ref.Get(); pet && Shows(pet->arrow) && OnScreen(cam, pet->transform().Position()))
       s.pets.push_back(pet->transform().Position());
-  // A vehicle in view right beside the truck.
+  // Vehicles and pets in view; a vehicle right beside the truck.
   for (const auto& ref : hud.NPCs)
     if (const NPCCarControllerPathfinding* v = ref.Get()) {
       const Vec3 p = v->transform().Position();
-      if (FlatDistance(p, s.truck) < kBeside && OnScreen(cam, p)) s.vehicleBeside = true;
+      if (!OnScreen(cam, p)) continue;
+      s.units.push_back(p);
+      if (FlatDistance(p, s.truck) < kBeside) s.vehicleBeside = true;
     }
+  for (const auto& ref : pets_)
+    if (const PetController* pet = ref.Get(); pet && OnScreen(cam, pet->transform().Position()))
+      s.units.push_back(pet->transform().Position());
   // The step's text, on its banner or (once the banner has gone) on the step line.
   if (StepLine* line = StepLine::instance.Get()) s.texts = line->CurrentText();
   Remember(cam, s);
@@ -311,6 +320,7 @@ void ScreenPlayer::LookForSnow(const Camera& cam, Sight& s) {
       if (amount < kDeepSnow) continue;
       const Vec3 p = hit.collider->transform().Position();
       if (snowSeen_.size() < kSnowMemory) snowSeen_.push_back(p);
+      s.snowSpots.push_back(p);
       const float score = FlatDistance(p, s.truck) - amount * kSnowDepthWorth;
       if (score < best) {
         best = score;
@@ -334,6 +344,14 @@ void ScreenPlayer::Remember(const Camera& cam, const Sight& s) {
   pad(sellZone_, tutorial ? &tutorial->sellLock : nullptr, sellSeen_, sellAt_);
   pad(shopZone_, tutorial ? &tutorial->shopLock : nullptr, shopSeen_, shopAt_);
   std::erase_if(snowSeen_, [&](const Vec3& p) { return FlatDistance(p, s.truck) < kReached || OnScreen(cam, p); });
+  // A waiting pet seen is remembered where it sat (at the view's edge it slips in and out of
+  // sight), until that spot shows again without it.
+  std::erase_if(petsSeen_, [&](const Vec3& p) {
+    return OnScreen(cam, p) && std::none_of(s.pets.begin(), s.pets.end(), [&](const Vec3& q) { return FlatDistance(p, q) < kReached; });
+  });
+  for (const Vec3& p : s.pets)
+    if (std::none_of(petsSeen_.begin(), petsSeen_.end(), [&](const Vec3& q) { return FlatDistance(p, q) < kReached; }))
+      petsSeen_.push_back(p);
   const Cell here = CellOf(s.truck);
   for (int dx = -1; dx <= 1; ++dx)
     for (int dz = -1; dz <= 1; ++dz) seenCells_.insert(Cell{here.x + dx, here.z + dz}.Key());
@@ -368,17 +386,39 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   if (s.full && canSell && (sellMark || !s.arrow) && !done) goingToSell_ = true;
   if (goingToSell_ && canSell) return Head(engine, "sell", sellAt);
   // A road block's label in view: open it on the way (a car waits behind it).
-  if (!s.blocks.empty() && !done) {
-    chasing_ = nullptr;
-    return Head(engine, "open a road block", Nearest(s.blocks, s.truck));
+  // Its label stays in mind a while: at the view's edge it slips in and out of sight.
+  if (!s.blocks.empty()) {
+    blockAt_ = Nearest(s.blocks, s.truck);
+    blockUntil_ = now + kBlockMemory;
   }
-  if (!s.pets.empty() && !done) return Head(engine, "fetch a pet", Nearest(s.pets, s.truck));
+  if (now < blockUntil_ && FlatDistance(blockAt_, s.truck) < kReached) blockUntil_ = 0;
+  if (now < blockUntil_ && !done) {
+    chasing_ = nullptr;
+    return Head(engine, "open a road block", blockAt_);
+  }
+  if (!petsSeen_.empty() && !done) return Head(engine, "fetch a pet", Nearest(petsSeen_, s.truck));
   if (s.arrow) {
     // The arrow turning right round while the truck follows it is the fetch-and-lead of a
     // vehicle or pet whose road is snowed in: the way it led is the way to clear, so the truck
     // keeps to it a while before it goes back.
     const bool turned = following_ && glm::dot(s.arrowDir, followedDir_) < kTurnedRound;
-    // (It also turns round once the truck reaches what it fetched, which then stands beside it.)
+    // (It also turns round once the truck reaches what it fetched, which then stands beside it:
+    // what stands nearest is the one to free, and the snow seen around it is cleared first.)
+    if (turned && !done && !s.units.empty() && FlatDistance(Nearest(s.units, s.truck), s.truck) < kBeside) {
+      freeAt_ = Nearest(s.units, s.truck);
+      freeUntil_ = now + kFreeSeconds;
+    }
+    if (now < freeUntil_ && !done) {
+      const Vec3* snow = nullptr;
+      for (const Vec3& p : s.snowSpots)
+        if (FlatDistance(p, freeAt_) < kAroundUnit && (!snow || FlatDistance(p, s.truck) < FlatDistance(*snow, s.truck)))
+          snow = &p;
+      if (snow) {
+        following_ = false;
+        return Head(engine, "free what the arrow fetched", *snow);
+      }
+      freeUntil_ = 0;  // no snow left around it in view
+    }
     if (turned && now - followingSince_ > kFollowedLong && !done && !PointedAt(s) && !s.vehicleBeside) {
       leadDir_ = followedDir_;
       leadUntil_ = now + kLeadSeconds;
@@ -408,14 +448,19 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   // no road-block label waits for nothing the truck can open: its marker is left alone a while.
   std::erase_if(ignored_, [&](const Ignored& i) { return i.until <= now; });
   const bool chasedShows = chasing_ && std::any_of(s.marks.begin(), s.marks.end(), [&](const Mark& m) { return m.marker == chasing_; });
-  if (chasing_ && (!chasedShows || FlatDistance(target_, s.truck) < kVehicleSeen)) {
+  if (chasing_ && !chasedShows) {
     ignored_.push_back({chasing_, now + kIgnoreVehicle});
     chasing_ = nullptr;
   }
+  // The marker chased is kept while it shows (markers at both edges would turn the truck to and fro).
   const Mark* vehicle = nullptr;
   for (const Mark& m : s.marks) {
     if (m.kind != MarkKind::Vehicle) continue;
     if (std::any_of(ignored_.begin(), ignored_.end(), [&](const Ignored& i) { return i.marker == m.marker; })) continue;
+    if (m.marker == chasing_) {
+      vehicle = &m;
+      break;
+    }
     if (!vehicle || FlatDistance(m.ground, s.truck) < FlatDistance(vehicle->ground, s.truck)) vehicle = &m;
   }
   if (vehicle) {

@@ -4,17 +4,19 @@
 // the banner and step-line texts, the load gauge, the buttons on screen, the road-block labels
 // and the snow the camera sees (sampled through a coarse grid of screen points). It never reads
 // where hidden objects are or the game's state; what it has seen it may remember (where the
-// sell and shop pads lie, where snow lay). Routes between what it has seen come from the
-// road map (the navigation mesh, snow ignored), the streets a player sees on screen.
+// sell and shop pads lie, where snow lay, where a pet waited). Routes between what it has seen
+// come from the road map (the navigation mesh, snow ignored), the streets a player sees on screen.
 //
 // It looks a few times a second (kLookSeconds): answer an open screen (the mediation debugger,
 // the rating, the shop, the crate offer, a reward offer); wait while the gauge empties (a sale);
 // then, most urgent first: a full load to the sell pad (until it is sold); a road block's label
-// in view; a waiting pet in view; the guidance arrow (to the place in view it points at, else
-// along its line to the streets beyond; when it turns right round, the way it led a while
-// longer); the shop while its marker says an upgrade is affordable and the load is small; a
-// nearly full load to sell; a vehicle's marker; the deepest snow in view; snow seen before; the
-// nearest part of the map not seen yet.
+// seen in the last few seconds; a waiting pet seen (where it sat); the guidance arrow (to the
+// place in view it points at, else along its line to the streets beyond; once it turns away
+// from a vehicle or pet it fetched that stays put, first the snow seen round that one; when it
+// turns right round, the way it led a while longer); the shop while its marker says an upgrade
+// is affordable and the load is small; a nearly full load to sell; a vehicle's marker (until its
+// vehicle is in view); the deepest snow in view; snow seen before; the nearest part of the map
+// not seen yet.
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -80,8 +82,10 @@ class ScreenPlayer {
     std::vector<Vec3> places;  // the open sell and shop pads and the exit gate, where in view
     std::vector<Vec3> pets;      // waiting pets in view (their arrows show)
     bool vehicleBeside = false;  // a vehicle in view within kBeside of the truck
+    std::vector<Vec3> units;     // vehicles and pets in view
     bool snow = false;
     Vec3 snowAt{0};     // the most worthwhile snow in view
+    std::vector<Vec3> snowSpots;  // every deep snow spot the look met
     std::string texts;  // the step line's and the banners' texts, joined
   };
 
@@ -118,6 +122,11 @@ class ScreenPlayer {
   bool sellSeen_ = false, shopSeen_ = false;
   Vec3 sellAt_{0}, shopAt_{0};
   std::vector<Vec3> snowSeen_;
+  std::vector<Vec3> petsSeen_;  // where waiting pets were seen
+  Vec3 blockAt_{0};             // the road block whose label was seen last, until blockUntil_
+  double blockUntil_ = 0;
+  Vec3 freeAt_{0};              // a fetched vehicle or pet that did not follow, until freeUntil_
+  double freeUntil_ = 0;
   double shopWantedUntil_ = 0;  // the shop marker said an upgrade is affordable
   static constexpr float kFar = 1e9f, kOffThePad = 8;
   Vec3 closedShopAt_{kFar};     // where the shop was closed, until the truck has driven off

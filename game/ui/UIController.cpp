@@ -151,7 +151,13 @@ void UIController::OnPhysicsStep() {
     const std::string& want = car && car->isFull ? fullLabelText : loadLabelText;
     if (label->text != want) label->text = want;
   }
-  // The markers are placed for the picture only: a frame nobody sees (headless) places none.
+}
+
+// The markers are placed for the picture only, in the frame that draws it: a frame nobody sees
+// (headless) places none. (In a fixed step they were missed headless: the one frame in 60 drawn
+// there takes no step.) While the truck shops they stay hidden.
+void UIController::OnUpdate() {
+  if (indicatorsHidden) return;
   if (RenderSystem* rs = RenderSystem::Find(); !rs || rs->DrawsThisFrame()) CheckIndicators();
 }
 

@@ -154,6 +154,7 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
   void OnEnable() override;
   void OnDisable() override;
   void OnPhysicsStep() override;
+  void OnUpdate() override;
 
  private:
   bool RVReady() const;

@@ -46,7 +46,7 @@ void UIController::AddNewNPCIndicator(NPCCarControllerPathfinding& npcCarControl
   NPCIndicators.push_back(rt);
   if (GameObject* icon = FindBelow(*marker, "Outline/Circle/Icon"))
     if (Image* img = icon->GetComponent<Image>()) img->color = npcCarController.currentColor;
-  marker->SetActive(false);  // until the next physics step places it
+  marker->SetActive(false);  // until the next drawn frame places it
 }
 
 void UIController::HideIndicators() {

@@ -131,7 +131,7 @@ namespace {
 // The player that sees only the screen (the guidance arrow, the markers, the texts, the gauge,
 // the buttons, the snow in view) is the measure of how readable the first levels are: from a
 // fresh record it finishes the tutorial within 2.5 times the automatic player's game time, and
-// it completes the next level started on its own.
+// it completes each of the next three levels started on its own.
 class ScreenPlayerLevelsTest : public AutoplayLevelsTest {
  protected:
   Json Play(const std::string& player, int level, const std::string& name) {
@@ -164,6 +164,24 @@ TEST_F(ScreenPlayerLevelsTest, CompletesTheSecondLevel) {
   ASSERT_TRUE(screen.is_object());
   EXPECT_EQ(screen["scene"], "level_2");
   EXPECT_TRUE(screen["completed"].get<bool>()) << screen.dump();
+}
+
+// Level 3: dogs and cars whose ways home are snowed in (what the arrow fetched must be dug out
+// before it follows); level 4: buses, supplies and a speed level to buy in the shop.
+TEST_F(ScreenPlayerLevelsTest, CompletesTheThirdLevel) {
+  const Json screen = Play("--autoplay=screen", 3, "screen");
+  ASSERT_TRUE(screen.is_object());
+  EXPECT_EQ(screen["scene"], "level_3");
+  EXPECT_TRUE(screen["completed"].get<bool>()) << screen.dump();
+  EXPECT_EQ(screen["screenPlayerSeconds"].get<double>(), screen["gameSeconds"].get<double>());
+}
+
+TEST_F(ScreenPlayerLevelsTest, CompletesTheFourthLevel) {
+  const Json screen = Play("--autoplay=screen", 4, "screen");
+  ASSERT_TRUE(screen.is_object());
+  EXPECT_EQ(screen["scene"], "level_4");
+  EXPECT_TRUE(screen["completed"].get<bool>()) << screen.dump();
+  EXPECT_GE(screen["upgradesBought"].get<int>(), 3) << "own speed level 3";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/ui/HudFixture.h"
 #include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/truck/UpgradeManager.h"
+#include "platform/render/RenderSystem.h"
 
 namespace pt::test {
 namespace {
@@ -116,6 +117,30 @@ TEST_F(HudMarkersTest, ShopAndSellMarkersFollowTheirUnlocksAndConditions) {
     Steps(1);
     EXPECT_EQ(Shown(Hud().sellIndicatorRect), c.sellShown);
     EXPECT_EQ(Shown(Hud().shopIndicatorRect), c.shopShown);
+  }
+}
+
+// Headless only one frame in 60 is prepared for drawing, and frames of 1/60 s take a 0.02 s
+// physics step only now and then: the markers are placed in the drawn frame whether or not it
+// takes a step (else, in one phase of the two clocks, headless runs never showed a marker).
+TEST_F(HudMarkersTest, MarkersArePlacedInTheDrawnFrameWhenOnlyOneInSixtyIsDrawn) {
+  Start(2);
+  auto& upgrades = scene().CreateObject("Upgrades").AddComponent<UpgradeManager>();
+  upgrades.Enabled(false);
+  UpgradeManager::instance = &upgrades;
+  shop->transform().Position({-500, 100, 0});
+  SaveManager::data->shopUnlocked = true;
+  upgrades.canUpgrade = true;
+  RenderSystem* render = RenderSystem::Find();
+  ASSERT_NE(render, nullptr);
+  render->NullDrawEvery(60);
+  // Each pass shifts the step clock against the frame count by a sixth of a step.
+  for (int phase = 0; phase < 6; ++phase) {
+    SCOPED_TRACE("phase " + std::to_string(phase));
+    Steps(1);
+    Hud().shopIndicatorRect->gameObject().SetActive(false);
+    Frames(61);
+    EXPECT_TRUE(Shown(Hud().shopIndicatorRect));
   }
 }
 
