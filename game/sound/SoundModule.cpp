@@ -9,9 +9,6 @@ namespace pt {
 
 void RegisterSoundComponents() {
   DefineGameLayers();
-  static bool done = false;
-  if (done) return;
-  done = true;
   auto& r = ComponentRegistry::Get();
   r.Add<GameSounds>("GameSounds");
   r.Add<LevelAmbience>("LevelAmbience");
