@@ -111,7 +111,7 @@ void BM_SnowGridLoad2500(benchmark::State& state) {
     engine->scenes().SetBuildList({"level"});
     engine->scenes().SetLoader(
         [&](Scene& s, const std::string&, std::string& e) { return db.LoadSceneText(s, text, "level.json", e); });
-    // The load builds the navmesh on the scene-loaded event; with no ground it stops at once.
+    // The load builds the navmesh in the systems' scene-loaded hook; with no ground it stops at once.
     if (!engine->scenes().LoadSceneNow(0)) state.SkipWithError(engine->scenes().LastError().c_str());
     state.PauseTiming();  // not the teardown
     engine.reset();

@@ -20,9 +20,6 @@
 namespace pt {
 
 void RegisterAllComponents() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   RegisterPhysicsComponents();
   RegisterNavComponents();
   RegisterRenderComponents();

@@ -59,7 +59,7 @@ std::vector<T*> ActiveOf(const std::vector<Ref<T>>& list) {
 std::vector<SnowCell> BlockingCells(const AutoplayLists& lists) {
   std::vector<SnowCell> out;
   for (auto* field : ActiveOf(lists.snowFields))
-    for (const auto& c : field->snowTriggers)
+    for (const auto& c : field->SnowCells().Cells())
       if (c.snowAmount >= kBlockingSnow)
         if (Collider* col = c.col.Get()) out.push_back({col->transform().Position(), c.snowAmount});
   return out;
@@ -228,7 +228,7 @@ void OfferRunways(const Situation& s, TaskPicker& picker) {
                                                                        : airport->departExitPoint.Get();
     if (exit) picker.Offer(RescueTask("call a plane", exit->transform().Position(), s.pos));
   } else {
-    for (const auto& c : area->snowTriggers)
+    for (const auto& c : area->SnowCells().Cells())
       if (c.snowAmount >= kBlockingSnow)
         if (Collider* col = c.col.Get()) picker.Offer(RescueTask("clear the runway", col->transform().Position(), s.pos));
   }

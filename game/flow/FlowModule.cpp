@@ -12,7 +12,6 @@ namespace pt {
 void RegisterGameFlowComponents() {
   DefineGameLayers();
   auto& r = ComponentRegistry::Get();
-  if (r.Find("GameManager")) return;
   r.Add<SaveManager>("SaveManager");
   r.Add<GameManager>("GameManager");
   r.Add<ObjectivesManager>("ObjectivesManager");

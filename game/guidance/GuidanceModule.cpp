@@ -9,7 +9,7 @@ namespace pt {
 void RegisterGuidanceComponents() {
   DefineGameLayers();
   auto& r = ComponentRegistry::Get();
-  if (!r.Find("HintsManager")) r.Add<HintsManager>("HintsManager");
+  r.Add<HintsManager>("HintsManager");
 }
 
 }  // namespace pt

@@ -17,11 +17,11 @@ namespace pt {
 void RegisterRescueComponents() {
   DefineGameLayers();
   auto& r = ComponentRegistry::Get();
-  if (!r.Find("PetController")) r.Add<PetController>("PetController");
-  if (!r.Find("PassengerController")) r.Add<PassengerController>("PassengerController");
-  if (!r.Find("SupplyController")) r.Add<SupplyController>("SupplyController");
-  if (!r.Find("Level_8_Manager")) r.Add<Level_8_Manager>("Level_8_Manager");
-  if (!r.Find("PlaneDepartLvl_7")) r.Add<PlaneDepartLvl_7>("PlaneDepartLvl_7");
+  r.Add<PetController>("PetController");
+  r.Add<PassengerController>("PassengerController");
+  r.Add<SupplyController>("SupplyController");
+  r.Add<Level_8_Manager>("Level_8_Manager");
+  r.Add<PlaneDepartLvl_7>("PlaneDepartLvl_7");
 }
 
 void PayRescue(int32_t reward, const std::string& text, void (GameManager::*count)(),

@@ -10,9 +10,6 @@ namespace pt {
 
 void RegisterGameServicesComponents() {
   DefineGameLayers();
-  static bool done = false;
-  if (done) return;
-  done = true;
   RegisterServicesComponents();
   auto& r = ComponentRegistry::Get();
   r.Add<PluginsManager>("PluginsManager");

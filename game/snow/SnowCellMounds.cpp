@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "game/snow/SnowTriggersManager.h"
-#include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "platform/render/RenderCodecs.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
@@ -17,26 +15,18 @@ void SnowCellMounds::Reflect(Fields<SnowCellMounds>& f) {
       .Field("minVisibleAmount", &SnowCellMounds::minVisibleAmount);
 }
 
-size_t SnowCellMounds::CellCount() const {
-  return gameplay_ ? gameplay_->snowTriggers.size() : plain_ ? plain_->snowTriggers.size() : 0;
-}
-float SnowCellMounds::AmountAt(size_t i) const {
-  return gameplay_ ? gameplay_->snowTriggers[i].snowAmount : plain_->snowTriggers[i].snowAmount;
-}
-float SnowCellMounds::MaxAmount() const { return gameplay_ ? gameplay_->maxSnowAmount : plain_->maxSnowAmount; }
-
 float SnowCellMounds::HeightFor(float amount) const {
-  float maxAmount = MaxAmount();
+  float maxAmount = field_ ? field_->MaxAmount() : 0.0f;
   if (amount < minVisibleAmount || !(maxAmount > 0)) return 0;
   return fullHeight * std::fmin(amount / maxAmount, 1.0f);
 }
 
 void SnowCellMounds::OnStart() {
-  gameplay_ = gameObject().GetComponent<SnowTriggersManagerPathfinding>();
-  plain_ = gameplay_ ? nullptr : gameObject().GetComponent<SnowTriggersManager>();
-  if (!gameplay_ && !plain_) return;
-  const float triggerScale = gameplay_ ? gameplay_->triggerScale : plain_->triggerScale;
-  space_ = gameplay_ ? gameplay_->space : plain_->space;
+  const auto* source = gameObject().GetComponent<SnowCellSource>();
+  if (!source) return;
+  field_ = &source->SnowCells();
+  const float triggerScale = field_->TriggerScale();
+  space_ = field_->Space();
   cellScale_ = triggerScale > 0 ? triggerScale : 1;
   Material base = material ? *material : Material(ShaderId::Standard);
   const Color full = base.GetColor("_Color");
@@ -47,11 +37,12 @@ void SnowCellMounds::OnStart() {
                                         refillColor.g + (full.g - refillColor.g) * t,
                                         refillColor.b + (full.b - refillColor.b) * t, full.a));
   }
-  const size_t n = CellCount();
+  const std::span<const SnowTrigger> cells = field_->Cells();
+  const size_t n = cells.size();
   mounds_.assign(n, nullptr);
   shown_.assign(n, -1.0f);
   for (size_t i = 0; i < n; ++i) {
-    Collider* col = gameplay_ ? gameplay_->snowTriggers[i].col.Get() : plain_->snowTriggers[i].col.Get();
+    Collider* col = cells[i].col.Get();
     if (!col) continue;
     GameObject& cell = col->gameObject();
     GameObject& block = cell.GetScene().CreateObject("SnowMound", &cell);
@@ -61,7 +52,7 @@ void SnowCellMounds::OnStart() {
     r.material = bands_[kBands - 1];
     r.castShadows = false;
     mounds_[i] = &r;
-    Show(i, HeightFor(AmountAt(i)));
+    Show(i, HeightFor(cells[i].snowAmount));
   }
 }
 
@@ -88,11 +79,13 @@ void SnowCellMounds::Show(size_t i, float height) {
 }
 
 void SnowCellMounds::OnUpdate() {
-  const size_t n = std::min(CellCount(), mounds_.size());
+  if (!field_) return;
+  const std::span<const SnowTrigger> cells = field_->Cells();
+  const size_t n = std::min(cells.size(), mounds_.size());
   // Blocks move in steps of 1/64 of the full height, so a regrowing field touches few transforms.
   const float step = fullHeight / 64.0f;
   for (size_t i = 0; i < n; ++i) {
-    float h = HeightFor(AmountAt(i));
+    float h = HeightFor(cells[i].snowAmount);
     if ((h > 0) != (shown_[i] > 0) || std::fabs(h - shown_[i]) >= step) Show(i, h);
   }
 }

@@ -7,15 +7,13 @@
 #include <memory>
 #include <vector>
 
+#include "game/snow/SnowCellField.h"
 #include "game/snow/SnowGrid.h"
 #include "platform/data/Reflect.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Component.h"
 
 namespace pt {
-
-class SnowTriggersManager;
-class SnowTriggersManagerPathfinding;
 
 class SnowCellMounds : public Component {
  public:
@@ -39,15 +37,11 @@ class SnowCellMounds : public Component {
   void OnUpdate() override;
 
  private:
-  size_t CellCount() const;
-  float AmountAt(size_t i) const;
-  float MaxAmount() const;
   void Show(size_t i, float height);
   static constexpr int kBands = 4;
   int BandFor(float height) const;
   std::shared_ptr<Material> bands_[kBands];
-  SnowTriggersManagerPathfinding* gameplay_ = nullptr;
-  SnowTriggersManager* plain_ = nullptr;
+  const SnowCellField* field_ = nullptr;  // the snow field on the same object, read only
   std::vector<Ref<MeshRenderer>> mounds_;
   std::vector<float> shown_;  // height each block shows now
   float cellScale_ = 1, space_ = 2.5f;

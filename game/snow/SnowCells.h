@@ -1,14 +1,8 @@
 #pragma once
-// Cell lookup shared by the two snow field kinds (each has its own cell record type with a
-// `col` collider reference). A collider carries its cell's list index (Collider::UserIndex), so
-// a trigger contact finds its cell in constant time; the index is checked against the list and
-// a stale one falls back to the first-match scan, so the answer is always the first-match one.
+// The change log of a snow field's cells.
 #include <cstdint>
 #include <span>
-#include <unordered_set>
 #include <vector>
-
-#include "platform/physics/Collider.h"
 
 namespace pt {
 
@@ -19,76 +13,64 @@ namespace pt {
 class SnowCellChanges {
  public:
   static constexpr size_t kMaxLog = 4096;
+  // One comparison and a store: the log's room is made once, on the first note.
   void Note(uint32_t cell) {
-    if (log_.size() >= kMaxLog) Forget();
-    log_.push_back(cell);
+    if (size_ == log_.size()) MakeRoom();
+    log_[size_++] = cell;
   }
+  // Notes a run of cells (a regrowth pass) with the log's place kept in registers rather than
+  // written back for every cell; the log is whole again when the run ends.
+  class Run {
+   public:
+    explicit Run(SnowCellChanges& changes) : c_(changes), at_(changes.log_.data() + changes.size_),
+                                             end_(changes.log_.data() + changes.log_.size()) {}
+    ~Run() { c_.size_ = static_cast<size_t>(at_ - c_.log_.data()); }
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    void Note(uint32_t cell) {
+      if (at_ == end_) Room();
+      *at_++ = cell;
+    }
+
+   private:
+    void Room() {
+      c_.size_ = static_cast<size_t>(at_ - c_.log_.data());
+      c_.MakeRoom();
+      at_ = c_.log_.data() + c_.size_;
+      end_ = c_.log_.data() + c_.log_.size();
+    }
+    SnowCellChanges& c_;
+    uint32_t* at_;
+    uint32_t* end_;
+  };
   // Every cell may have changed (authoring, direct edits of the cell list).
   void NoteAll() {
     Forget();
     ++start_;
   }
-  uint64_t Version() const { return start_ + log_.size(); }
+  uint64_t Version() const { return start_ + size_; }
   // The cells changed after `version` (an earlier Version()), oldest first, repeats possible;
   // false when the log no longer reaches back that far.
   bool Since(uint64_t version, std::span<const uint32_t>& cells) const {
     if (version < start_ || version > Version()) return false;
-    cells = std::span<const uint32_t>(log_).subspan(static_cast<size_t>(version - start_));
+    cells = std::span<const uint32_t>(log_.data(), size_).subspan(static_cast<size_t>(version - start_));
     return true;
   }
 
  private:
+  void MakeRoom() {
+    if (log_.empty())
+      log_.resize(kMaxLog);
+    else
+      Forget();
+  }
   void Forget() {
-    start_ += log_.size();
-    log_.clear();
+    start_ += size_;
+    size_ = 0;
   }
   uint64_t start_ = 0;  // the version before log_[0]
-  std::vector<uint32_t> log_;
+  size_t size_ = 0;     // cells logged since start_
+  std::vector<uint32_t> log_;  // kMaxLog entries once the first cell is noted
 };
 
 }  // namespace pt
-
-namespace pt::snow_detail {
-
-// Writes each cell's index into its collider; walking backwards leaves a collider listed twice
-// with its first index. Returns whether some collider is listed twice.
-template <class Cell>
-bool StampCellIndexes(const std::vector<Cell>& cells) {
-  std::unordered_set<const Collider*> seen;
-  bool duplicates = false;
-  for (size_t i = cells.size(); i-- > 0;) {
-    if (Collider* c = cells[i].col.Get()) {
-      c->UserIndex(static_cast<int32_t>(i));
-      duplicates |= !seen.insert(c).second;
-    }
-  }
-  return duplicates;
-}
-
-// Index of the first cell whose collider is `col`, or -1.
-template <class Cell>
-int FindCell(const std::vector<Cell>& cells, Collider& col) {
-  int32_t i = col.UserIndex();
-  if (i >= 0 && static_cast<size_t>(i) < cells.size() && cells[i].col.Get() == &col) return i;
-  for (size_t k = 0; k < cells.size(); ++k) {
-    if (cells[k].col.Get() == &col) {
-      col.UserIndex(static_cast<int32_t>(k));
-      return static_cast<int>(k);
-    }
-  }
-  return -1;
-}
-
-// Marks every cell of `col` as left by one vehicle (no lower bound). Without duplicates only
-// the first match can hold the collider, so this is constant time.
-template <class Cell>
-void FreeCells(std::vector<Cell>& cells, Collider& col, bool duplicates) {
-  int first = FindCell(cells, col);
-  if (first < 0) return;
-  cells[first].occupiedCount -= 1;
-  if (!duplicates) return;
-  for (size_t k = static_cast<size_t>(first) + 1; k < cells.size(); ++k)
-    if (cells[k].col.Get() == &col) cells[k].occupiedCount -= 1;
-}
-
-}  // namespace pt::snow_detail

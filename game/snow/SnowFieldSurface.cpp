@@ -4,8 +4,6 @@
 #include <cmath>
 
 #include "game/snow/SnowShaders.h"
-#include "game/snow/SnowTriggersManager.h"
-#include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "platform/render/MeshData.h"
 #include "platform/render/RenderCodecs.h"
 #include "platform/render/RenderSystem.h"
@@ -20,16 +18,9 @@ void SnowFieldSurface::Reflect(Fields<SnowFieldSurface>& f) {
       .Field("baseHeight", &SnowFieldSurface::baseHeight);
 }
 
-size_t SnowFieldSurface::CellCount() const {
-  return gameplay_ ? gameplay_->snowTriggers.size() : plain_ ? plain_->snowTriggers.size() : 0;
-}
-float SnowFieldSurface::AmountAt(size_t i) const {
-  return gameplay_ ? gameplay_->snowTriggers[i].snowAmount : plain_->snowTriggers[i].snowAmount;
-}
-
-const SnowCellChanges* SnowFieldSurface::Changes() const {
-  return gameplay_ ? &gameplay_->CellChanges() : plain_ ? &plain_->CellChanges() : nullptr;
-}
+size_t SnowFieldSurface::CellCount() const { return field_ ? field_->Cells().size() : 0; }
+float SnowFieldSurface::AmountAt(size_t i) const { return field_->Cells()[i].snowAmount; }
+const SnowCellChanges* SnowFieldSurface::Changes() const { return field_ ? &field_->Changes() : nullptr; }
 
 int SnowFieldSurface::ShownTexel(size_t i) const {
   if (i >= texelOf_.size() || texelOf_[i] < 0) return -1;
@@ -54,17 +45,17 @@ void SnowFieldSurface::OnStart() {
     Enabled(false);  // headless: no mesh, no texture, no per-frame work
     return;
   }
-  gameplay_ = gameObject().GetComponent<SnowTriggersManagerPathfinding>();
-  plain_ = gameplay_ ? nullptr : gameObject().GetComponent<SnowTriggersManager>();
-  if (!gameplay_ && !plain_) return;
-  space_ = gameplay_ ? gameplay_->space : plain_->space;
-  maxAmount_ = gameplay_ ? gameplay_->maxSnowAmount : plain_->maxSnowAmount;
+  const auto* source = gameObject().GetComponent<SnowCellSource>();
+  if (!source) return;
+  field_ = &source->SnowCells();
+  space_ = field_->Space();
+  maxAmount_ = field_->MaxAmount();
   if (!(space_ > 0)) return;
   // Each cell's column and row from its place under the field.
   const size_t n = CellCount();
   std::vector<std::pair<int, int>> at(n, {-1, -1});
   for (size_t i = 0; i < n; ++i) {
-    Collider* col = gameplay_ ? gameplay_->snowTriggers[i].col.Get() : plain_->snowTriggers[i].col.Get();
+    Collider* col = field_->Cells()[i].col.Get();
     if (!col || col->gameObject().Parent() != &gameObject()) continue;
     Vec3 p = col->gameObject().transform().LocalPosition();
     int c = static_cast<int>(std::lround(p.x / space_)), r = static_cast<int>(std::lround(p.z / space_));

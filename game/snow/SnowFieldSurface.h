@@ -11,16 +11,13 @@
 #include <memory>
 #include <vector>
 
-#include "game/snow/SnowCells.h"
+#include "game/snow/SnowCellField.h"
 #include "platform/data/Reflect.h"
 #include "platform/render/Handles.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Component.h"
 
 namespace pt {
-
-class SnowTriggersManager;
-class SnowTriggersManagerPathfinding;
 
 class SnowFieldSurface : public Component {
  public:
@@ -50,8 +47,7 @@ class SnowFieldSurface : public Component {
   // Rewrites cell i's texel; widens the rows to upload.
   void ShowCell(size_t i);
   void BuildMesh();
-  SnowTriggersManagerPathfinding* gameplay_ = nullptr;
-  SnowTriggersManager* plain_ = nullptr;
+  const SnowCellField* field_ = nullptr;  // the snow field on the same object, read only
   int cols_ = 0, rows_ = 0;
   float space_ = 2.5f, maxAmount_ = 0.5f;
   std::vector<int32_t> texelOf_;  // cell -> pixel index in pixels_, -1 when it has none

@@ -3,28 +3,21 @@
 // navigation obstacles or a cleared count, plus the authoring operations that lay a field's grid
 // out, declared as actions for a script (`call`) or a button. No shipped level uses this field
 // (the level tool writes the gameplay field's compact grid itself), and gameplay never calls
-// the authoring operations.
+// the authoring operations. The cells are the shared core's (SnowCellField).
 #include <cstdint>
 #include <vector>
 
-#include "game/snow/SnowCells.h"
+#include "game/snow/SnowCellField.h"
 #include "game/snow/SnowGrid.h"
-#include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "platform/data/Reflect.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/Component.h"
 
 namespace pt {
 
-class SnowTriggersManager : public Component {
+class SnowTriggersManager : public Component, public SnowCellSource {
  public:
-  struct SnowTrigger {
-    Ref<Collider> col;
-    float snowAmount = 0;
-    float snowHardness = 2;
-    int32_t occupiedCount = 0;
-    static void Reflect(Fields<SnowTrigger>& f);
-  };
+  using SnowTrigger = pt::SnowTrigger;
 
   float maxSnowAmount = 0.5f;
   float maxSnowHardness = 2.0f;
@@ -41,8 +34,8 @@ class SnowTriggersManager : public Component {
 
   // Same as the gameplay field's, without obstacle, count or report.
   SnowCollectResult CollectSnow(Collider& collider);
-  void FreeupCollider(Collider& collider);
-  void Regrow(float dt);
+  void FreeupCollider(Collider& collider) { cells_.Free(collider); }
+  void Regrow(float dt) { cells_.Regrow(dt); }
 
   // Authoring. Replaces the cells with a fresh grid of full cells (nothing when areaWidth is
   // not above 0); old cell objects are destroyed at once.
@@ -54,18 +47,18 @@ class SnowTriggersManager : public Component {
   // Drops the entries whose cell object no longer exists, keeping the order of the rest.
   void CleanTriggersList();
 
-  void RebuildCellIndex();
-  // As the gameplay field's: the cells whose amount changed.
-  const SnowCellChanges& CellChanges() const { return changes_; }
-  void MarkCellsChanged() { changes_.NoteAll(); }
+  void RebuildCellIndex() { cells_.RebuildIndex(); }
+  // Whoever sets amounts in snowTriggers directly says so, for the surface.
+  void MarkCellsChanged() { cells_.NoteAllChanged(); }
+  // The cells as their readers see them (amounts, layout, the change log).
+  const SnowCellField& SnowCells() const override { return cells_; }
   void OnCreate() override;
   void OnUpdate() override;
 
  private:
   void DeleteTriggers();
   bool ExpandGrid(std::string& error);
-  bool duplicateCells_ = false;
-  SnowCellChanges changes_;
+  SnowCellField cells_{*this};
 };
 
 }  // namespace pt

@@ -3,11 +3,12 @@
 // holding snow and owning a navigation obstacle. A vehicle entering a cell collects it (gets the
 // cell's amount and hardness, empties it, opens its obstacle and, if it held at least 0.2,
 // counts it as cleared and reports it to the game manager); leaving frees it; free cells regrow
-// every frame and block navigation again once they hold 0.2.
+// every frame and block navigation again once they hold 0.2. The cells themselves are the
+// shared core's (SnowCellField); this field adds the obstacles and the cleared count.
 #include <cstdint>
 #include <vector>
 
-#include "game/snow/SnowCells.h"
+#include "game/snow/SnowCellField.h"
 #include "game/snow/SnowGrid.h"
 #include "platform/data/Reflect.h"
 #include "platform/nav/NavObstacle.h"
@@ -16,25 +17,9 @@
 
 namespace pt {
 
-// The collect result: (snow amount, snow hardness).
-struct SnowCollectResult {
-  float amount = 0;
-  float hardness = 0;
-  bool operator==(const SnowCollectResult&) const = default;
-};
-
-class SnowTriggersManagerPathfinding : public Component {
+class SnowTriggersManagerPathfinding : public Component, public SnowCellSource {
  public:
-  struct SnowTrigger {
-    Ref<Collider> col;
-    float snowAmount = 0;
-    float snowHardness = 2;
-    int32_t occupiedCount = 0;
-    // Counted in clearedTriggerCount right now (collected holding at least 0.2 and not regrown
-    // past it since). Run-time state, not scene data.
-    bool counted = false;
-    static void Reflect(Fields<SnowTrigger>& f);
-  };
+  using SnowTrigger = pt::SnowTrigger;
 
   float clearedPercent = 0;  // fraction (0..1) of the cells counted as cleared
   float maxSnowAmount = 0.5f;
@@ -63,11 +48,11 @@ class SnowTriggersManagerPathfinding : public Component {
 
   int32_t ClearedTriggerCount() const { return clearedTriggerCount_; }
   // Re-stamps the cells' colliders with their list indexes; call after editing snowTriggers.
-  void RebuildCellIndex();
-  // The cells whose amount changed (collected, regrown); whoever sets amounts in snowTriggers
-  // directly calls MarkCellsChanged.
-  const SnowCellChanges& CellChanges() const { return changes_; }
-  void MarkCellsChanged() { changes_.NoteAll(); }
+  void RebuildCellIndex() { cells_.RebuildIndex(); }
+  // Whoever sets amounts in snowTriggers directly says so, for the surface.
+  void MarkCellsChanged() { cells_.NoteAllChanged(); }
+  // The cells as their readers see them (amounts, layout, the change log).
+  const SnowCellField& SnowCells() const override { return cells_; }
 
   void OnCreate() override;
   void OnUpdate() override;
@@ -75,9 +60,9 @@ class SnowTriggersManagerPathfinding : public Component {
  private:
   bool ExpandGrid(std::string& error);
   void SetObstacle(size_t i, bool on);
+  void Count(int32_t delta);
+  SnowCellField cells_{*this};
   int32_t clearedTriggerCount_ = 0;
-  bool duplicateCells_ = false;
-  SnowCellChanges changes_;
 };
 
 }  // namespace pt

@@ -10,10 +10,7 @@ namespace pt {
 
 void RegisterSoundComponents() {
   DefineGameLayers();
-  static bool done = false;
-  if (done) return;
-  done = true;
-  RegisterGameClips();
+  RegisterGameClips();  // a second registration of a recipe replaces it with the same
   auto& r = ComponentRegistry::Get();
   r.Add<GameSounds>("GameSounds");
   r.Add<LevelAmbience>("LevelAmbience");

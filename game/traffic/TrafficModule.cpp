@@ -12,10 +12,10 @@ namespace pt {
 void RegisterTrafficComponents() {
   DefineGameLayers();
   auto& r = ComponentRegistry::Get();
-  if (!r.Find("NPCCarControllerPathfinding")) r.Add<NPCCarControllerPathfinding>("NPCCarControllerPathfinding");
-  if (!r.Find("NPCVehicleInstantiator")) r.Add<NPCVehicleInstantiator>("NPCVehicleInstantiator");
-  if (!r.Find("NPCVehicleWaypoint")) r.Add<NPCVehicleWaypoint>("NPCVehicleWaypoint");
-  if (!r.Find("GateController")) r.Add<GateController>("GateController");
+  r.Add<NPCCarControllerPathfinding>("NPCCarControllerPathfinding");
+  r.Add<NPCVehicleInstantiator>("NPCVehicleInstantiator");
+  r.Add<NPCVehicleWaypoint>("NPCVehicleWaypoint");
+  r.Add<GateController>("GateController");
 }
 
 }  // namespace pt

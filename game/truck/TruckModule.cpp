@@ -16,15 +16,14 @@ namespace pt {
 void RegisterTruckComponents() {
   DefineGameLayers();
   auto& r = ComponentRegistry::Get();
-  if (r.Find("PlayerCarController")) return;
   r.Add<PlayerCarController>("PlayerCarController");
-  if (!r.Find("SmoothFollow")) r.Add<SmoothFollow>("SmoothFollow");
-  if (!r.Find("UpgradeManager")) r.Add<UpgradeManager>("UpgradeManager");
-  if (!r.Find("Collectible")) r.Add<Collectible>("Collectible");
-  if (!r.Find("CollectiblesManager")) r.Add<CollectiblesManager>("CollectiblesManager");
-  if (!r.Find("CrackedCrate")) r.Add<CrackedCrate>("CrackedCrate");
-  if (!r.Find("OccluderFade")) r.Add<OccluderFade>("OccluderFade");
-  if (!r.Find("HideWhileParked")) r.Add<HideWhileParked>("HideWhileParked");
+  r.Add<SmoothFollow>("SmoothFollow");
+  r.Add<UpgradeManager>("UpgradeManager");
+  r.Add<Collectible>("Collectible");
+  r.Add<CollectiblesManager>("CollectiblesManager");
+  r.Add<CrackedCrate>("CrackedCrate");
+  r.Add<OccluderFade>("OccluderFade");
+  r.Add<HideWhileParked>("HideWhileParked");
 }
 
 }  // namespace pt

@@ -9,7 +9,7 @@ namespace pt {
 void RegisterTutorialComponents() {
   DefineGameLayers();
   auto& r = ComponentRegistry::Get();
-  if (!r.Find("TutorialManager")) r.Add<TutorialManager>("TutorialManager");
+  r.Add<TutorialManager>("TutorialManager");
 }
 
 }  // namespace pt

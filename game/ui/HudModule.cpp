@@ -14,10 +14,10 @@ void RegisterHudComponents() {
   DefineGameLayers();
   DefineHudSprites();
   auto& r = ComponentRegistry::Get();
-  if (!r.Find("UIController")) r.Add<UIController>("UIController");
-  if (!r.Find("LevelProgressUI")) r.Add<LevelProgressUI>("LevelProgressUI");
-  if (!r.Find("StepLine")) r.Add<StepLine>("StepLine");
-  if (!r.Find("WorldLabel")) r.Add<WorldLabel>("WorldLabel");
+  r.Add<UIController>("UIController");
+  r.Add<LevelProgressUI>("LevelProgressUI");
+  r.Add<StepLine>("StepLine");
+  r.Add<WorldLabel>("WorldLabel");
 }
 
 }  // namespace pt

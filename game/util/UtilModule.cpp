@@ -14,9 +14,6 @@ namespace pt {
 
 void RegisterGameUtilComponents() {
   DefineGameLayers();
-  static bool done = false;
-  if (done) return;
-  done = true;
   auto& r = ComponentRegistry::Get();
   r.Add<DeactivateOverTime>("DeactivateOverTime");
   r.Add<DestroyTriggered>("DestroyTriggered");

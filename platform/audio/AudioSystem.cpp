@@ -293,9 +293,6 @@ AudioSystem& InstallAudio(Engine& engine, const AudioConfig& config) {
 }
 
 void RegisterAudioComponents() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   ComponentRegistry::Get().Add<AudioSource>("AudioSource");
 }
 

@@ -1,6 +1,9 @@
 #include "platform/core/Clock.h"
 
 #include <algorithm>
+#include <string>
+
+#include "platform/core/Expect.h"
 
 namespace pt {
 
@@ -11,6 +14,11 @@ void Clock::BeginFrame(double unscaledDelta) {
   unscaledTime_ += d;
   time_ += delta_;
   ++frame_;
+}
+
+void Clock::TimeScale(float v) {
+  PT_EXPECT(!(v < 0), "Clock.TimeScale " + std::to_string(v) + " is negative; 0 is used");
+  timeScale_ = v < 0 ? 0 : v;
 }
 
 void Clock::BeginFixedStep() { fixedTime_ += static_cast<double>(fixedDelta_) * timeScale_; }

@@ -18,7 +18,7 @@ class Clock {
   void FixedDeltaTime(float v) { fixedDelta_ = v; }
   double FixedTime() const { return fixedTime_; }
   float TimeScale() const { return timeScale_; }
-  void TimeScale(float v) { timeScale_ = v < 0 ? 0 : v; }
+  void TimeScale(float v);  // not below 0
   long long FrameCount() const { return frame_; }
   bool InFixedStep() const { return inFixed_; }
   void SetInFixedStep(bool v) { inFixed_ = v; }

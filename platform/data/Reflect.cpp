@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/core/Expect.h"
+
 namespace pt {
 
 namespace detail {
@@ -130,6 +132,16 @@ bool ReadFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, 
 ComponentRegistry& ComponentRegistry::Get() {
   static ComponentRegistry r;
   return r;
+}
+
+bool ComponentRegistry::Registered(std::type_index type, const std::string& name) const {
+  const ComponentType* byType = Find(type);
+  const ComponentType* byName = Find(name);
+  if (!byType && !byName) return false;
+  PT_EXPECT(byType == byName, (byType ? "component \"" + byType->name + "\" registered again as \"" + name + "\""
+                                       : "component name \"" + name + "\" registered again for another type") +
+                                  "; the first registration stays");
+  return true;
 }
 
 void ComponentRegistry::Insert(ComponentType t) {

@@ -203,13 +203,18 @@ struct ComponentType {
   }
 };
 
-// The component types scene files may name.
+// The component types scene files may name. Registering is done once per type and name: a
+// second Add of the same type under the same name does nothing, so each module's registration
+// can be called by every user (the game, each test fixture, the tools) without a guard of its
+// own; a type under a second name, or a name for a second type, is a contract breach and the
+// first registration stays.
 class ComponentRegistry {
  public:
   static ComponentRegistry& Get();
 
   template <class T>
   void Add(const std::string& name) {
+    if (Registered(std::type_index(typeid(T)), name)) return;
     ComponentType t;
     t.name = name;
     t.type = std::type_index(typeid(T));
@@ -229,6 +234,8 @@ class ComponentRegistry {
   std::vector<std::string> Names() const;
 
  private:
+  // Whether the type or the name is registered already (a breach unless as this pair).
+  bool Registered(std::type_index type, const std::string& name) const;
   void Insert(ComponentType t);
   std::unordered_map<std::string, std::unique_ptr<ComponentType>> byName_;
   std::unordered_map<std::type_index, ComponentType*> byType_;

@@ -11,15 +11,11 @@ namespace pt {
 
 NavSystem& InstallNav(Engine& engine) {
   if (auto* existing = engine.GetSystem<NavSystem>()) return *existing;
-  NavSystem& sys = engine.AddSystem(std::make_unique<NavSystem>());
-  NavSystem* p = &sys;
-  engine.scenes().OnSceneLoaded.Add([p] { p->EnsureBuilt(); });
-  return sys;
+  return engine.AddSystem(std::make_unique<NavSystem>());
 }
 
 void RegisterNavComponents() {
   auto& r = ComponentRegistry::Get();
-  if (r.Find("NavAgent")) return;
   r.Add<NavSurface>("NavSurface");
   r.Add<NavObstacle>("NavObstacle");
   r.Add<NavAgent>("NavAgent");

@@ -125,6 +125,8 @@ void NavSystem::OnSceneBuilt(Engine&, Scene& scene) {
     for (NavObstacle* ob : o->GetComponents<NavObstacle>()) ob->Register();
 }
 
+void NavSystem::OnSceneLoaded(Engine&, Scene&) { EnsureBuilt(); }
+
 void NavSystem::OnSceneUnloading(Engine&, Scene& scene) {
   // The navmesh belongs to the level scene: drop it with its cells and surfaces. Components
   // of the old scene hold the old epoch and no longer touch the new registrations.

@@ -79,6 +79,8 @@ class NavSystem : public System {
   void OnLateUpdate(Engine& engine) override;
   // Registers every obstacle of the new scene, inactive ones included, before any OnCreate.
   void OnSceneBuilt(Engine& engine, Scene& scene) override;
+  // Builds the navmesh of the loaded level.
+  void OnSceneLoaded(Engine& engine, Scene& scene) override;
   void OnSceneUnloading(Engine& engine, Scene& scene) override;
 
  private:

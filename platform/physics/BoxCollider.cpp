@@ -1,10 +1,12 @@
 #include "platform/physics/BoxCollider.h"
 
+#include "platform/core/Expect.h"
 #include "platform/data/Reflect.h"
 
 namespace pt {
 
 void BoxCollider::Size(Vec3 s) {
+  PT_EXPECT(!(s.x < 0 || s.y < 0 || s.z < 0), "BoxCollider.Size has a negative side; the sides' lengths are used");
   size_ = glm::abs(s);
   ShapeChanged();
 }

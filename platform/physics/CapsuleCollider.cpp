@@ -2,21 +2,26 @@
 
 #include <cmath>
 
+#include "platform/core/Expect.h"
 #include "platform/data/Reflect.h"
 
 namespace pt {
 
 void CapsuleCollider::Radius(float r) {
+  PT_EXPECT(!(r < 0), "CapsuleCollider.Radius " + std::to_string(r) + " is negative; its size is used");
   radius_ = std::fabs(r);
   ShapeChanged();
 }
 
 void CapsuleCollider::Height(float h) {
+  PT_EXPECT(!(h < 0), "CapsuleCollider.Height " + std::to_string(h) + " is negative; its size is used");
   height_ = std::fabs(h);
   ShapeChanged();
 }
 
 void CapsuleCollider::Direction(int axis) {
+  PT_EXPECT(axis >= 0 && axis <= 2, "CapsuleCollider.Direction " + std::to_string(axis) +
+                                        " is no axis (0 x, 1 y, 2 z); the nearest is used");
   direction_ = axis < 0 ? 0 : axis > 2 ? 2 : axis;
   ShapeChanged();
 }

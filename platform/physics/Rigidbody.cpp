@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "platform/core/Expect.h"
 #include "platform/data/Reflect.h"
 #include "platform/physics/internal/WorldImpl.h"
 
@@ -36,6 +38,7 @@ void Rigidbody::Changed() {
 }
 
 void Rigidbody::Mass(float kg) {
+  PT_EXPECT(kg > 0, "Rigidbody.Mass " + std::to_string(kg) + " is not above 0; 0.0001 is used");
   mass_ = std::max(kg, 1e-4f);
   Changed();
 }
@@ -60,8 +63,14 @@ void Rigidbody::UseGravity(bool on) {
   b.activate(true);
 }
 
-void Rigidbody::Drag(float d) { drag_ = std::max(0.0f, d); }
-void Rigidbody::AngularDrag(float d) { angularDrag_ = std::max(0.0f, d); }
+void Rigidbody::Drag(float d) {
+  PT_EXPECT(d >= 0, "Rigidbody.Drag " + std::to_string(d) + " is negative; 0 is used");
+  drag_ = std::max(0.0f, d);
+}
+void Rigidbody::AngularDrag(float d) {
+  PT_EXPECT(d >= 0, "Rigidbody.AngularDrag " + std::to_string(d) + " is negative; 0 is used");
+  angularDrag_ = std::max(0.0f, d);
+}
 
 void Rigidbody::Friction(float f) {
   friction_ = f;

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "platform/core/Expect.h"
 #include "platform/data/Reflect.h"
 
 namespace pt {
 
 void SphereCollider::Radius(float r) {
+  PT_EXPECT(!(r < 0), "SphereCollider.Radius " + std::to_string(r) + " is negative; its size is used");
   radius_ = std::fabs(r);
   ShapeChanged();
 }

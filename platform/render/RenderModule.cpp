@@ -31,9 +31,6 @@ RenderSystem* InstallRender(Engine& engine, const RenderInstallOptions& o, std::
 }
 
 void RegisterRenderComponents() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   auto& r = ComponentRegistry::Get();
   r.Add<MeshRenderer>("MeshRenderer");
   r.Add<Camera>("Camera");

@@ -12,6 +12,9 @@ Engine::Engine() : previous_(g_current) {
   scenes_.onSceneBuilt = [this](Scene& s) {
     for (auto& sys : systems_) sys->OnSceneBuilt(*this, s);
   };
+  scenes_.onSceneLoaded = [this](Scene& s) {
+    for (auto& sys : systems_) sys->OnSceneLoaded(*this, s);
+  };
   scenes_.onSceneUnloading = [this](Scene& s) {
     for (auto& sys : systems_) sys->OnSceneUnloading(*this, s);
   };

@@ -29,6 +29,9 @@ class System {
   virtual void OnEndOfFrame(Engine&) {}
   virtual void OnSceneUnloading(Engine&, Scene&) {}
   virtual void OnSceneBuilt(Engine&, Scene&) {}   // objects exist; none of their hooks ran yet
+  // A scene load is done: its objects had OnCreate and OnEnable, none had OnStart yet; runs
+  // before the scene manager's OnSceneLoaded event reaches the components.
+  virtual void OnSceneLoaded(Engine&, Scene&) {}
   virtual void OnFocus(Engine&, bool) {}          // after the components heard of it
 };
 

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/core/Expect.h"
 #include "platform/scene/Scene.h"
 
 namespace pt {
@@ -154,6 +155,13 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
   bool isActive = ActiveInHierarchy();
   if (wasActive && !isActive) Deactivate();
   if (!wasActive && isActive) Activate(false);
+}
+
+GameObject* GameObject::Child(size_t i) const {
+  if (!PT_EXPECT(i < children_.size(), "GameObject.Child " + std::to_string(i) + " of \"" + name_ + "\", which has " +
+                                           std::to_string(children_.size()) + " children"))
+    return nullptr;
+  return children_[i];
 }
 
 GameObject* GameObject::FindChild(std::string_view name) const {

@@ -46,7 +46,7 @@ class GameObject {
   // Re-parents; with keepWorld the world pose is kept, otherwise the local pose is.
   void SetParent(GameObject* parent, bool keepWorld = true);
   size_t ChildCount() const { return children_.size(); }
-  GameObject* Child(size_t i) const { return children_[i]; }
+  GameObject* Child(size_t i) const;  // nullptr (and a contract breach) past the last
   const std::vector<GameObject*>& Children() const { return children_; }
   // First child (recursively, depth first) with this name, or nullptr.
   GameObject* FindChild(std::string_view name) const;

@@ -63,6 +63,7 @@ bool SceneManager::DoLoad(int buildIndex) {
   }
   if (onSceneBuilt) onSceneBuilt(*active_);
   active_->FinishConstruction();
+  if (onSceneLoaded) onSceneLoaded(*active_);
   OnSceneLoaded.Invoke();
   return true;
 }

@@ -92,8 +92,10 @@ class SceneManager {
   void RunDeferredDestroys();
 
   // Engine hooks for systems that keep per-scene state (physics worlds, navmeshes): after a
-  // scene's objects are built but before any of their hooks, and before a scene is destroyed.
+  // scene's objects are built but before any of their hooks; once the loaded scene's objects
+  // have had OnCreate and OnEnable (just before OnSceneLoaded fires); before a scene is destroyed.
   std::function<void(Scene&)> onSceneBuilt;
+  std::function<void(Scene&)> onSceneLoaded;
   std::function<void(Scene&)> onSceneUnloading;
 
  private:

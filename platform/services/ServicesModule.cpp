@@ -53,9 +53,6 @@ void PlayHapticPulse(float intensity, float sharpness) {
 }
 
 void RegisterServicesComponents() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   ComponentRegistry::Get().Add<AttributionAgent>("AttributionAgent");
 }
 

@@ -321,7 +321,6 @@ UiSystem& InstallUi(Engine& engine) {
 
 void RegisterUiComponents() {
   auto& r = ComponentRegistry::Get();
-  if (r.Find("Canvas")) return;
   r.Add<Canvas>("Canvas");
   r.Add<RectTransform>("RectTransform");
   r.Add<Image>("Image");

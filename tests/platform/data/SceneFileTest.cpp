@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/data/AssetDatabase.h"
+#include "platform/core/Log.h"
 #include "platform/data/Reflect.h"
 #include "platform/scene/Layers.h"
 #include "support/EngineFixture.h"
@@ -136,6 +137,37 @@ TEST_F(SceneFileTest, FieldsReferencesAndTemplatesLoad) {
   GameObject* spawned = scenes().Instantiate(*s->spawn, Vec3(0, 0, 9), kIdentity);
   ASSERT_NE(spawned, nullptr);
   EXPECT_EQ(spawned->GetComponent<Sample>()->count, 7);
+}
+
+// Each type is registered once: again under its name changes nothing; a second name for it, or
+// its name for another type, is a contract breach and the first registration stays.
+struct OtherSample : Component {};
+
+TEST_F(SceneFileTest, ComponentTypesRegisterOnce) {
+  auto& reg = ComponentRegistry::Get();
+  const ComponentType* first = reg.Find("Sample");
+  ASSERT_NE(first, nullptr);
+  reg.Add<Sample>("Sample");
+  EXPECT_EQ(reg.Find("Sample"), first);
+#ifdef NDEBUG
+  std::vector<std::string> errors;
+  {
+    log::ScopedSink sink([&](LogLevel level, std::string_view line) {
+      if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+    reg.Add<Sample>("SampleAgain");
+    reg.Add<OtherSample>("Sample");
+  }
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("component \"Sample\" registered again as \"SampleAgain\""), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("component name \"Sample\" registered again for another type"), std::string::npos)
+      << errors[1];
+  EXPECT_EQ(reg.Find("SampleAgain"), nullptr);
+  EXPECT_EQ(reg.Find("Sample"), first);
+  EXPECT_EQ(reg.Find(std::type_index(typeid(OtherSample))), nullptr);
+#else
+  EXPECT_DEATH(reg.Add<Sample>("SampleAgain"), "");
+#endif
 }
 
 TEST_F(SceneFileTest, MalformedFilesGiveOneMessageNamingThePlace) {

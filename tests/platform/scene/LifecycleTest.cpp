@@ -49,6 +49,12 @@ struct Manager : Component {
 };
 Ref<Manager> Manager::instance;
 
+// A system that notes its scene-loaded hook.
+struct LoadWatcher : System {
+  HookLog* log = nullptr;
+  void OnSceneLoaded(Engine&, Scene& s) override { log->Add("System:Loaded " + s.Name()); }
+};
+
 class LifecycleTest : public EngineTest {
  protected:
   // A build list whose entries build two recorded objects each.
@@ -64,6 +70,7 @@ class LifecycleTest : public EngineTest {
       return true;
     });
     scenes().OnSceneLoaded.Add([this] { log.Add("SceneLoaded"); });
+    engine->AddSystem(std::make_unique<LoadWatcher>()).log = &log;
   }
 };
 
@@ -71,10 +78,11 @@ TEST_F(LifecycleTest, LoadRunsAllCreateAndEnableThenEventThenStarts) {
   SetUpScenes();
   ASSERT_TRUE(scenes().LoadSceneNow(0));
   Frames(2);  // the second frame completes the first fixed step
-  std::vector<std::string> expectedPrefix = {"a1:Create", "a1:Enable", "a2:Create", "a2:Enable", "SceneLoaded",
-                                             "a1:Start",  "a2:Start"};
+  // The systems hear of the load before the components' event.
+  std::vector<std::string> expectedPrefix = {"a1:Create", "a1:Enable", "a2:Create", "a2:Enable",
+                                             "System:Loaded a", "SceneLoaded", "a1:Start", "a2:Start"};
   ASSERT_GE(log.lines.size(), expectedPrefix.size());
-  EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 7), expectedPrefix);
+  EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 8), expectedPrefix);
   // Starts come before the first step and update of the frame.
   EXPECT_LT(log.IndexOf("a2:Start"), log.IndexOf("a1:Step"));
   EXPECT_LT(log.IndexOf("a2:Start"), log.IndexOf("a1:Update"));

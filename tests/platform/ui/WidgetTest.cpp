@@ -37,7 +37,7 @@ class UiTest : public test::EngineTest {
  protected:
   UiTest() {
     RegisterUiComponents();
-    if (!ComponentRegistry::Get().Find("Wallet")) ComponentRegistry::Get().Add<Wallet>("Wallet");
+    ComponentRegistry::Get().Add<Wallet>("Wallet");
     ui = &InstallUi(*engine);
     ui->ScreenSize({540, 960});  // half the reference resolution: scale factor 0.5
   }
@@ -294,7 +294,7 @@ class TouchTest : public test::EngineTest {
   void SetUp() override {
     input = &InstallInput(*engine);  // first: the UI reads the frame's input
     RegisterUiComponents();
-    if (!ComponentRegistry::Get().Find("Wallet")) ComponentRegistry::Get().Add<Wallet>("Wallet");
+    ComponentRegistry::Get().Add<Wallet>("Wallet");
     InstallUi(*engine).ScreenSize({540, 960});
     AssetDatabase db("");
     std::string err;
