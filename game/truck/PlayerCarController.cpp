@@ -52,6 +52,49 @@ bool LevelCompletedFlag() {
   return gm && gm->levelCompleted;
 }
 
+// Contacts whose normal leans less than this from the ground are the ground's.
+constexpr float kGroundNormalY = 0.7f;
+// A thin thing (a lamp post, a tree) is at most this wide; met nearly head-on it turns the
+// truck aside at least as much as the blade's wedge does (sine of its half-angle, 11 degrees)
+// instead of holding it on the spot.
+constexpr float kThinWidth = 1.01f;
+constexpr float kMinDeflection = 0.196f;
+
+bool IsThin(const Collider* c) {
+  if (!c) return false;
+  const Vec3 size = c->WorldBounds().Size();
+  return size.x <= kThinWidth && size.z <= kThinWidth;
+}
+
+// The wanted horizontal velocity without the part that drives into what the truck touches. The
+// world step would stop that part too, but only once the bodies overlap, so a truck driven at a
+// post every step would sink into it; sliding along it is kept. One normal per collider touched
+// (the deepest), so a post met where two faces of the blade meet slides off one of them.
+Vec3 WithoutPushInto(std::vector<Rigidbody::Contact>& contacts, Vec3 v) {
+  std::stable_sort(contacts.begin(), contacts.end(),
+                   [](const Rigidbody::Contact& a, const Rigidbody::Contact& b) { return a.depth > b.depth; });
+  const Vec3 ahead = SafeNormalize(v);
+  const Vec3 side(ahead.z, 0, -ahead.x);  // to the right of the way the truck goes
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    const Rigidbody::Contact& c = contacts[i];
+    if (c.normal.y > kGroundNormalY) continue;
+    bool seen = false;
+    for (size_t j = 0; j < i && !seen; ++j) seen = contacts[j].other == c.other;
+    if (seen) continue;
+    Vec3 n = SafeNormalize(Vec3(c.normal.x, 0, c.normal.z));
+    const float across = glm::dot(n, side);
+    if (IsThin(c.other) && std::fabs(across) < kMinDeflection && glm::dot(n, ahead) < 0) {
+      // Nearly head-on: lean the normal to the side it leans to (to the left when dead centre,
+      // so the truck passes the thing on its right).
+      const float s = across < 0 ? -1.0f : 1.0f;
+      n = -ahead * std::sqrt(1 - kMinDeflection * kMinDeflection) + side * (s * kMinDeflection);
+    }
+    const float into = glm::dot(v, n);
+    if (into < 0) v -= into * n;
+  }
+  return v;
+}
+
 }  // namespace
 
 void PlayerCarController::OnCreate() {
@@ -194,9 +237,10 @@ void PlayerCarController::Move() {
     rb->MovePosition(rb->Position() + moveDirection * moveSpeed * dt);
     return;
   }
+  Vec3 want(2 * currentMoveSpeed * moveDirection.x, 0, 2 * currentMoveSpeed * moveDirection.z);
+  if (rb->Contacts(contacts_) > 0) want = WithoutPushInto(contacts_, want);
   Vec3 v = rb->Velocity();
-  rb->AddForce(Vec3(2 * currentMoveSpeed * moveDirection.x - v.x, 0, 2 * currentMoveSpeed * moveDirection.z - v.z),
-               ForceMode::VelocityChange);
+  rb->AddForce(Vec3(want.x - v.x, 0, want.z - v.z), ForceMode::VelocityChange);
 }
 
 void PlayerCarController::OnUpdate() {

@@ -155,6 +155,7 @@ class PlayerCarController : public Behaviour {
   Event::Id downId_ = 0, upId_ = 0;
   RoutineId plowSoundRoutine_ = 0;
   Ref<Joystick> listenedJoystick_;  // the joystick our listener ids belong to
+  std::vector<Rigidbody::Contact> contacts_;  // scratch for the driving step
   Ref<Collider> closedShopZone_;    // the shop zone closed with the truck still inside
 };
 
