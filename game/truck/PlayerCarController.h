@@ -155,6 +155,10 @@ class PlayerCarController : public Behaviour {
   Event::Id downId_ = 0, upId_ = 0;
   RoutineId plowSoundRoutine_ = 0;
   Ref<Joystick> listenedJoystick_;  // the joystick our listener ids belong to
+  Vec3 WithoutPushInto(Vec3 v);
+  std::vector<Rigidbody::Contact> contacts_;  // scratch for the driving step
+  Ref<Collider> deflectFrom_;                 // the thin thing the truck is turning aside from
+  float deflectSide_ = 1;                     // and to which side: 1 right, -1 left
   Ref<Collider> closedShopZone_;    // the shop zone closed with the truck still inside
 };
 

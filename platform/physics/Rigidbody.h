@@ -7,12 +7,14 @@
 // The body's frame is its centre of mass: by default the volume-weighted centre of its solid
 // colliders, or CenterOfMass() once set (object-local, scaled units).
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/scene/Component.h"
 
 namespace pt {
 
+class Collider;
 template <class T>
 class Fields;
 namespace physics_detail {
@@ -98,6 +100,17 @@ class Rigidbody : public Component {
   // lifting the pieces.
   void AddExplosionForce(float force, Vec3 center, float radius, float upwardsModifier = 0,
                          ForceMode mode = ForceMode::Force);
+
+  // A touching point between this body and a solid collider, as the last world step left it.
+  struct Contact {
+    Vec3 point{0};
+    Vec3 normal{0};    // out of the other collider, into this body
+    float depth = 0;   // how far the two overlap (negative: a gap not yet closed)
+    Collider* other = nullptr;
+  };
+  // The body's solid contacts after the last step (triggers left out), closer than `gap`.
+  // Returns the count; `out` is replaced.
+  int Contacts(std::vector<Contact>& out, float gap = 0.02f) const;
 
   bool IsSleeping() const;
   void WakeUp();

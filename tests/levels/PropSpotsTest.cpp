@@ -8,6 +8,7 @@
 
 #include "levels/LevelSceneFixture.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/input/InputSystem.h"
 
 namespace pt::test {
@@ -49,21 +50,38 @@ class PropSpotsTest : public LevelSceneTest, public ::testing::WithParamInterfac
     std::vector<Collider*> hits;
     PhysicsWorld::Current().OverlapSphere(p + Vec3(0, 1, 0), 1.6f, hits, LayerMask(~Layers::Mask({"Ground", "Player", "SnowTrigger"})),
                                           QueryTriggers::Ignore);
-    return hits.empty();
+    for (Collider* h : hits)  // the truck itself (its blade guards are not on its layer) is not in the way
+      if (h->AttachedRigidbody() != TruckObj().GetComponent<Rigidbody>()) return false;
+    return true;
   }
-  // Whether the truck's collider touches a round prop of `radius` standing at `prop`: the
-  // distance on the ground between the prop's axis and the truck's (capsule) collider.
+  // Whether the truck's colliders touch a round prop of `radius` standing at `prop`: the
+  // distance on the ground between the prop's axis and any of the truck's solid colliders.
   bool Touching(const Vec3& prop, float radius) {
     std::vector<Collider*> cols;
     TruckObj().GetComponentsInChildren<Collider>(cols);
+    uint32_t layers = 0;
+    for (Collider* c : cols) layers |= 1u << c->gameObject().Layer();
     for (Collider* c : cols) {
       if (c->IsTrigger()) continue;
       Bounds b = c->WorldBounds();
       Vec2 lo(b.min.x - radius - 0.05f, b.min.z - radius - 0.05f), hi(b.max.x + radius + 0.05f, b.max.z + radius + 0.05f);
       if (prop.x < lo.x || prop.x > hi.x || prop.z < lo.y || prop.z > hi.y) continue;
       std::vector<Collider*> hits;
-      PhysicsWorld::Current().OverlapSphere({prop.x, b.Center().y, prop.z}, radius + 0.05f, hits, LayerMask::Of({"Player"}));
-      if (!hits.empty()) return true;
+      PhysicsWorld::Current().OverlapSphere({prop.x, b.Center().y, prop.z}, radius + 0.05f, hits, LayerMask(layers));
+      for (Collider* h : hits)
+        if (std::find(cols.begin(), cols.end(), h) != cols.end()) return true;
+    }
+    return false;
+  }
+  // Whether the truck is pressed, along the stick, against something wider than a thin prop
+  // (a house, a booth): then that holds it, whatever prop stands beside its blade.
+  bool AgainstWide(const Vec2& dir) {
+    std::vector<Rigidbody::Contact> contacts;
+    TruckObj().GetComponent<Rigidbody>()->Contacts(contacts);
+    for (const Rigidbody::Contact& c : contacts) {
+      if (!c.other || c.normal.y > 0.7f || glm::dot(Vec2(c.normal.x, c.normal.z), dir) > -0.5f) continue;
+      Bounds b = c.other->WorldBounds();
+      if (b.Size().x > 1.01f && b.Size().z > 1.01f) return true;
     }
     return false;
   }
@@ -88,9 +106,10 @@ class PropSpotsTest : public LevelSceneTest, public ::testing::WithParamInterfac
       if (!near) continue;
       longest = std::max(longest, 0.0f);
       // Held by the prop: it touches the truck's nose, ahead of the truck along the stick (a
-      // truck that slid past and stopped against a house behind it is held by the house).
+      // truck that slid past or aside and stopped with its front against a house is held by the
+      // house).
       bool ahead = glm::dot(Vec2(prop.x - p.x, prop.z - p.z), dir) > 1.0f;
-      run = speed < 0.5f && ahead && Touching(prop, radius) ? run + kDt : 0;
+      run = speed < 0.5f && ahead && Touching(prop, radius) && !AgainstWide(dir) ? run + kDt : 0;
       longest = std::max(longest, run);
       // Well past the prop: done.
       if (glm::dot(Vec2(p.x - prop.x, p.z - prop.z), dir) > 6) break;
