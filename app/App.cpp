@@ -170,9 +170,8 @@ class GameRun {
     std::vector<std::string> buildList;
     if (!assets_.LoadBuildList(buildList, error_)) return Refuse(2, error_);
     engine_.scenes().SetBuildList(buildList);
-    engine_.scenes().SetLoader([this](Scene& s, const std::string& entry, std::string& err) {
-      return assets_.LoadScene(s, entry, err);
-    });
+    engine_.scenes().SetLoader(
+        [this](Scene& s, const std::string& entry, std::string& err) { return assets_.LoadScene(s, entry, err); });
     if (opt_.level > 0 && opt_.level >= static_cast<int>(buildList.size()))
       return Refuse(2, "--level " + std::to_string(opt_.level) + ": the build list has no such level (" +
                            std::to_string(buildList.size() - 1) + " levels)");
@@ -211,8 +210,9 @@ class GameRun {
         if (!script_->Add(std::string(bytes.begin(), bytes.end()), path, error_)) return Refuse(2, error_);
       }
       if (opt_.autoplay && !script_->FirstSteeringPlace().empty())
-        return Refuse(2, script_->FirstSteeringPlace() +
-                             ": with --autoplay the automatic player drives; a script may wait, check, set, call and press");
+        return Refuse(
+            2, script_->FirstSteeringPlace() +
+                   ": with --autoplay the automatic player drives; a script may wait, check, set, call and press");
     }
     if (opt_.autoplay && !opt_.screenPlayer) autoplay_ = std::make_unique<Autoplay>(opt_.seed);
     if (opt_.screenPlayer) screenPlayer_ = std::make_unique<ScreenPlayer>(opt_.seed);

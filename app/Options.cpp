@@ -52,7 +52,6 @@ bool ParseDouble(std::string_view s, double& out) {
 #endif
 }
 
-
 // How an option takes its value: a switch takes none; a name (of a file or directory) or a
 // value takes one, and the error for a refused value quotes it.
 enum class Takes { Nothing, Name, Value };
@@ -112,21 +111,47 @@ constexpr long long kNoLimit = LLONG_MAX;
 
 const std::vector<OptionRow>& OptionTable() {
   static const std::vector<OptionRow> rows = {
-      {{"--level"}, Takes::Value, "N", Whole(&Options::level, 1, 8), "a level from 1 to 8",
+      {{"--level"},
+       Takes::Value,
+       "N",
+       Whole(&Options::level, 1, 8),
+       "a level from 1 to 8",
        "start at level N (1 to 8) instead of the saved level"},
-      {{"--data-dir"}, Takes::Name, "DIR", Name(&Options::dataDir), "a directory",
+      {{"--data-dir"},
+       Takes::Name,
+       "DIR",
+       Name(&Options::dataDir),
+       "a directory",
        "keep the progress record, preferences and log file in DIR\n"
        "(default: $XDG_DATA_HOME/plowtown or ~/.local/share/plowtown)"},
-      {{"--assets"}, Takes::Name, "DIR", Name(&Options::assetsDir), "a directory",
+      {{"--assets"},
+       Takes::Name,
+       "DIR",
+       Name(&Options::assetsDir),
+       "a directory",
        "read scenes and templates from DIR (default: the installed assets,\n"
        "share/plowtown beside the folder of the executable)"},
-      {{"--headless"}, Takes::Nothing, "", Switch(&Options::headless), "",
+      {{"--headless"},
+       Takes::Nothing,
+       "",
+       Switch(&Options::headless),
+       "",
        "run without a window, sound or GPU, with a fixed 1/60 s frame time"},
-      {{"--frames"}, Takes::Value, "N", Whole(&Options::frames, 0, kNoLimit), "a whole number of frames",
+      {{"--frames"},
+       Takes::Value,
+       "N",
+       Whole(&Options::frames, 0, kNoLimit),
+       "a whole number of frames",
        "stop after N frames"},
-      {{"--seconds"}, Takes::Value, "S", Seconds(&Options::seconds, false), "a number of seconds",
+      {{"--seconds"},
+       Takes::Value,
+       "S",
+       Seconds(&Options::seconds, false),
+       "a number of seconds",
        "stop after S seconds of game time"},
-      {{"--seed"}, Takes::Value, "N",
+      {{"--seed"},
+       Takes::Value,
+       "N",
        [](std::string_view v, Options& o) {
          uint64_t n;
          if (!ParseUnsigned(v, n)) return false;
@@ -135,7 +160,11 @@ const std::vector<OptionRow>& OptionTable() {
        },
        "a whole number",
        "seed for the game's random numbers (default 1)"},
-      {{"--report"}, Takes::Name, "FILE", Name(&Options::reportPath), "a file name",
+      {{"--report"},
+       Takes::Name,
+       "FILE",
+       Name(&Options::reportPath),
+       "a file name",
        "write run figures as JSON at exit (frames, game and wall seconds,\n"
        "per-frame cost median / p99 / max in ms, peak memory, draw calls\n"
        "and triangles of the last frame and at most; per level played: game\n"
@@ -143,19 +172,32 @@ const std::vector<OptionRow>& OptionTable() {
        "frame costs, draw calls and triangles at most, the rendered frame's\n"
        "cost when the run draws; with --autoplay the player's own cost;\n"
        "headless, the draw figures come from one frame a game second)"},
-      {{"--windowed"}, Takes::Value, "WxH",
+      {{"--windowed"},
+       Takes::Value,
+       "WxH",
        [](std::string_view v, Options& o) { return ParseSize(v, o.windowWidth, o.windowHeight); },
-       "a size such as 720x1280", "open a window of W x H pixels (default 720x1280, scaled to fit)"},
+       "a size such as 720x1280",
+       "open a window of W x H pixels (default 720x1280, scaled to fit)"},
       {{"--fullscreen"}, Takes::Nothing, "", Switch(&Options::fullscreen), "", "fill the screen (F11 toggles)"},
-      {{"--screenshot"}, Takes::Name, "FILE", Name(&Options::screenshotPath), "a file name",
+      {{"--screenshot"},
+       Takes::Name,
+       "FILE",
+       Name(&Options::screenshotPath),
+       "a file name",
        "draw offscreen (no display needed) at the --windowed size with a fixed\n"
        "1/60 s frame time and write the last frame as a PNG; runs 60 frames\n"
        "unless --frames or --seconds says otherwise"},
       {{"--mute"}, Takes::Nothing, "", Switch(&Options::mute), "", "no sound"},
-      {{"--audio-out"}, Takes::Name, "FILE", Name(&Options::audioOutPath), "a file name",
+      {{"--audio-out"},
+       Takes::Name,
+       "FILE",
+       Name(&Options::audioOutPath),
+       "a file name",
        "write the game's mixed sound (music, ambience, effects) to FILE as a\n"
        "WAV (mono, 16-bit, 22050 Hz), also --headless, where nothing is heard"},
-      {{"--quality"}, Takes::Value, "Q",
+      {{"--quality"},
+       Takes::Value,
+       "Q",
        [](std::string_view v, Options& o) {
          constexpr std::string_view kLevels[] = {"low", "medium", "high"};
          auto q = std::find(std::begin(kLevels), std::end(kLevels), v);
@@ -166,18 +208,32 @@ const std::vector<OptionRow>& OptionTable() {
        "low, medium or high",
        "low (no shadows, at most 2 lamps a pixel), medium (512 shadow map, the\n"
        "game's default) or high (1024 shadow map)"},
-      {{"--testing-ui"}, Takes::Nothing, "", Switch(&Options::testingUi), "",
+      {{"--testing-ui"},
+       Takes::Nothing,
+       "",
+       Switch(&Options::testingUi),
+       "",
        "show the testers' overlay (level switcher)"},
-      {{"--save-every"}, Takes::Value, "S", Seconds(&Options::saveEvery, true), "a positive number of seconds",
+      {{"--save-every"},
+       Takes::Value,
+       "S",
+       Seconds(&Options::saveEvery, true),
+       "a positive number of seconds",
        "test hook: every S seconds of game time add one coin to the progress\n"
        "record and save it as a focus loss does; before each save print\n"
        "\"save N crc XXXXXXXX\" (the checksum of the file about to be written)"},
-      {{"--autoplay"}, Takes::Nothing, "", Switch(&Options::autoplay), "",
+      {{"--autoplay"},
+       Takes::Nothing,
+       "",
+       Switch(&Options::autoplay),
+       "",
        "the automatic player plays (watch it in a window, or --headless to run\n"
        "fast); it plows, sells, buys upgrades, rescues and moves on level by level;\n"
        "with --script, the script waits, checks, sets, calls and presses, but\n"
        "does not steer"},
-      {{"--autoplay=screen"}, Takes::Nothing, "",
+      {{"--autoplay=screen"},
+       Takes::Nothing,
+       "",
        [](std::string_view, Options& o) {
          o.autoplay = o.screenPlayer = true;
          return true;
@@ -186,9 +242,15 @@ const std::vector<OptionRow>& OptionTable() {
        "a player that steers only by what the screen shows (the guidance arrow,\n"
        "the edge markers, the banners, the load gauge, the buttons, the snow in\n"
        "view); --report gives its time per level as screenPlayerSeconds"},
-      {{"--stop-after-levels"}, Takes::Value, "N", Whole(&Options::stopAfterLevels, 1, 1000),
-       "a number of levels from 1 to 1000", "stop once N levels have been completed (their exit reached)"},
-      {{"--script"}, Takes::Name, "FILE",
+      {{"--stop-after-levels"},
+       Takes::Value,
+       "N",
+       Whole(&Options::stopAfterLevels, 1, 1000),
+       "a number of levels from 1 to 1000",
+       "stop once N levels have been completed (their exit reached)"},
+      {{"--script"},
+       Takes::Name,
+       "FILE",
        [](std::string_view v, Options& o) {
          if (v.empty()) return false;
          o.scriptPaths.emplace_back(v);
@@ -200,11 +262,17 @@ const std::vector<OptionRow>& OptionTable() {
        "within S, call PATH.Action [VALUE], screenshot FILE.png; see\n"
        "docs/scripts.md) and exit 0 when every expectation holds, 1 at the first\n"
        "that fails, 2 on a malformed line; given again, the files run in order"},
-      {{"--trace"}, Takes::Name, "FILE", Name(&Options::tracePath), "a file name",
+      {{"--trace"},
+       Takes::Name,
+       "FILE",
+       Name(&Options::tracePath),
+       "a file name",
        "write a line per frame to FILE: frame, scene, game time and a digest of\n"
        "every active object's position, rotation and velocity (two runs of\n"
        "one seed agree exactly while the digests do)"},
-      {{"--trace-objects"}, Takes::Value, "A:B",
+      {{"--trace-objects"},
+       Takes::Value,
+       "A:B",
        [](std::string_view v, Options& o) {
          auto colon = v.find(':');
          long long from = 0, to = 0;
@@ -220,7 +288,11 @@ const std::vector<OptionRow>& OptionTable() {
        "each frame from A to B, to find the object where two runs part\n"
        "(without --trace it does nothing)"},
       {{"--help", "-h"}, Takes::Nothing, "", Switch(&Options::help), "", "show this text and exit"},
-      {{"--version"}, Takes::Nothing, "", Switch(&Options::version), "",
+      {{"--version"},
+       Takes::Nothing,
+       "",
+       Switch(&Options::version),
+       "",
        "show the version and the git commit it was built from, and exit"},
   };
   return rows;
@@ -303,7 +375,8 @@ a line, to analytics.jsonl in the data directory (see --data-dir).
 
 const std::vector<KeyHelp>& Keys() {
   static const std::vector<KeyHelp> keys = {
-      {{"drag", "WASD", "arrow keys"}, "steer",
+      {{"drag", "WASD", "arrow keys"},
+       "steer",
        " (drag in the lower part of the screen: the floating joystick; a gamepad's left stick steers too)"},
       {{"click"}, "press a button", ""},
       {{"Esc"}, "pause", " (RESUME or QUIT; game time stands still meanwhile; Esc again resumes)"},
@@ -320,8 +393,8 @@ const std::vector<ExitStatusHelp>& ExitStatuses() {
       {2,
        "bad input",
        {"an unknown or malformed option", "bad scene data", "a malformed script line", "a malformed services config",
-        "a data directory or progress record that cannot be written", "a data directory another copy of the game is using",
-        "an output file that could not be written whole"}},
+        "a data directory or progress record that cannot be written",
+        "a data directory another copy of the game is using", "an output file that could not be written whole"}},
   };
   return statuses;
 }

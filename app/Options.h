@@ -8,16 +8,16 @@
 namespace pt {
 
 struct Options {
-  int level = 0;               // 0: the saved level
-  std::string dataDir;         // empty: the per-user data directory
-  std::string assetsDir;       // empty: the installed assets, else the source tree's
+  int level = 0;          // 0: the saved level
+  std::string dataDir;    // empty: the per-user data directory
+  std::string assetsDir;  // empty: the installed assets, else the source tree's
   bool headless = false;
-  long long frames = -1;       // -1: no limit
-  double seconds = -1;         // game seconds; -1: no limit
+  long long frames = -1;  // -1: no limit
+  double seconds = -1;    // game seconds; -1: no limit
   uint64_t seed = 1;
   std::string reportPath;
   std::string audioOutPath;  // --audio-out: the mixed sound as a WAV file
-  int windowWidth = 720;       // --windowed WxH; also the --screenshot image size
+  int windowWidth = 720;     // --windowed WxH; also the --screenshot image size
   int windowHeight = 1280;
   bool fullscreen = false;
   std::string screenshotPath;  // --screenshot: draw offscreen, write the last frame as PNG
@@ -27,11 +27,12 @@ struct Options {
   // Test hook: every saveEvery seconds of game time the record gains a coin and is saved
   // through the focus-loss path (the crash-safety test drives it); 0: off.
   double saveEvery = 0;
-  bool autoplay = false;       // the automatic player drives
-  bool screenPlayer = false;   // --autoplay=screen: the one that sees only the screen drives
-  int stopAfterLevels = 0;     // stop once this many levels are completed; 0: no limit
-  std::vector<std::string> scriptPaths;  // --script (repeatable, run in order): scripted play and checks; the exit status tells
-  std::string tracePath;       // --trace: a digest of the simulation after every frame
+  bool autoplay = false;      // the automatic player drives
+  bool screenPlayer = false;  // --autoplay=screen: the one that sees only the screen drives
+  int stopAfterLevels = 0;    // stop once this many levels are completed; 0: no limit
+  std::vector<std::string>
+      scriptPaths;        // --script (repeatable, run in order): scripted play and checks; the exit status tells
+  std::string tracePath;  // --trace: a digest of the simulation after every frame
   long long traceFrom = 1, traceTo = 0;  // --trace-objects A:B: frames listed object by object
   bool help = false;
   bool version = false;

@@ -60,10 +60,9 @@ void AddVolumeRows(PauseMenu& menu, Engine& engine) {
     };
     const Color grey{0.25f, 0.32f, 0.42f, 1};
     const std::string down = std::string(desc.name) + "Down", up = std::string(desc.name) + "Up";
-    Button& minus = UiButton(s, row, down.c_str(), "-", Vec2(0, 0.5f), Vec2(kButtonSize / 2, 0),
-                             Vec2(kButtonSize), grey);
-    Button& plus = UiButton(s, row, up.c_str(), "+", Vec2(1, 0.5f), Vec2(-kButtonSize / 2, 0),
-                            Vec2(kButtonSize), grey);
+    Button& minus =
+        UiButton(s, row, down.c_str(), "-", Vec2(0, 0.5f), Vec2(kButtonSize / 2, 0), Vec2(kButtonSize), grey);
+    Button& plus = UiButton(s, row, up.c_str(), "+", Vec2(1, 0.5f), Vec2(-kButtonSize / 2, 0), Vec2(kButtonSize), grey);
     minus.OnClick.Add([refresh, music] {
       Step(music, false);
       refresh();

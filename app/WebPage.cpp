@@ -23,7 +23,9 @@ WebPage::~WebPage() {
   current = nullptr;
   // The game has ended (Quit): the page says so; the runtime's own exit is not reported after
   // the frame loop's waits.
-  EM_ASM({ if (Module["ptEnded"]) Module["ptEnded"](); });
+  EM_ASM({
+    if (Module["ptEnded"]) Module["ptEnded"]();
+  });
 }
 
 }  // namespace pt

@@ -49,7 +49,8 @@ BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond);
 void BM_SynthesizeScoreAtTheBound(benchmark::State& state) {
   std::string line;
   for (int i = 0; i < 400; ++i) line += std::string(i ? " " : "") + "C4+E4+G4+C5:1";
-  const std::string text = R"({"tempo": 300, "loopBeats": 400, "voices": [{"instrument": "bell", "notes": ")" + line + "\"}]}";
+  const std::string text =
+      R"({"tempo": 300, "loopBeats": 400, "voices": [{"instrument": "bell", "notes": ")" + line + "\"}]}";
   Score score;
   std::string error;
   if (!ParseScore(text, "bound.json", score, error)) {

@@ -31,15 +31,17 @@ struct IdleField {
     InstallBenchSystems(engine, Systems::Physics | Systems::Nav | Systems::Render);
     const std::string n = std::to_string(side), half = std::to_string(-0.5 * side), ground = std::to_string(side + 10);
     const std::string text = R"({"objects": [
-        {"name": "Road", "components": [{"type": "NavSurface", "fields": {"shape": "Plane", "size": [)" + ground +
-                             ", 1, " + ground + R"(]}}]},
-        {"name": "Snow", "position": [)" + half + ", 0, " + half + R"(], "components": [
-          {"type": "SnowTriggersManagerPathfinding", "fields": {"areaWidth": )" + n + R"(, "areaLength": )" + n +
-                             R"(, "space": 1, "regenerationSpeed": 0, "grid": {}}})" +
+        {"name": "Road", "components": [{"type": "NavSurface", "fields": {"shape": "Plane", "size": [)" +
+                             ground + ", 1, " + ground + R"(]}}]},
+        {"name": "Snow", "position": [)" +
+                             half + ", 0, " + half + R"(], "components": [
+          {"type": "SnowTriggersManagerPathfinding", "fields": {"areaWidth": )" +
+                             n + R"(, "areaLength": )" + n + R"(, "space": 1, "regenerationSpeed": 0, "grid": {}}})" +
                              (surface ? R"(, {"type": "SnowFieldSurface"})" : "") + "]}]}";
     engine.scenes().SetBuildList({"level"});
-    engine.scenes().SetLoader(
-        [this, text](Scene& s, const std::string&, std::string& e) { return db.LoadSceneText(s, text, "level.json", e); });
+    engine.scenes().SetLoader([this, text](Scene& s, const std::string&, std::string& e) {
+      return db.LoadSceneText(s, text, "level.json", e);
+    });
     ok = engine.scenes().LoadSceneNow(0);
   }
   Engine engine;

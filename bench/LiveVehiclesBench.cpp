@@ -53,7 +53,8 @@ std::string SceneText(int vehicles) {
   uint64_t id = 1000;
   auto car = [&](const std::string& name, Vec3 at, const std::string& fields) {
     s += R"(, {"id": )" + std::to_string(id++) + R"(, "name": ")" + name + R"(", "template": "car", "position": )" +
-         V(at.x, at.y, at.z) + R"(, "components": [{"type": "NPCCarControllerPathfinding", "fields": {)" + fields + "}}]}";
+         V(at.x, at.y, at.z) + R"(, "components": [{"type": "NPCCarControllerPathfinding", "fields": {)" + fields +
+         "}}]}";
   };
   for (int i = 0; i < driving; ++i)
     car("Driving", {-27.5f + 5.0f * static_cast<float>(i % 12), 0, -185.0f + 12.0f * static_cast<float>(i / 12)},
@@ -70,10 +71,12 @@ std::string SceneText(int vehicles) {
   // Arrived and standing, each on its own destination.
   for (int i = 0; i < standing; ++i) {
     const float x = 2.5f + 5.0f * static_cast<float>(i % 6), z = 60.0f + 10.0f * static_cast<float>(i / 6);
-    s += R"(, {"id": )" + std::to_string(id) + R"(, "name": "Stop", "layer": "Trigger", "position": )" + V(x, 0, z) +
-         R"(, "components": [{"type": "BoxCollider", "fields": {"center": [0, 1, 0], "size": [4, 2, 4], "isTrigger": true}}]})";
+    s +=
+        R"(, {"id": )" + std::to_string(id) + R"(, "name": "Stop", "layer": "Trigger", "position": )" + V(x, 0, z) +
+        R"(, "components": [{"type": "BoxCollider", "fields": {"center": [0, 1, 0], "size": [4, 2, 4], "isTrigger": true}}]})";
     const std::string dest = std::to_string(id++);
-    car("Standing", {x, 0, z}, R"("destinationCol": )" + dest + R"(, "stopAtDestination": true, "destinationReached": true)");
+    car("Standing", {x, 0, z},
+        R"("destinationCol": )" + dest + R"(, "stopAtDestination": true, "destinationReached": true)");
   }
   return s + "]}";
 }

@@ -115,7 +115,11 @@ void BM_NavObstacleToggle(benchmark::State& state) {
   }
   for (int i = 0; i < cells; ++i) b.mesh.SetAreaBlocked(i, true);
 }
-BENCHMARK(BM_NavObstacleToggle)->Apply(BuildArgs)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_NavObstacleToggle)
+    ->Apply(BuildArgs)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Path across the town, corner to corner: 0 = all cells clear, 1 = a random 30 % blocked,
 // 2 = a full row of blocked cells walls the north half off (a partial path that searches

@@ -115,7 +115,8 @@ struct Level {
       v.AddComponent<BoxCollider>().Size(Vec3(2, 1.5f, 4));
       auto& circ = v.AddComponent<Circler>();
       // On the field: circling around points spread over it. Otherwise parked far off it.
-      circ.center = vehiclesOnField ? Vec3(20 + (i % 5) * 50.0f, 0, 20 + (i / 5) * 50.0f) : Vec3(-100 - i * 10.0f, 0, -100);
+      circ.center =
+          vehiclesOnField ? Vec3(20 + (i % 5) * 50.0f, 0, 20 + (i / 5) * 50.0f) : Vec3(-100 - i * 10.0f, 0, -100);
       circ.speed = vehiclesOnField ? 0.5f : 0;
       circ.angle = i * 0.3f;
     }

@@ -36,7 +36,8 @@ void BuildTown(Scene& s, int n) {
   int side = static_cast<int>(std::sqrt(static_cast<double>(n))) + 1;
   for (int i = 0; i < n; ++i) {
     auto& o = s.CreateObject("Cell");
-    o.transform().Position({static_cast<float>(i % side) - side * 0.5f, 0.5f, static_cast<float>(i / side) - side * 0.3f});
+    o.transform().Position(
+        {static_cast<float>(i % side) - side * 0.5f, 0.5f, static_cast<float>(i / side) - side * 0.3f});
     auto& r = o.AddComponent<MeshRenderer>();
     r.mesh = static_cast<PrimitiveType>(i % 6);
     r.material = mats[static_cast<size_t>(i / 13 % 8)];

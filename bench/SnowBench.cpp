@@ -67,8 +67,8 @@ void BM_SnowRegrow10k(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
-  state.counters["ns_per_cell"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 10000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_cell"] = benchmark::Counter(static_cast<double>(state.iterations()) * 10000,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SnowRegrow10k)->Unit(benchmark::kMicrosecond);
 

@@ -11,11 +11,11 @@ namespace {
 
 pt::SaveRecord ProgressLike() {
   pt::SaveRecord r;
-  const char* ints[] = {"coinCount", "currentSpeedLevel", "currentPlowLevel", "currentTruckLevel", "currentLevel",
-                        "carsUnblocked", "carsExited", "petsRescued", "passengersRescued", "supplyDelivered",
-                        "planesLanded", "planesDeparted"};
-  const char* bools[] = {"sellUnlocked", "shopUnlocked", "toll_1_Unlocked", "toll_2_Unlocked", "toll_3_Unlocked",
-                         "allTollsUnlocked"};
+  const char* ints[] = {"coinCount",         "currentSpeedLevel", "currentPlowLevel", "currentTruckLevel",
+                        "currentLevel",      "carsUnblocked",     "carsExited",       "petsRescued",
+                        "passengersRescued", "supplyDelivered",   "planesLanded",     "planesDeparted"};
+  const char* bools[] = {"sellUnlocked",    "shopUnlocked",    "toll_1_Unlocked",
+                         "toll_2_Unlocked", "toll_3_Unlocked", "allTollsUnlocked"};
   int v = 1;
   for (auto* n : ints) r.SetInt(n, v++ * 37);
   for (auto* n : bools) r.SetBool(n, (v++ & 1) != 0);

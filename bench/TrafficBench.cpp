@@ -105,7 +105,8 @@ void BM_TrafficFrame(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) scene.engine.Frame(0.02);  // paths planned, everyone moving
   for (auto _ : state) scene.engine.Frame(0.02);
   int driving = 0;
-  for (auto* v : scene.engine.scenes().FindObjectsOfType<NPCCarControllerPathfinding>()) driving += v->goingToExit ? 1 : 0;
+  for (auto* v : scene.engine.scenes().FindObjectsOfType<NPCCarControllerPathfinding>())
+    driving += v->goingToExit ? 1 : 0;
   state.counters["driving"] = driving;
 }
 // Arg: 0 open road, 1 snowed in. 2,500 frames (50 s of game time) keep everyone short of the end.

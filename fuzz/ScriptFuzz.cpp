@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     runner.Tick(*engine);
     engine->Frame(1.0 / 60.0);
   }
-  if (runner.Status() != 0) Check(runner.Message().rfind("fuzz.txt:", 0) == 0, "a failure names its place", runner.Message());
+  if (runner.Status() != 0)
+    Check(runner.Message().rfind("fuzz.txt:", 0) == 0, "a failure names its place", runner.Message());
   *SaveManager::data = SaveGameData();  // the next input starts from a fresh record
   return 0;
 }

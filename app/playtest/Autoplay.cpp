@@ -25,7 +25,7 @@ namespace {
 
 using autoplay::Active;
 
-constexpr float kTapSpacing = 0.4f;     // seconds between two button taps
+constexpr float kTapSpacing = 0.4f;  // seconds between two button taps
 
 // The first active button below `root` whose click calls `action`.
 Button* ButtonCalling(GameObject& root, const std::string& action) {
@@ -126,10 +126,14 @@ void Autoplay::StartLevel(SceneManager& scenes, const std::string& scene) {  // 
     for (auto* p : o.GetComponents<PetController>()) lists_.pets.emplace_back(p);
     for (auto* a : o.GetComponents<Level_8_Manager>()) lists_.airports.emplace_back(a);
     const std::string& tag = o.Tag();
-    if (tag == "NPCVehicleStopTrigger") lists_.roadBlocks.emplace_back(&o);
-    else if (tag == "ExitGate") lists_.exitGates.emplace_back(&o);
-    else if (tag == "Upgrades") lists_.shops.emplace_back(&o);
-    else if (tag == "SnowDump") lists_.sellZones.emplace_back(&o);
+    if (tag == "NPCVehicleStopTrigger")
+      lists_.roadBlocks.emplace_back(&o);
+    else if (tag == "ExitGate")
+      lists_.exitGates.emplace_back(&o);
+    else if (tag == "Upgrades")
+      lists_.shops.emplace_back(&o);
+    else if (tag == "SnowDump")
+      lists_.sellZones.emplace_back(&o);
   });
   shopClosedInside_ = false;
 }
@@ -167,7 +171,8 @@ bool Autoplay::AnswerOffers(Engine& engine) {
     Stop();
     if (now >= nextTap_) {
       const bool video = random_.Value() < kAcceptOfferChance;
-      if (Button* b = ButtonCalling(*pickups->goldCrateOfferPanel.Get(), video ? "AcceptRewardOffer" : "CancelRewardOffer"))
+      if (Button* b =
+              ButtonCalling(*pickups->goldCrateOfferPanel.Get(), video ? "AcceptRewardOffer" : "CancelRewardOffer"))
         hands_.Tap(b->gameObject());
       nextTap_ = now + kTapSpacing;
     }

@@ -55,10 +55,10 @@ class Autoplay {
   // The player's hands, which a script's presses borrow (the player skips its turn meanwhile).
   PlayerInput& Hands() { return hands_; }
 
-  static constexpr float kSellShare = 0.8f;      // sells from this share of the capacity on
-  static constexpr float kReplanSeconds = 0.5f;  // route refresh
+  static constexpr float kSellShare = 0.8f;          // sells from this share of the capacity on
+  static constexpr float kReplanSeconds = 0.5f;      // route refresh
   static constexpr float kAcceptOfferChance = 0.5f;  // offers are taken by a seeded coin toss
-  static constexpr float kDecideSeconds = 0.2f;  // how often the map is read again
+  static constexpr float kDecideSeconds = 0.2f;      // how often the map is read again
 
  private:
   void Decide(Engine& engine);
@@ -80,20 +80,20 @@ class Autoplay {
   Random random_;
   std::string goal_ = "start";
   std::string scene_;
-  double nextTap_ = 0;       // game time of the next allowed button tap
-  double nextPlan_ = 0;      // game time of the next route refresh
+  double nextTap_ = 0;                      // game time of the next allowed button tap
+  double nextPlan_ = 0;                     // game time of the next route refresh
   static constexpr float kNoTarget = 1e9f;  // the planned-for target while there is no route
   Vec3 planTarget_{kNoTarget};
   NavPath route_;
   size_t corner_ = 0;
-  double stuckSince_ = -1;   // game time the truck stopped making progress
+  double stuckSince_ = -1;  // game time the truck stopped making progress
   Vec3 lastPos_{0};
   double reverseUntil_ = 0;  // goes round an obstacle until then (or until the detour is reached)
   Vec2 detour_{0};           // the point it goes round by
   bool detourLeft_ = true;   // the side of the next detour
   static constexpr float kDetourBack = 2, kDetourSide = 8;  // units behind and beside the truck
   static constexpr double kDetourSeconds = 2.5;
-  bool offerSeen_ = false;  // the showing reward offer has been decided
+  bool offerSeen_ = false;         // the showing reward offer has been decided
   bool shopClosedInside_ = false;  // left the shop and still in its zone, which stays shut
   double nextDecision_ = 0;
   struct Drive {
@@ -103,7 +103,7 @@ class Autoplay {
     bool restInZone = false;
     Vec3 zoneMin{0}, zoneMax{0};
   } drive_;
-  double liftCheck_ = 0;     // earliest time to re-press a finger the truck did not notice
+  double liftCheck_ = 0;  // earliest time to re-press a finger the truck did not notice
 };
 
 }  // namespace pt

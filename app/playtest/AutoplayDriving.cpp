@@ -21,10 +21,10 @@ constexpr float kReplanMove = 1;        // a target that moved this far gets a n
 // against a vehicle (up to about 0.6 units), which must not count as progress.
 constexpr float kProgress = 2;
 constexpr double kStuckSeconds = 2;
-constexpr double kReliftSeconds = 0.2;  // a finger the truck did not notice is lifted after this
-constexpr float kEaseFrom = 6;          // near a zone to rest in, the stick eases off from here
+constexpr double kReliftSeconds = 0.2;   // a finger the truck did not notice is lifted after this
+constexpr float kEaseFrom = 6;           // near a zone to rest in, the stick eases off from here
 constexpr float kMinDeflection = 0.35f;  // ... down to this much (still enough to creep in)
-constexpr float kAtAim = 1e-3f;         // closer than this to the aim point there is no direction
+constexpr float kAtAim = 1e-3f;          // closer than this to the aim point there is no direction
 
 }  // namespace
 

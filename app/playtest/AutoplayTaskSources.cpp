@@ -26,12 +26,12 @@ using autoplay::Active;
 using autoplay::Flat;
 using autoplay::FlatDistance;
 
-constexpr float kBlockingSnow = 0.2f;   // cells from this much snow up block vehicles
-constexpr float kPetReach = 4.5f;       // a pet starts following within sqrt(30) units
+constexpr float kBlockingSnow = 0.2f;             // cells from this much snow up block vehicles
+constexpr float kPetReach = 4.5f;                 // a pet starts following within sqrt(30) units
 constexpr float kFetchArrive = kPetReach * 0.5f;  // drives well inside that, so the pet surely comes
-constexpr float kHomeArrive = 2;        // a following pet's home counts as reached this close
-constexpr float kPathWidth = 2.5f;      // snow this close to a vehicle's route is in its way
-constexpr float kRunwayCleared = 0.9f;  // a runway this clear gets its plane (it needs over 0.85)
+constexpr float kHomeArrive = 2;                  // a following pet's home counts as reached this close
+constexpr float kPathWidth = 2.5f;                // snow this close to a vehicle's route is in its way
+constexpr float kRunwayCleared = 0.9f;            // a runway this clear gets its plane (it needs over 0.85)
 
 // Squared distance from p to the segment a-b, on the ground plane.
 float SegmentDistanceSq(const Vec2& p, const Vec2& a, const Vec2& b) {
@@ -146,7 +146,8 @@ void OfferShop(const Situation& s, TaskPicker& picker) {
   UpgradeManager* shop = UpgradeManager::instance.Get();
   const PlayerCarController& truck = s.truck;
   const bool open = !s.tutorial || !Active(s.tutorial->shopLock);
-  if (shop && shop->canUpgrade && open && !s.shopShut && truck.currentSnowAmount <= truck.maxSnowAmount * truck.minDumpPercent)
+  if (shop && shop->canUpgrade && open && !s.shopShut &&
+      truck.currentSnowAmount <= truck.maxSnowAmount * truck.minDumpPercent)
     OfferZone(picker, TaskPriority::Shop, "shop", s, s.lists.shops);
 }
 
@@ -157,8 +158,10 @@ void OfferSale(const Situation& s, TaskPicker& picker) {
   if (s.tutorial && Active(s.tutorial->sellLock)) return;
   const bool full = truck.isFull || truck.currentSnowAmount >= truck.maxSnowAmount;
   const bool nearlyFull = truck.currentSnowAmount >= Autoplay::kSellShare * truck.maxSnowAmount;
-  if (full) OfferZone(picker, TaskPriority::SellFull, "sell", s, s.lists.sellZones);
-  else if (nearlyFull) OfferZone(picker, TaskPriority::SellNearlyFull, "sell", s, s.lists.sellZones);
+  if (full)
+    OfferZone(picker, TaskPriority::SellFull, "sell", s, s.lists.sellZones);
+  else if (nearlyFull)
+    OfferZone(picker, TaskPriority::SellNearlyFull, "sell", s, s.lists.sellZones);
 }
 
 void OfferPets(const Situation& s, TaskPicker& picker) {
@@ -224,13 +227,14 @@ void OfferRunways(const Situation& s, TaskPicker& picker) {
   SnowTriggersManagerPathfinding* area = airport ? airport->CurrentArea() : nullptr;
   if (!area) return;
   if (area->clearedPercent > kRunwayCleared) {
-    GameObject* exit = area == airport->landAreaTriggersManager.Get() ? airport->landExitPoint.Get()
-                                                                       : airport->departExitPoint.Get();
+    GameObject* exit =
+        area == airport->landAreaTriggersManager.Get() ? airport->landExitPoint.Get() : airport->departExitPoint.Get();
     if (exit) picker.Offer(RescueTask("call a plane", exit->transform().Position(), s.pos));
   } else {
     for (const auto& c : area->SnowCells().Cells())
       if (c.snowAmount >= kBlockingSnow)
-        if (Collider* col = c.col.Get()) picker.Offer(RescueTask("clear the runway", col->transform().Position(), s.pos));
+        if (Collider* col = c.col.Get())
+          picker.Offer(RescueTask("clear the runway", col->transform().Position(), s.pos));
   }
 }
 
@@ -258,7 +262,8 @@ void OfferMapTasks(Engine& engine, const AutoplayLists& lists, GameManager& gm, 
 
 bool NearZone(const std::vector<Ref<GameObject>>& tagged, const Vec3& pos, float margin) {
   const Zone z = ZoneTagged(tagged);
-  return z.found && Bounds{z.bounds.min - Vec3(margin), z.bounds.max + Vec3(margin)}.Contains(Vec3(pos.x, z.centre.y, pos.z));
+  return z.found &&
+         Bounds{z.bounds.min - Vec3(margin), z.bounds.max + Vec3(margin)}.Contains(Vec3(pos.x, z.centre.y, pos.z));
 }
 
 }  // namespace pt

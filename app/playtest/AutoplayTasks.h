@@ -28,10 +28,10 @@ inline TaskPriority RescuePriority(float distance) {
 
 struct AutoplayTask {
   TaskPriority priority = TaskPriority::Plow;
-  const char* goal = "";  // what the player reports doing ("sell", "plow", ...)
-  Vec3 at{0};             // where it drives
-  float arrive = 0;       // done this close (0: until the task is gone)
-  float distance = 0;     // on the ground from the truck; snow to plow counts nearer by its depth
+  const char* goal = "";    // what the player reports doing ("sell", "plow", ...)
+  Vec3 at{0};               // where it drives
+  float arrive = 0;         // done this close (0: until the task is gone)
+  float distance = 0;       // on the ground from the truck; snow to plow counts nearer by its depth
   bool restInZone = false;  // to come to rest inside `zone` (the sell and shop zones)
   Bounds zone;
 };

@@ -58,14 +58,16 @@ void FrameTrace::AfterFrame(Engine& engine, long long frame) {
       if (detail) {
         std::string line = "  " + o->Name();
         char buf[32];
-        for (float f : values) line.append(buf, static_cast<size_t>(std::snprintf(buf, sizeof buf, " %a", static_cast<double>(f))));
+        for (float f : values)
+          line.append(buf, static_cast<size_t>(std::snprintf(buf, sizeof buf, " %a", static_cast<double>(f))));
         file_.Write(line + "\n");
       }
     }
   }
   double t = engine.clock().Time();
   char buf[96];
-  std::snprintf(buf, sizeof buf, " t=%a objects=%zu digest=%016llx\n", t, objects, static_cast<unsigned long long>(all.h));
+  std::snprintf(buf, sizeof buf, " t=%a objects=%zu digest=%016llx\n", t, objects,
+                static_cast<unsigned long long>(all.h));
   file_.Write(std::to_string(frame) + " " + engine.scenes().ActiveSceneName() + buf);
 }
 

@@ -39,7 +39,9 @@ double FrameCosts::Percentile(double p) const {
 }
 
 namespace {
-Json Costs(const FrameCosts& c) { return {{"median", c.Percentile(0.5)}, {"p99", c.Percentile(0.99)}, {"max", c.Max()}}; }
+Json Costs(const FrameCosts& c) {
+  return {{"median", c.Percentile(0.5)}, {"p99", c.Percentile(0.99)}, {"max", c.Max()}};
+}
 // Null when nothing was measured (a run without the automatic player).
 Json CostsIfAny(const FrameCosts& c) { return c.Count() ? Costs(c) : Json(nullptr); }
 }  // namespace
@@ -65,9 +67,12 @@ bool RunReport::Write(const std::string& path, std::string& error) const {
     e["gameSeconds"] = l.gameSeconds;
     e["completed"] = l.completed;
     e["coinsEarned"] = l.coinsEarned;
-    e["rescues"] = {{"cars", l.carsRescued},          {"buses", l.busesRescued},
-                    {"pets", l.petsRescued},          {"passengers", l.passengersRescued},
-                    {"supplies", l.suppliesDelivered}, {"planesLanded", l.planesLanded},
+    e["rescues"] = {{"cars", l.carsRescued},
+                    {"buses", l.busesRescued},
+                    {"pets", l.petsRescued},
+                    {"passengers", l.passengersRescued},
+                    {"supplies", l.suppliesDelivered},
+                    {"planesLanded", l.planesLanded},
                     {"planesDeparted", l.planesDeparted}};
     e["upgradesBought"] = l.upgradesBought;
     e["vehiclesAtPeak"] = l.vehiclesAtPeak;

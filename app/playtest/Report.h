@@ -32,15 +32,15 @@ class FrameCosts {
 struct LevelRun {
   std::string scene;
   double gameSeconds = 0;
-  bool completed = false;       // the exit gate was reached
-  int coinsEarned = 0;          // the sum of the coin increases in the level
+  bool completed = false;  // the exit gate was reached
+  int coinsEarned = 0;     // the sum of the coin increases in the level
   int carsRescued = 0, busesRescued = 0, petsRescued = 0, passengersRescued = 0, suppliesDelivered = 0,
       planesLanded = 0, planesDeparted = 0;
   int upgradesBought = 0;
-  int vehiclesAtPeak = 0;       // most non-player vehicles in the level at once (sampled each second)
+  int vehiclesAtPeak = 0;  // most non-player vehicles in the level at once (sampled each second)
   FrameCosts frameCostMs;
-  FrameCosts autoplayMs;        // the automatic player's turn before each frame (--autoplay)
-  double peakMemoryMB = 0;      // of the process when the level ended
+  FrameCosts autoplayMs;    // the automatic player's turn before each frame (--autoplay)
+  double peakMemoryMB = 0;  // of the process when the level ended
   // Rendering, over the frames of the level that were drawn: most draw calls and triangles in one
   // frame (headless the null renderer counts them too, colour-batched as a drawn frame, without
   // the imprint's passes, the snow surfaces and the scale-up, in one frame of every
@@ -62,8 +62,8 @@ struct RunReport {
   int drawCalls = 0;  // of the last frame
   int triangles = 0;
   int drawCallsMax = 0, trianglesMax = 0;  // most in any frame of the run
-  std::vector<LevelRun> levels;  // every level scene the run played, in order
-  bool screenPlayer = false;     // --autoplay=screen played: each level's time is its figure
+  std::vector<LevelRun> levels;            // every level scene the run played, in order
+  bool screenPlayer = false;               // --autoplay=screen played: each level's time is its figure
   // Writes the figures; false (with a message) if the file cannot be written.
   bool Write(const std::string& path, std::string& error) const;
 };

@@ -30,18 +30,18 @@ namespace pt {
 
 namespace {
 
-constexpr float kTapSpacing = 0.4f;      // seconds between two taps
+constexpr float kTapSpacing = 0.4f;  // seconds between two taps
 constexpr float kAcceptOfferChance = 0.5f;
 constexpr float kDeepSnow = kSnowClearThreshold;  // snow that shows as a mound
-constexpr float kSnowDepthWorth = 12;    // deeper snow counts this many units nearer per unit of snow
+constexpr float kSnowDepthWorth = 12;             // deeper snow counts this many units nearer per unit of snow
 constexpr float kFullGauge = 0.99f;
-constexpr double kShopInterest = 15;     // seconds the shop marker's news is acted on
-constexpr double kIgnoreVehicle = 30;    // a vehicle marker that led to no road block, left alone
-constexpr float kReached = 2.5f;         // a remembered spot counts as visited this close
+constexpr double kShopInterest = 15;   // seconds the shop marker's news is acted on
+constexpr double kIgnoreVehicle = 30;  // a vehicle marker that led to no road block, left alone
+constexpr float kReached = 2.5f;       // a remembered spot counts as visited this close
 constexpr size_t kSnowMemory = 24;
-constexpr double kBlockMemory = 6;       // seconds a road block's label seen is headed for
-constexpr double kFreeSeconds = 20;      // at most this long clearing round a fetched vehicle or pet
-constexpr float kAroundUnit = 8;         // snow this near a fetched vehicle or pet holds it in
+constexpr double kBlockMemory = 6;   // seconds a road block's label seen is headed for
+constexpr double kFreeSeconds = 20;  // at most this long clearing round a fetched vehicle or pet
+constexpr float kAroundUnit = 8;     // snow this near a fetched vehicle or pet holds it in
 constexpr float kCornerReached = 1.5f;
 constexpr float kReplanSeconds = 0.5f, kReplanMove = 1;
 constexpr float kProgress = 2;  // units the truck must get from where it stood (a jostle in place is no progress)
@@ -54,8 +54,10 @@ bool Shows(const GameObject* o) { return o && o->ActiveInHierarchy() && !o->Dest
 template <class T>
 bool Shows(const Ref<T>& r) {
   if (!r) return false;
-  if constexpr (std::is_same_v<T, GameObject>) return Shows(r.Get());
-  else return Shows(&r.Get()->gameObject());
+  if constexpr (std::is_same_v<T, GameObject>)
+    return Shows(r.Get());
+  else
+    return Shows(&r.Get()->gameObject());
 }
 
 // Where the ray through a screen point meets the level plane at `height`; false above the horizon.
@@ -72,7 +74,8 @@ int32_t NumberIn(const std::string& s) {
   while (i < s.size() && !std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
   if (i == s.size()) return std::numeric_limits<int32_t>::max();
   long long n = 0;
-  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && n < 1000000000; ++i) n = n * 10 + (s[i] - '0');
+  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && n < 1000000000; ++i)
+    n = n * 10 + (s[i] - '0');
   return static_cast<int32_t>(n);
 }
 
@@ -167,7 +170,8 @@ bool ScreenPlayer::AnswerScreens(Engine& engine) {
     return true;
   }
   if (UpgradeManager* shop = shop_.Get(); shop && Shows(shop->upgradePanel)) return Shop(engine, *shop);
-  if (CollectiblesManager* pickups = CollectiblesManager::instance.Get(); pickups && Shows(pickups->goldCrateOfferPanel)) {
+  if (CollectiblesManager* pickups = CollectiblesManager::instance.Get();
+      pickups && Shows(pickups->goldCrateOfferPanel)) {
     goal_ = "answer the crate offer";
     Stop();
     if (now >= nextTap_) {
@@ -209,7 +213,8 @@ bool ScreenPlayer::Shop(Engine& engine, UpgradeManager& shop) {
   std::string objectives;
   if (GameObject* panel = engine.scenes().FindByName("ObjectivesText"); Shows(panel))
     if (auto* t = panel->GetComponent<Text>()) objectives = t->text;
-  std::transform(objectives.begin(), objectives.end(), objectives.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::transform(objectives.begin(), objectives.end(), objectives.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
   const Row* pick = nullptr;
   for (const Row& r : rows) {
     if (!r.button || !r.button->interactable || !Shows(&r.button->gameObject())) continue;
@@ -249,7 +254,8 @@ ScreenPlayer::Sight ScreenPlayer::Look(Engine& engine) {
   }
   if (Slider* gauge = hud.snowCapacitySlider.Get()) s.load = gauge->NormalizedValue();
   const Text* loadLabel = hud.loadLabel.Get();
-  s.full = s.load >= kFullGauge || (loadLabel && Shows(&loadLabel->gameObject()) && loadLabel->text == hud.fullLabelText);
+  s.full =
+      s.load >= kFullGauge || (loadLabel && Shows(&loadLabel->gameObject()) && loadLabel->text == hud.fullLabelText);
   auto mark = [&](MarkKind kind, const RectTransform* r) {
     Vec2 at;
     Vec3 ground;
@@ -314,7 +320,8 @@ void ScreenPlayer::LookForSnow(const Camera& cam, Sight& s) {
                     (static_cast<float>(r) + random_.Range(0.1f, 0.9f)) * h / kSnowRows};
       const Ray ray = cam.ScreenPointToRay(at);
       RaycastHit hit;
-      if (!world->Raycast(ray.origin, ray.direction, hit, cam.farClipPlane, snowLayer, QueryTriggers::Collide)) continue;
+      if (!world->Raycast(ray.origin, ray.direction, hit, cam.farClipPlane, snowLayer, QueryTriggers::Collide))
+        continue;
       SnowTriggersManagerPathfinding* field = SnowTriggersManagerPathfinding::FieldOf(*hit.collider);
       const float amount = field ? field->SnowOn(*hit.collider) : 0;
       if (amount < kDeepSnow) continue;
@@ -347,7 +354,8 @@ void ScreenPlayer::Remember(const Camera& cam, const Sight& s) {
   // A waiting pet seen is remembered where it sat (at the view's edge it slips in and out of
   // sight), until that spot shows again without it.
   std::erase_if(petsSeen_, [&](const Vec3& p) {
-    return OnScreen(cam, p) && std::none_of(s.pets.begin(), s.pets.end(), [&](const Vec3& q) { return FlatDistance(p, q) < kReached; });
+    return OnScreen(cam, p) &&
+           std::none_of(s.pets.begin(), s.pets.end(), [&](const Vec3& q) { return FlatDistance(p, q) < kReached; });
   });
   for (const Vec3& p : s.pets)
     if (std::none_of(petsSeen_.begin(), petsSeen_.end(), [&](const Vec3& q) { return FlatDistance(p, q) < kReached; }))
@@ -411,7 +419,8 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
     if (now < freeUntil_ && !done) {
       const Vec3* snow = nullptr;
       for (const Vec3& p : s.snowSpots)
-        if (FlatDistance(p, freeAt_) < kAroundUnit && (!snow || FlatDistance(p, s.truck) < FlatDistance(*snow, s.truck)))
+        if (FlatDistance(p, freeAt_) < kAroundUnit &&
+            (!snow || FlatDistance(p, s.truck) < FlatDistance(*snow, s.truck)))
           snow = &p;
       if (snow) {
         following_ = false;
@@ -447,7 +456,8 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   // A vehicle's marker: go and look. A chased vehicle now in view (its marker gone) that shows
   // no road-block label waits for nothing the truck can open: its marker is left alone a while.
   std::erase_if(ignored_, [&](const Ignored& i) { return i.until <= now; });
-  const bool chasedShows = chasing_ && std::any_of(s.marks.begin(), s.marks.end(), [&](const Mark& m) { return m.marker == chasing_; });
+  const bool chasedShows =
+      chasing_ && std::any_of(s.marks.begin(), s.marks.end(), [&](const Mark& m) { return m.marker == chasing_; });
   if (chasing_ && !chasedShows) {
     ignored_.push_back({chasing_, now + kIgnoreVehicle});
     chasing_ = nullptr;
@@ -497,7 +507,8 @@ Vec3 ScreenPlayer::Unexplored(const Vec3& truck) {
         const Cell c{here.x + dx, here.z + dz};
         if (seenCells_.count(c.Key())) continue;
         Vec3 onMesh;
-        const Vec3 centre((static_cast<float>(c.x) + 0.5f) * kExploreCell, 0, (static_cast<float>(c.z) + 0.5f) * kExploreCell);
+        const Vec3 centre((static_cast<float>(c.x) + 0.5f) * kExploreCell, 0,
+                          (static_cast<float>(c.z) + 0.5f) * kExploreCell);
         if (nav->SamplePosition(centre, onMesh) || NearestStreet(*nav, centre, onMesh)) {
           if (CellOf(onMesh).Key() == c.Key()) return onMesh;
         }

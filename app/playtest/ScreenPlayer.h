@@ -48,20 +48,20 @@ class ScreenPlayer {
   const std::string& Goal() const { return goal_; }
   PlayerInput& Hands() { return hands_; }
 
-  static constexpr float kLookSeconds = 0.2f;    // how often the screen is read again
-  static constexpr float kArrowReach = 30;       // follows the arrow to a street point up to this far ahead
+  static constexpr float kLookSeconds = 0.2f;  // how often the screen is read again
+  static constexpr float kArrowReach = 30;     // follows the arrow to a street point up to this far ahead
   static constexpr float kArrowStep = 3, kOnStreet = 2, kArrowMinStreet = 9;
   static constexpr int kRingSamples = 12;
   static constexpr float kExploreCell = 20;  // units; the view covers a cell and its neighbours
   static constexpr int kExploreRings = 8;
-  static constexpr float kTurnedRound = -0.5f;     // cosine: the arrow turned more than 120 degrees
+  static constexpr float kTurnedRound = -0.5f;  // cosine: the arrow turned more than 120 degrees
   static constexpr double kFollowedLong = 2, kLeadSeconds = 12;
   static constexpr float kPointedAt = 0.985f;  // cosine: the arrow points at a place within 10 degrees
   static constexpr float kPlaceHalfWidth = 4;
-  static constexpr float kBeside = 12;  // ... or within a pad's half width of it
-  static constexpr float kSellShare = 0.8f;      // sells a load this full when nothing is urgent
-  static constexpr float kSmallLoad = 0.3f;      // visits the shop with at most this load
-  static constexpr float kSettleSeconds = 0.5f;  // a new level is looked at before the first touch
+  static constexpr float kBeside = 12;                   // ... or within a pad's half width of it
+  static constexpr float kSellShare = 0.8f;              // sells a load this full when nothing is urgent
+  static constexpr float kSmallLoad = 0.3f;              // visits the shop with at most this load
+  static constexpr float kSettleSeconds = 0.5f;          // a new level is looked at before the first touch
   static constexpr int kSnowColumns = 7, kSnowRows = 9;  // the screen grid the snow is sampled on
 
   // What one look at the screen gave.
@@ -78,15 +78,15 @@ class ScreenPlayer {
     float load = 0;    // the gauge's fill, 0..1
     bool full = false;
     std::vector<Mark> marks;
-    std::vector<Vec3> blocks;  // ground under each "free the car" label on screen
-    std::vector<Vec3> places;  // the open sell and shop pads and the exit gate, where in view
+    std::vector<Vec3> blocks;    // ground under each "free the car" label on screen
+    std::vector<Vec3> places;    // the open sell and shop pads and the exit gate, where in view
     std::vector<Vec3> pets;      // waiting pets in view (their arrows show)
     bool vehicleBeside = false;  // a vehicle in view within kBeside of the truck
     std::vector<Vec3> units;     // vehicles and pets in view
     bool snow = false;
-    Vec3 snowAt{0};     // the most worthwhile snow in view
+    Vec3 snowAt{0};               // the most worthwhile snow in view
     std::vector<Vec3> snowSpots;  // every deep snow spot the look met
-    std::string texts;  // the step line's and the banners' texts, joined
+    std::string texts;            // the step line's and the banners' texts, joined
   };
 
  private:
@@ -116,7 +116,7 @@ class ScreenPlayer {
   Ref<HintsManager> hints_;
   Ref<UpgradeManager> shop_;
   Ref<GameObject> sellZone_, shopZone_, exitGate_;  // places, seen when in view
-  Ref<GameObject> debugger_, rating_;                // the SDKs' screens, when last looked for
+  Ref<GameObject> debugger_, rating_;               // the SDKs' screens, when last looked for
   std::vector<Ref<WorldLabel>> labels_;
   // Memory of what was seen.
   bool sellSeen_ = false, shopSeen_ = false;
@@ -125,16 +125,16 @@ class ScreenPlayer {
   std::vector<Vec3> petsSeen_;  // where waiting pets were seen
   Vec3 blockAt_{0};             // the road block whose label was seen last, until blockUntil_
   double blockUntil_ = 0;
-  Vec3 freeAt_{0};              // a fetched vehicle or pet that did not follow, until freeUntil_
+  Vec3 freeAt_{0};  // a fetched vehicle or pet that did not follow, until freeUntil_
   double freeUntil_ = 0;
   double shopWantedUntil_ = 0;  // the shop marker said an upgrade is affordable
   static constexpr float kFar = 1e9f, kOffThePad = 8;
-  Vec3 closedShopAt_{kFar};     // where the shop was closed, until the truck has driven off
+  Vec3 closedShopAt_{kFar};  // where the shop was closed, until the truck has driven off
   struct Ignored {
     const GameObject* marker;
     double until;
   };
-  std::vector<Ignored> ignored_;  // vehicle markers that led to no road block
+  std::vector<Ignored> ignored_;         // vehicle markers that led to no road block
   const GameObject* chasing_ = nullptr;  // the vehicle marker being followed
   float lastLoad_ = 0;
   bool goingToSell_ = false;

@@ -35,7 +35,7 @@ void WavWriter::Header(uint8_t (&h)[44], uint32_t dataBytes) const {
   Put32(h + 4, dataBytes == kUnknownSize ? kUnknownSize : 36 + dataBytes);
   Put32(h + 16, 16);  // PCM format chunk
   Put16(h + 20, 1);
-  Put16(h + 22, 1);   // mono
+  Put16(h + 22, 1);  // mono
   Put32(h + 24, static_cast<uint32_t>(rate_));
   Put32(h + 28, static_cast<uint32_t>(rate_) * 2);
   Put16(h + 32, 2);

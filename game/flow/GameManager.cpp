@@ -41,20 +41,47 @@ void GameManager::CurrentCoinAmount(int32_t value) {
   }
 }
 
-void GameManager::CarRescued() { ++rescuedCars; OnCarRescued.Invoke(); }
-void GameManager::BusRescued() { ++rescuedBuses; OnBusRescued.Invoke(); }
-void GameManager::PetRescued() { ++rescuedPets; OnPetRescued.Invoke(); }
-void GameManager::PassengerRescued() { ++rescuedPassengers; OnPassengerRescued.Invoke(); }
-void GameManager::SupplyDelivered() { ++suppliesDelivered; OnSupplyDelivered.Invoke(); }
-void GameManager::SnowTriggerCleared() { ++snowTriggersCleared; OnSnowTriggerCleared.Invoke(); }
-void GameManager::PlaneLanded() { ++planesLanded; OnPlaneLanded.Invoke(); }
-void GameManager::PlaneDeparted() { ++planesDeparted; OnPlaneDeparted.Invoke(); }
+void GameManager::CarRescued() {
+  ++rescuedCars;
+  OnCarRescued.Invoke();
+}
+void GameManager::BusRescued() {
+  ++rescuedBuses;
+  OnBusRescued.Invoke();
+}
+void GameManager::PetRescued() {
+  ++rescuedPets;
+  OnPetRescued.Invoke();
+}
+void GameManager::PassengerRescued() {
+  ++rescuedPassengers;
+  OnPassengerRescued.Invoke();
+}
+void GameManager::SupplyDelivered() {
+  ++suppliesDelivered;
+  OnSupplyDelivered.Invoke();
+}
+void GameManager::SnowTriggerCleared() {
+  ++snowTriggersCleared;
+  OnSnowTriggerCleared.Invoke();
+}
+void GameManager::PlaneLanded() {
+  ++planesLanded;
+  OnPlaneLanded.Invoke();
+}
+void GameManager::PlaneDeparted() {
+  ++planesDeparted;
+  OnPlaneDeparted.Invoke();
+}
 void GameManager::SpeedUpgraded() { OnSpeedUpgraded.Invoke(); }
 void GameManager::PlowUpgraded() { OnPlowUpgraded.Invoke(); }
 void GameManager::TruckUpgraded() { OnTruckUpgraded.Invoke(); }
 void GameManager::SnowDumped() { OnSnowDumped.Invoke(); }
 void GameManager::BoosterEnded() { OnBoosterEnd.Invoke(); }
-void GameManager::ObjectivesCompleted() { objectivesCompleted = true; OnObjectivesCompleted.Invoke(); }
+void GameManager::ObjectivesCompleted() {
+  objectivesCompleted = true;
+  OnObjectivesCompleted.Invoke();
+}
 
 std::optional<Bounds> GameManager::LevelBounds() {
   if (boundsRead_) return levelBounds_;
@@ -69,8 +96,10 @@ std::optional<Bounds> GameManager::LevelBounds() {
     const BoxCollider& b = *boxes[i];
     Bounds local = Bounds::FromCenterSize(b.Center(), b.Size());
     Bounds w = local.Transformed(b.transform().LocalToWorld());
-    if (i == 0) all = w;
-    else all.Encapsulate(w);
+    if (i == 0)
+      all = w;
+    else
+      all.Encapsulate(w);
     thinnest = std::min(thinnest, std::min(w.Size().x, w.Size().z));
   }
   if (boxes.empty()) return levelBounds_;
@@ -114,8 +143,9 @@ void GameManager::HandleSceneLoaded() {
 
 void GameManager::FadeImageTo(const Color& to, std::function<void()> done) {
   Image* fade = levelFadeImage.Get();
-  tween::ColorTo(fade, fade->Token(), fade->color, to, kFadeSeconds, [fade](const Color& c) { fade->color = c; })
-      .OnComplete(std::move(done));
+  tween::ColorTo(fade, fade->Token(), fade->color, to, kFadeSeconds, [fade](const Color& c) {
+    fade->color = c;
+  }).OnComplete(std::move(done));
 }
 
 void GameManager::ApplyRandomSnowColors() {

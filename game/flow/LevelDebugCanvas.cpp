@@ -47,7 +47,8 @@ void LevelDebugCanvas::PreviousLevel() {
 void LevelDebugCanvas::FinishTutorialAndSave() {
   if (!SaveManager::data) return;
   auto& d = *SaveManager::data;
-  d.toll_3_Unlocked = d.allTollsUnlocked = d.sellUnlocked = d.shopUnlocked = d.toll_1_Unlocked = d.toll_2_Unlocked = true;
+  d.toll_3_Unlocked = d.allTollsUnlocked = d.sellUnlocked = d.shopUnlocked = d.toll_1_Unlocked = d.toll_2_Unlocked =
+      true;
   SaveManager::SaveGameData();
 }
 
@@ -64,12 +65,14 @@ void LevelDebugCanvas::ChangeLevel() {
   // A level's own fade-in still running would hide the image when it ends, mid fade-out.
   tween::Kill(fade);
   fade->gameObject().SetActive(true);
-  tween::ColorTo(fade, fade->Token(), fade->color, Color{0, 0, 0, 1}, 1.5f, [fade](const Color& c) { fade->color = c; })
-      .OnComplete(load);
+  tween::ColorTo(fade, fade->Token(), fade->color, Color{0, 0, 0, 1}, 1.5f, [fade](const Color& c) {
+    fade->color = c;
+  }).OnComplete(load);
 }
 
 void LevelDebugCanvas::GetMoney(int32_t moneyAmount) {
-  if (GameManager* gm = GameManager::instance.Get()) gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), moneyAmount));
+  if (GameManager* gm = GameManager::instance.Get())
+    gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), moneyAmount));
 }
 
 void LevelDebugCanvas::Reflect(Fields<LevelDebugCanvas>& f) {

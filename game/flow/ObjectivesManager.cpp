@@ -20,9 +20,9 @@ namespace pt {
 Ref<ObjectivesManager> ObjectivesManager::instance;
 
 const std::vector<std::string>& EnumNames<Objective::RequirementType>::Get() {
-  static const std::vector<std::string> n = {"RescueCar",    "RescueBus",    "RescuePet",   "RescuePassenger",
-                                             "DeliverSupply", "LandPlane",   "DepartPlane", "CollectMoney",
-                                             "UpgradeSpeed", "UpgradePlow",  "UpgradeTruck", "ClearLevel"};
+  static const std::vector<std::string> n = {"RescueCar",     "RescueBus",   "RescuePet",    "RescuePassenger",
+                                             "DeliverSupply", "LandPlane",   "DepartPlane",  "CollectMoney",
+                                             "UpgradeSpeed",  "UpgradePlow", "UpgradeTruck", "ClearLevel"};
   return n;
 }
 
@@ -83,7 +83,8 @@ std::string ObjectivesManager::Line(const Objective& o, int32_t q) const {
   std::string open = o.completed ? "<s><color=#9BA685>" : "<color=#CEFF33>";
   std::string close = o.completed ? "</color></s>" : "";
   if (o.requirementType == Objective::RequirementType::ClearLevel && levelClearSlider) {
-    int32_t percent = o.completed ? 100 : static_cast<int32_t>(static_cast<float>(q) / static_cast<float>(o.requiredAmount) * 100.0f);
+    int32_t percent =
+        o.completed ? 100 : static_cast<int32_t>(static_cast<float>(q) / static_cast<float>(o.requiredAmount) * 100.0f);
     return open + o.description + (o.completed ? "" : "</color>") + " - " + std::to_string(percent) + "/100%" + close;
   }
   if (o.showAmount) {
@@ -113,7 +114,10 @@ bool ObjectivesManager::CheckObjectives(std::string* error) {
       FitPanel();
       return false;
     }
-    if (q < o.requiredAmount) allMet = false; else o.completed = true;
+    if (q < o.requiredAmount)
+      allMet = false;
+    else
+      o.completed = true;
     text += "\n" + Line(o, q);
     if (o.requirementType == Objective::RequirementType::ClearLevel)
       if (Slider* s = levelClearSlider.Get())
@@ -165,7 +169,8 @@ void ObjectivesManager::FitPanel() {
   if (panelRt->anchorMin.x == panelRt->anchorMax.x) {
     const float sideMargin = panelRt->Rect().Size().x - textRt->Rect().Size().x;
     float room = maxPanelWidth;
-    if (const Canvas* c = panelRt->GetCanvas()) room = std::min(room, c->Size().x - panelRt->Rect().min.x - panelRightMargin);
+    if (const Canvas* c = panelRt->GetCanvas())
+      room = std::min(room, c->Size().x - panelRt->Rect().min.x - panelRightMargin);
     room = std::max(room, sceneWidth_);
     label->fontSize = sceneFontSize_;
     const bool wrap = label->wrap;
@@ -174,7 +179,8 @@ void ObjectivesManager::FitPanel() {
     label->wrap = wrap;
     panelRt->sizeDelta.x = std::clamp(lineWidth + sideMargin, sceneWidth_, room);
     const float textWidth = panelRt->sizeDelta.x - sideMargin;
-    if (lineWidth > textWidth) label->fontSize = std::max(sceneFontSize_ * minFontShare, sceneFontSize_ * textWidth / lineWidth);
+    if (lineWidth > textWidth)
+      label->fontSize = std::max(sceneFontSize_ * minFontShare, sceneFontSize_ * textWidth / lineWidth);
   }
   // The frame's margin around the text stays as the template has it; only the height follows.
   const float margin = panelRt->Rect().Size().y - textRt->Rect().Size().y;

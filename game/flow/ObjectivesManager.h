@@ -17,8 +17,18 @@ namespace pt {
 
 struct Objective {
   enum class RequirementType : int32_t {
-    RescueCar, RescueBus, RescuePet, RescuePassenger, DeliverSupply, LandPlane, DepartPlane, CollectMoney,
-    UpgradeSpeed, UpgradePlow, UpgradeTruck, ClearLevel
+    RescueCar,
+    RescueBus,
+    RescuePet,
+    RescuePassenger,
+    DeliverSupply,
+    LandPlane,
+    DepartPlane,
+    CollectMoney,
+    UpgradeSpeed,
+    UpgradePlow,
+    UpgradeTruck,
+    ClearLevel
   };
   std::string description;
   RequirementType requirementType = RequirementType::RescueCar;

@@ -27,12 +27,9 @@ constexpr IntField kInts[] = {
     {"planesDeparted", &SaveGameData::planesDeparted},
 };
 constexpr BoolField kBools[] = {
-    {"sellUnlocked", &SaveGameData::sellUnlocked},
-    {"shopUnlocked", &SaveGameData::shopUnlocked},
-    {"toll_1_Unlocked", &SaveGameData::toll_1_Unlocked},
-    {"toll_2_Unlocked", &SaveGameData::toll_2_Unlocked},
-    {"toll_3_Unlocked", &SaveGameData::toll_3_Unlocked},
-    {"allTollsUnlocked", &SaveGameData::allTollsUnlocked},
+    {"sellUnlocked", &SaveGameData::sellUnlocked},       {"shopUnlocked", &SaveGameData::shopUnlocked},
+    {"toll_1_Unlocked", &SaveGameData::toll_1_Unlocked}, {"toll_2_Unlocked", &SaveGameData::toll_2_Unlocked},
+    {"toll_3_Unlocked", &SaveGameData::toll_3_Unlocked}, {"allTollsUnlocked", &SaveGameData::allTollsUnlocked},
 };
 
 }  // namespace

@@ -15,7 +15,7 @@ struct SaveGameData {
   int32_t currentSpeedLevel = -1;  // -1: none bought
   int32_t currentPlowLevel = -1;
   int32_t currentTruckLevel = -1;
-  int32_t currentLevel = 1;        // build index of the level scene, 1 to 8
+  int32_t currentLevel = 1;  // build index of the level scene, 1 to 8
   int32_t carsUnblocked = 0;
   int32_t carsExited = 0;
   int32_t petsRescued = 0;

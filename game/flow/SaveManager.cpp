@@ -79,8 +79,10 @@ void SaveManager::SaveGameData() {
   if (saveFailing_) return;  // said once; the next save point tries again
   saveFailing_ = true;
   log::Warning(error + "; trying again at the next save point");
-  if (GameManager* gm = GameManager::instance.Get()) gm->ShowNotice(kNotSavedNotice);
-  else pendingNotice_ = kNotSavedNotice;
+  if (GameManager* gm = GameManager::instance.Get())
+    gm->ShowNotice(kNotSavedNotice);
+  else
+    pendingNotice_ = kNotSavedNotice;
 }
 
 std::string SaveManager::TakePendingNotice() {

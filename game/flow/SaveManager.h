@@ -19,7 +19,7 @@ class SaveManager : public Component {
   // so level scenes also run without the boot scene.
   static std::shared_ptr<pt::SaveGameData> data;
 
-  bool delete_ = false;     // scene setting "delete": wipe progress and preferences at every start
+  bool delete_ = false;  // scene setting "delete": wipe progress and preferences at every start
   bool showTestingUI = false;
   Ref<GameObject> testingCanvas;
   // Set by the --testing-ui option: shows the testing canvas whatever the scene setting says.

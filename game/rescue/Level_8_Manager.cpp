@@ -72,7 +72,8 @@ void Level_8_Manager::OnTriggerBegin(Collider& other) {
 GameObject* Level_8_Manager::SpawnPlane(GameObject* at, const char* trigger) {
   if (planePrefabs.empty()) return nullptr;
   Engine& engine = Engine::Current();
-  const TemplateRef& tpl = planePrefabs[static_cast<size_t>(engine.random().Range(0, static_cast<int32_t>(planePrefabs.size())))];
+  const TemplateRef& tpl =
+      planePrefabs[static_cast<size_t>(engine.random().Range(0, static_cast<int32_t>(planePrefabs.size())))];
   if (!tpl) return nullptr;
   GameObject* plane = at ? engine.scenes().Instantiate(*tpl, at->transform().Position(), at->transform().Rotation())
                          : engine.scenes().Instantiate(*tpl);

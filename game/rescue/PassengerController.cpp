@@ -34,8 +34,7 @@ void PassengerController::OnUpdate() {
   Transform& t = transform();
   Vec3 dir = d->transform().Position() - t.Position();
   dir.y = 0;
-  if (glm::dot(dir, dir) > 1e-10f)
-    t.Rotation(Slerp(t.Rotation(), LookRotation(dir), std::min(1.0f, rotateSpeed * dt)));
+  if (glm::dot(dir, dir) > 1e-10f) t.Rotation(Slerp(t.Rotation(), LookRotation(dir), std::min(1.0f, rotateSpeed * dt)));
   t.Position(t.Position() + t.Forward() * moveSpeed * dt);
 }
 

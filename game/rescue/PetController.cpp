@@ -44,8 +44,7 @@ void PetController::OnPhysicsStep() {
   PlayerCarController* truck = playerCarController.Get();
   if (!truck || rescued_) return;
   if (!followingPlayer) {
-    if (SqrDistance(truck->transform().Position(), transform().Position()) < kFollowDistanceSq)
-      StartFollowing(*truck);
+    if (SqrDistance(truck->transform().Position(), transform().Position()) < kFollowDistanceSq) StartFollowing(*truck);
     if (!followingPlayer) return;
   }
   NavAgent* agent = navMeshAgent.Get();

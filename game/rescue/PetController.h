@@ -23,10 +23,10 @@ class PlayerCarController;
 
 class PetController : public Behaviour {
  public:
-  Ref<GameObject> destination;      // home; the collider on it is the arrival trigger
-  Ref<GameObject> destHighLightObj; // shown once following, hidden on arrival
-  Ref<GameObject> arrow;            // over the waiting pet, hidden once following
-  TemplateRef rescueFX;             // optional effect at arrival
+  Ref<GameObject> destination;       // home; the collider on it is the arrival trigger
+  Ref<GameObject> destHighLightObj;  // shown once following, hidden on arrival
+  Ref<GameObject> arrow;             // over the waiting pet, hidden once following
+  TemplateRef rescueFX;              // optional effect at arrival
   int32_t rescueReward = 500;
 
   // The truck starts the pet when its squared distance is below this (strictly).

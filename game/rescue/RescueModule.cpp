@@ -24,8 +24,8 @@ void RegisterRescueComponents() {
   r.Add<PlaneDepartLvl_7>("PlaneDepartLvl_7");
 }
 
-void PayRescue(int32_t reward, const std::string& text, void (GameManager::*count)(),
-               int32_t SaveGameData::*lifetime, const std::string& eventName) {
+void PayRescue(int32_t reward, const std::string& text, void (GameManager::*count)(), int32_t SaveGameData::*lifetime,
+               const std::string& eventName) {
   if (GameManager* gm = GameManager::instance.Get()) {
     gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), reward));
     gm->ShowRescuedNotification(text, reward);

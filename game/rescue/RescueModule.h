@@ -15,8 +15,8 @@ void RegisterRescueComponents();
 // calls the game manager's counter, bumps the record's lifetime counter and sends `eventName`
 // to analytics when the services object exists. Without a live game manager only the record
 // and analytics change.
-void PayRescue(int32_t reward, const std::string& text, void (GameManager::*count)(),
-               int32_t SaveGameData::*lifetime, const std::string& eventName);
+void PayRescue(int32_t reward, const std::string& text, void (GameManager::*count)(), int32_t SaveGameData::*lifetime,
+               const std::string& eventName);
 
 // Seconds of game time as the fixed step sees it inside a physics step, else the frame's time.
 double RescueGameTime();

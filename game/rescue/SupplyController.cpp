@@ -44,8 +44,7 @@ Routine SupplyController::Deliver() {
     co_await WaitForSeconds{spawnTime / static_cast<float>(spawnCount)};
     --left;
   }
-  PayRescue(deliveryReward, "Supplies  +1", &GameManager::SupplyDelivered, &SaveGameData::supplyDelivered,
-            "Supply");
+  PayRescue(deliveryReward, "Supplies  +1", &GameManager::SupplyDelivered, &SaveGameData::supplyDelivered, "Supply");
   engine.scenes().Destroy(gameObject());
 }
 

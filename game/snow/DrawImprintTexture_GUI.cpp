@@ -23,8 +23,8 @@ bool Codec<Size>::Read(const Json& j, Size& v, LoadContext&, std::string& err) {
       return true;
     }
   }
-  return detail::Fail(err, "expected one of none, x256, x512, x1024 (or 0, 256, 512, 1024), got " +
-                               detail::JsonKind(j));
+  return detail::Fail(err,
+                      "expected one of none, x256, x512, x1024 (or 0, 256, 512, 1024), got " + detail::JsonKind(j));
 }
 
 Json Codec<Size>::Write(const Size& v) {

@@ -17,7 +17,8 @@ void BlitImprintInPlace(RenderTexture& imprint, const Material* material) {
 }
 
 void ImprintTextureAggregation::OnUpdate() {
-  if (imprintTexture && imprintAggregationMat && Graphics::Drawing()) BlitImprintInPlace(*imprintTexture, imprintAggregationMat.get());
+  if (imprintTexture && imprintAggregationMat && Graphics::Drawing())
+    BlitImprintInPlace(*imprintTexture, imprintAggregationMat.get());
 }
 
 }  // namespace pt

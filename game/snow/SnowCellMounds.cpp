@@ -33,9 +33,9 @@ void SnowCellMounds::OnStart() {
   for (int b = 0; b < kBands; ++b) {
     float t = static_cast<float>(b + 1) / kBands;
     bands_[b] = std::make_shared<Material>(base);
-    bands_[b]->SetColor("_Color", Color(refillColor.r + (full.r - refillColor.r) * t,
-                                        refillColor.g + (full.g - refillColor.g) * t,
-                                        refillColor.b + (full.b - refillColor.b) * t, full.a));
+    bands_[b]->SetColor(
+        "_Color", Color(refillColor.r + (full.r - refillColor.r) * t, refillColor.g + (full.g - refillColor.g) * t,
+                        refillColor.b + (full.b - refillColor.b) * t, full.a));
   }
   const std::span<const SnowTrigger> cells = field_->Cells();
   const size_t n = cells.size();

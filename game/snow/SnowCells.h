@@ -22,8 +22,8 @@ class SnowCellChanges {
   // written back for every cell; the log is whole again when the run ends.
   class Run {
    public:
-    explicit Run(SnowCellChanges& changes) : c_(changes), at_(changes.log_.data() + changes.size_),
-                                             end_(changes.log_.data() + changes.log_.size()) {}
+    explicit Run(SnowCellChanges& changes)
+        : c_(changes), at_(changes.log_.data() + changes.size_), end_(changes.log_.data() + changes.log_.size()) {}
     ~Run() { c_.size_ = static_cast<size_t>(at_ - c_.log_.data()); }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
@@ -68,8 +68,8 @@ class SnowCellChanges {
     start_ += size_;
     size_ = 0;
   }
-  uint64_t start_ = 0;  // the version before log_[0]
-  size_t size_ = 0;     // cells logged since start_
+  uint64_t start_ = 0;         // the version before log_[0]
+  size_t size_ = 0;            // cells logged since start_
   std::vector<uint32_t> log_;  // kMaxLog entries once the first cell is noted
 };
 

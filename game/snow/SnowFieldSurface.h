@@ -21,7 +21,7 @@ namespace pt {
 
 class SnowFieldSurface : public Component {
  public:
-  MaterialAsset material;  // a SnowField material (colours, imprint); null: the shader's defaults
+  MaterialAsset material;    // a SnowField material (colours, imprint); null: the shader's defaults
   float fullHeight = 0.6f;   // surface height of a full cell above the base, field-local units
   float baseHeight = 0.05f;  // height of an empty cell's surface (just above the roads)
 
@@ -50,10 +50,10 @@ class SnowFieldSurface : public Component {
   const SnowCellField* field_ = nullptr;  // the snow field on the same object, read only
   int cols_ = 0, rows_ = 0;
   float space_ = 2.5f, maxAmount_ = 0.5f;
-  std::vector<int32_t> texelOf_;  // cell -> pixel index in pixels_, -1 when it has none
-  std::vector<uint8_t> pixels_;   // one byte a texel, rows bottom first: the amount (0 off the grid)
-  std::vector<bool> present_;     // per texel: a cell is there
-  uint64_t seen_ = 0;             // the field's change version shown
+  std::vector<int32_t> texelOf_;    // cell -> pixel index in pixels_, -1 when it has none
+  std::vector<uint8_t> pixels_;     // one byte a texel, rows bottom first: the amount (0 off the grid)
+  std::vector<bool> present_;       // per texel: a cell is there
+  uint64_t seen_ = 0;               // the field's change version shown
   int dirtyLo_ = 0, dirtyHi_ = -1;  // texture rows to upload
   std::shared_ptr<Material> own_;
   MeshHandle mesh_;

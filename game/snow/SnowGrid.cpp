@@ -23,7 +23,8 @@ SphereCollider& CreateSnowCell(GameObject& field, const SnowCellDesc& cell, floa
   if (layer >= 0) obj.Layer(layer);
   // Pose and layer first: the collider reads them when it enters the world.
   obj.transform().LocalScale(Vec3(1.0f) * triggerScale);
-  obj.transform().LocalPosition(Vec3(static_cast<float>(cell.column) * space, 0.0f, static_cast<float>(cell.row) * space));
+  obj.transform().LocalPosition(
+      Vec3(static_cast<float>(cell.column) * space, 0.0f, static_cast<float>(cell.row) * space));
   auto& renderer = obj.AddComponent<MeshRenderer>();
   renderer.mesh = PrimitiveType::Sphere;
   renderer.castShadows = false;
@@ -79,8 +80,8 @@ bool SnowGridCells(const SnowGridData& grid, float areaWidth, float areaLength, 
     for (int r = 0; r < rows; ++r)
       if (grid.mask.empty() || grid.mask[r][c] == '#') out.push_back({c, r});
   if (!grid.amounts.empty() && grid.amounts.size() != out.size()) {
-    error = "amounts has " + std::to_string(grid.amounts.size()) + " values for " + std::to_string(out.size()) +
-            " cells";
+    error =
+        "amounts has " + std::to_string(grid.amounts.size()) + " values for " + std::to_string(out.size()) + " cells";
     return false;
   }
   return true;
@@ -91,7 +92,8 @@ bool Codec<SnowGridData>::Read(const Json& j, SnowGridData& v, LoadContext& ctx,
     v.present = false;
     return true;
   }
-  if (!j.is_object()) return detail::Fail(err, "expected {\"mask\": [...], \"amounts\": [...]}, got " + detail::JsonKind(j));
+  if (!j.is_object())
+    return detail::Fail(err, "expected {\"mask\": [...], \"amounts\": [...]}, got " + detail::JsonKind(j));
   v.mask.clear();
   v.amounts.clear();
   for (auto it = j.begin(); it != j.end(); ++it) {

@@ -20,7 +20,7 @@ const ShaderProperty kFieldProps[] = {
     {"_TrackColor", PropertyType::Color, {0.62f, 0.66f, 0.76f, 1}},  // multiplies snow along tracks
     {"_ImprintTex", PropertyType::Texture, {}},
     {"_ImprintRect", PropertyType::Vector, {0, 0, 0, 0}},
-    {"_AmountTex", PropertyType::Texture, {}},                       // set by the field's surface
+    {"_AmountTex", PropertyType::Texture, {}},  // set by the field's surface
     {"_AmountTexel", PropertyType::Vector, {1, 1, 1, 0}},
     {"_Heights", PropertyType::Vector, {0.6f, 0.05f, 0, 0}},
 };
@@ -85,7 +85,6 @@ void main() {
 }
 )";
 
-
 // v_UV is the imprint's coordinate (from the world position where _ImprintRect is set).
 const char* const kSnowSurface = R"(
 uniform vec4 _TopColor;
@@ -98,7 +97,6 @@ void main() {
   o_Color = vec4(Fogged(Lit(albedo.rgb)), albedo.a);
 }
 )";
-
 
 // A snow field's grid: lifted by the cell amounts (bilinear, so lanes get soft banks), white
 // where deep, thin and grey while refilling, dark and wet where cleared (per pixel, so the banks
@@ -124,7 +122,6 @@ void main() {
 }
 )";
 
-
 // Depth camera under the snow looking up: black where something touches the surface (within
 // 0.1: tyres, paws), grey where it hangs a little higher, up to _TrackHeight (the plow's edge
 // scrapes a lighter mark, so the ruts inside the plowed lane read), white elsewhere (and where
@@ -146,7 +143,6 @@ void main() {
 }
 )";
 
-
 // Regrows the imprint toward white and stamps the new marks of _MarkTex into it.
 const char* const kImprintAggregate = R"(
 uniform sampler2D _MarkTex;
@@ -156,7 +152,6 @@ void main() {
   o_Color = vec4(vec3(clamp(v, 0.0, 1.0)), 1.0);
 }
 )";
-
 
 // Darkens a round spot of radius _Radius around _UVCoordinate.
 const char* const kImprintPaint = R"(

@@ -26,7 +26,7 @@ class SnowTriggersManagerPathfinding : public Component, public SnowCellSource {
   float maxSnowHardness = 2.0f;
   float regenerationSpeed = 0.01f;  // snow per second in each free cell; 0 turns regrowth off
   float areaWidth = 50, areaLength = 50, triggerScale = 2, space = 2.5f;  // layout (load only)
-  std::vector<Ref<NavObstacle>> navmeshObstacles;  // entry i belongs to cell i
+  std::vector<Ref<NavObstacle>> navmeshObstacles;                         // entry i belongs to cell i
   std::vector<SnowTrigger> snowTriggers;
   SnowGridData grid;  // compact scene data, expanded into the two lists at load
 

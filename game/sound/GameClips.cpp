@@ -185,7 +185,8 @@ std::shared_ptr<AudioClip> Wind(int rate) {
     float t = static_cast<float>(i) / r;
     lo += 0.06f * (noise.Next() - lo);
     lo2 += 0.2f * (lo - lo2);
-    float gust = 0.55f + 0.25f * std::sin(kTau * t / 8) + 0.15f * std::sin(kTau * 3 * t / 8 + 1) + 0.05f * std::sin(kTau * 7 * t / 8);
+    float gust = 0.55f + 0.25f * std::sin(kTau * t / 8) + 0.15f * std::sin(kTau * 3 * t / 8 + 1) +
+                 0.05f * std::sin(kTau * 7 * t / 8);
     raw[i] = 2.2f * (lo - 0.6f * lo2) * gust;
   }
   for (size_t i = 0; i < n; ++i) {
@@ -207,14 +208,10 @@ struct Motif {
   float chordRoot;         // Hz of the brass chord under the last note
 };
 const Motif kMotifs[] = {
-    {"RescueCar", {0, 4, 7, 12}, 0.09f, 261.6f},
-    {"RescueBus", {-5, 0, 4, 7, 12}, 0.11f, 196.0f},
-    {"RescuePet", {7, 12, 9, 16}, 0.08f, 349.2f},
-    {"RescuePassenger", {2, 6, 9, 14}, 0.09f, 293.7f},
-    {"SupplyDelivered", {0, 7, 12, 7, 12}, 0.08f, 261.6f},
-    {"PlaneLanded", {12, 7, 4, 0}, 0.12f, 196.0f},
-    {"PlaneDeparted", {0, 4, 7, 12, 16}, 0.1f, 261.6f},
-    {"LevelComplete", {0, 4, 7, 12, 7, 12, 16}, 0.12f, 261.6f},
+    {"RescueCar", {0, 4, 7, 12}, 0.09f, 261.6f},           {"RescueBus", {-5, 0, 4, 7, 12}, 0.11f, 196.0f},
+    {"RescuePet", {7, 12, 9, 16}, 0.08f, 349.2f},          {"RescuePassenger", {2, 6, 9, 14}, 0.09f, 293.7f},
+    {"SupplyDelivered", {0, 7, 12, 7, 12}, 0.08f, 261.6f}, {"PlaneLanded", {12, 7, 4, 0}, 0.12f, 196.0f},
+    {"PlaneDeparted", {0, 4, 7, 12, 16}, 0.1f, 261.6f},    {"LevelComplete", {0, 4, 7, 12, 7, 12, 16}, 0.12f, 261.6f},
     {"Unlock", {0, 5, 9, 12, 17}, 0.07f, 349.2f},
 };
 
@@ -238,7 +235,8 @@ std::shared_ptr<AudioClip> Fanfare(const Motif& m, int rate) {
       float env = std::min(1.0f, lt / 0.03f) * std::exp(-4 * lt);
       float chord = 0;
       for (float ratio : {1.0f, 1.26f, 1.5f})
-        for (int h = 1; h <= 4; ++h) chord += std::sin(kTau * m.chordRoot * ratio * static_cast<float>(h) * lt) / static_cast<float>(h * h);
+        for (int h = 1; h <= 4; ++h)
+          chord += std::sin(kTau * m.chordRoot * ratio * static_cast<float>(h) * lt) / static_cast<float>(h * h);
       x += 0.08f * env * chord;
     }
     c->samples[i] = x;
@@ -251,11 +249,14 @@ std::shared_ptr<AudioClip> Fanfare(const Motif& m, int rate) {
 const std::vector<std::pair<std::string, ClipRecipe>>& Catalogue() {
   static const std::vector<std::pair<std::string, ClipRecipe>> clips = [] {
     std::vector<std::pair<std::string, ClipRecipe>> c = {
-        {"EngineHum", EngineHum}, {"PlowScrape", PlowScrape}, {"CoinChime", CoinChime}, {"PickUp", PickUp},
+        {"EngineHum", EngineHum},       {"PlowScrape", PlowScrape}, {"CoinChime", CoinChime}, {"PickUp", PickUp},
         {"Notification", Notification}, {"DumpRumble", DumpRumble}, {"CoinTick", CoinTick}};
     for (const Motif& m : kMotifs) c.emplace_back(m.name, [&m](int rate) { return Fanfare(m, rate); });
-    c.insert(c.end(), {{"FullWarning", FullWarning}, {"Purchase", Purchase}, {"BoostEnd", BoostEnd},
-                       {"UiClick", UiClick}, {"Wind", Wind}});
+    c.insert(c.end(), {{"FullWarning", FullWarning},
+                       {"Purchase", Purchase},
+                       {"BoostEnd", BoostEnd},
+                       {"UiClick", UiClick},
+                       {"Wind", Wind}});
     return c;
   }();
   return clips;

@@ -67,7 +67,8 @@ class GameSounds : public Component {
   void HandleSceneLoaded();
   void ListenToLevel();
   // Fades the current loop out and `clip` in, or just to the new volume when it is the same clip.
-  void ChangeLoop(AudioSystem::VoiceId& voice, std::string& current, const std::string& clip, float volume, AudioBus bus);
+  void ChangeLoop(AudioSystem::VoiceId& voice, std::string& current, const std::string& clip, float volume,
+                  AudioBus bus);
   void UpdateEngine(float dt);
   void DrawPanel();
 

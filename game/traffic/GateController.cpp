@@ -61,7 +61,8 @@ void GateController::OnTriggerEnd(Collider& other) {
 
 void GateController::SetOpen(bool open) {
   if (Animator* a = gateAnimator.Get()) a->SetBool(kOpenParam, open);
-  if (MeshRenderer* r = lightRenderer.Get()) r->MaterialInstance().SetColor(kLightProperty, open ? openedColor : closedColor);
+  if (MeshRenderer* r = lightRenderer.Get())
+    r->MaterialInstance().SetColor(kLightProperty, open ? openedColor : closedColor);
 }
 
 }  // namespace pt

@@ -18,7 +18,7 @@ class MeshRenderer;
 class GateController : public Component {
  public:
   bool canPlayerOpen = false;
-  Ref<Animator> gateAnimator;   // gets the bool "IsOpen"
+  Ref<Animator> gateAnimator;       // gets the bool "IsOpen"
   Ref<MeshRenderer> lightRenderer;  // its material's "_EmissionColor" shows the state
   Color closedColor{1, 0, 0, 1};
   Color openedColor{0, 1, 0, 1};

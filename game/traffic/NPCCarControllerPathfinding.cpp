@@ -82,7 +82,8 @@ double GameTime() {
 
 const TemplateRef* Pick(const std::vector<TemplateRef>& list) {
   if (list.empty()) return nullptr;
-  const TemplateRef& t = list[static_cast<size_t>(Engine::Current().random().Range(0, static_cast<int32_t>(list.size())))];
+  const TemplateRef& t =
+      list[static_cast<size_t>(Engine::Current().random().Range(0, static_cast<int32_t>(list.size())))];
   return t ? &t : nullptr;
 }
 
@@ -124,7 +125,8 @@ void NPCCarControllerPathfinding::OnCreate() {
   navmeshPath.Clear();
   if (NavAgent* agent = navMeshAgent.Get()) startStoppingDistance = agent->stoppingDistance;
   if (!myRB || !navMeshAgent)
-    log::Error("NPCCarControllerPathfinding on \"" + self.Name() + "\": needs a Rigidbody and a NavAgent on its object");
+    log::Error("NPCCarControllerPathfinding on \"" + self.Name() +
+               "\": needs a Rigidbody and a NavAgent on its object");
 }
 
 void NPCCarControllerPathfinding::KeepLane(Rigidbody& rb, const Vec3& pos, float dt) {
@@ -406,8 +408,10 @@ void NPCCarControllerPathfinding::Arrive(Collider& destination) {
     Show(moneyParticles, true);
   }
   if (gm) {
-    if (vehicleType == VehicleType::Bus) gm->BusRescued();
-    else gm->CarRescued();
+    if (vehicleType == VehicleType::Bus)
+      gm->BusRescued();
+    else
+      gm->CarRescued();
   }
   if (!exitTag.empty() && destination.gameObject().CompareTag(exitTag)) {
     if (save) GameManager::CountUp(save->carsExited);

@@ -45,7 +45,8 @@ void NPCVehicleInstantiator::OnDisable() {
 }
 
 void NPCVehicleInstantiator::OnTriggerEnd(Collider& other) {
-  if (!AllTollsUnlocked() || ObjectivesDone() || !other.gameObject().CompareTag(NPCCarControllerPathfinding::kVehicleTag))
+  if (!AllTollsUnlocked() || ObjectivesDone() ||
+      !other.gameObject().CompareTag(NPCCarControllerPathfinding::kVehicleTag))
     return;
   GameObject* vehicle = &other.gameObject();
   if (Rigidbody* rb = other.AttachedRigidbody()) vehicle = &rb->gameObject();
@@ -82,7 +83,8 @@ Routine NPCVehicleInstantiator::InstantiateVehicle(bool delay) {
     log::Error("NPCVehicleInstantiator on \"" + gameObject().Name() + "\": needs vehicles and instPoint");
     co_return;
   }
-  GameObject* obj = Engine::Current().scenes().Instantiate(*tpl, point->transform().Position(), point->transform().Rotation());
+  GameObject* obj =
+      Engine::Current().scenes().Instantiate(*tpl, point->transform().Position(), point->transform().Rotation());
   if (!obj) co_return;
   NPCCarControllerPathfinding* car = obj->GetComponent<NPCCarControllerPathfinding>();
   if (!car) {

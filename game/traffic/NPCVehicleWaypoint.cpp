@@ -33,7 +33,8 @@ void NPCVehicleWaypoint::OnTriggerBegin(Collider& other) {
   if (other.gameObject().Layer() != Layers::IndexOf(NPCCarControllerPathfinding::kVehicleTag)) return;
   NPCCarControllerPathfinding* vehicle = other.gameObject().GetComponent<NPCCarControllerPathfinding>();
   if (!vehicle)
-    if (Rigidbody* rb = other.AttachedRigidbody()) vehicle = rb->gameObject().GetComponent<NPCCarControllerPathfinding>();
+    if (Rigidbody* rb = other.AttachedRigidbody())
+      vehicle = rb->gameObject().GetComponent<NPCCarControllerPathfinding>();
   if (!vehicle || vehicle->vehicleType != vehicleType) return;
   if (oncePerVehicle) {
     auto seen = std::find_if(recordedColliders.begin(), recordedColliders.end(),

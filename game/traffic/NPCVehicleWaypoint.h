@@ -22,8 +22,8 @@ class NPCVehicleWaypoint : public Behaviour {
   float stopDelay = 3;                         // seconds
   std::vector<TemplateRef> stopSpawnPrefabs;   // one is created halfway; may be empty
   Ref<GameObject> prefabSpawnPoint;
-  Ref<Collider> nextDestCol;                   // switched on when a vehicle is sent there
-  Ref<GameObject> nextDestHighLightObj;        // optional
+  Ref<Collider> nextDestCol;             // switched on when a vehicle is sent there
+  Ref<GameObject> nextDestHighLightObj;  // optional
   int32_t nextDestPayment = 150;
   bool stopAtNextDestination = false;
   bool disableAfterUse = false;  // switch the waypoint's own collider off after its first use

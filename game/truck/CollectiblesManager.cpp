@@ -20,7 +20,8 @@ namespace {
 constexpr float kCrateRetrySeconds = 10;
 
 void AddCoins(int32_t amount) {
-  if (GameManager* gm = GameManager::instance.Get()) gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), amount));
+  if (GameManager* gm = GameManager::instance.Get())
+    gm->CurrentCoinAmount(GameManager::AddCoins(gm->CurrentCoinAmount(), amount));
 }
 
 void ShowMoney(int32_t amount) {

@@ -35,7 +35,7 @@ class CollectiblesManager : public Behaviour {
   float plowMeshSizeGain = 0.5f;
   int32_t speedCountDown = 20;
   int32_t plowCountDown = 20;
-  int32_t lastBoostCountdown = 0;          // length of the boost picked up last
+  int32_t lastBoostCountdown = 0;           // length of the boost picked up last
   std::function<void()> LastBoostFunction;  // applies that boost again
   int32_t firstTimeMoney = 100;
   int32_t minMoneyAmount = 50;

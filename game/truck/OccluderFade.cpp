@@ -44,8 +44,10 @@ void OccluderFade::Restore(Faded& f) {
   MeshRenderer* r = f.renderer.Get();
   if (!r) return;
   r->tint.a = 1;
-  if (f.hadInstance) r->MaterialInstance().Blend(f.blend);
-  else r->SharedMaterial(f.shared);
+  if (f.hadInstance)
+    r->MaterialInstance().Blend(f.blend);
+  else
+    r->SharedMaterial(f.shared);
 }
 
 void OccluderFade::OnUpdate() {
@@ -72,7 +74,8 @@ void OccluderFade::OnUpdate() {
       continue;
     }
     const float aim = f.inTheWay ? fadeAlpha : 1.0f;
-    f.alpha = aim < f.alpha ? std::max(aim, f.alpha - step * (1 - fadeAlpha)) : std::min(aim, f.alpha + step * (1 - fadeAlpha));
+    f.alpha = aim < f.alpha ? std::max(aim, f.alpha - step * (1 - fadeAlpha))
+                            : std::min(aim, f.alpha + step * (1 - fadeAlpha));
     if (f.alpha >= 1 && !f.inTheWay) {
       Restore(f);
       faded_.erase(faded_.begin() + static_cast<std::ptrdiff_t>(i));

@@ -23,8 +23,8 @@ namespace {
 Quat Nlerp(const Quat& a, Quat b, float t) {
   t = Clamp01(t);
   if (glm::dot(a, b) < 0) b = -b;
-  return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-                             a.z + (b.z - a.z) * t));
+  return glm::normalize(
+      Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
 }
 
 // Turns a transform by `degrees` about one of its own axes.
@@ -168,8 +168,8 @@ void PlayerCarController::OnPhysicsStep() {
 
   rotationDirection = glm::dot(transform().Right(), moveDirection);
   if (GameObject* b = body.Get())
-    b->transform().LocalRotation(Nlerp(b->transform().LocalRotation(),
-                                       AngleAxis(sidewaysTilt * rotationDirection, kRight), 5 * dt));
+    b->transform().LocalRotation(
+        Nlerp(b->transform().LocalRotation(), AngleAxis(sidewaysTilt * rotationDirection, kRight), 5 * dt));
 
   if (glm::dot(moveDirection, moveDirection) > 0.01f) {
     Move();
@@ -189,8 +189,8 @@ void PlayerCarController::Move() {
   }
   rb->Rotation(Slerp(rb->Rotation(), LookRotation(moveDirection, kUp), dt * rotationSpeed));
   if (GameObject* p = plow.Get())
-    p->transform().LocalRotation(Nlerp(p->transform().LocalRotation(),
-                                       AngleAxis(plowRotationAngle * rotationDirection, kForward), 5 * dt));
+    p->transform().LocalRotation(
+        Nlerp(p->transform().LocalRotation(), AngleAxis(plowRotationAngle * rotationDirection, kForward), 5 * dt));
   const Quat steer = AngleAxis(wheelRotationAngle * rotationDirection, kForward);
   for (GameObject* w : {wheelFL.Get(), wheelFR.Get()})
     if (w) w->transform().LocalRotation(Slerp(w->transform().LocalRotation(), steer, 5 * dt));
@@ -315,8 +315,7 @@ void PlayerCarController::OnTriggerBegin(Collider& other) {
 void PlayerCarController::OnTriggerStay(Collider& other) {
   const std::string& tag = other.gameObject().Tag();
   if (isMoving) return;
-  if (tag == "SnowDump" && !isDumping && currentSnowAmount > maxSnowAmount * minDumpPercent &&
-      ZoneCanStart(other)) {
+  if (tag == "SnowDump" && !isDumping && currentSnowAmount > maxSnowAmount * minDumpPercent && ZoneCanStart(other)) {
     lastZoneTime = Now();
     StartDump(other);
   } else if (tag == "Upgrades" && !isShopping && ZoneCanStart(other)) {

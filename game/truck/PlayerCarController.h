@@ -47,9 +47,9 @@ class PlayerCarController : public Behaviour {
   Ref<GameObject> shopAlignPos;
   Ref<GameObject> snowDumpAccumulation;
   float snowDumpScaleSpeed = 0.1f;
-  float sidewaysTilt = 5;        // degrees per unit of turn
-  float plowRotationAngle = 30;  // degrees per unit of turn
-  float wheelRotationAngle = 50; // degrees per unit of turn
+  float sidewaysTilt = 5;         // degrees per unit of turn
+  float plowRotationAngle = 30;   // degrees per unit of turn
+  float wheelRotationAngle = 50;  // degrees per unit of turn
   Ref<GameObject> wheelFL, wheelFR;
   Ref<GameObject> wheelBack, wheelBack2;
   Ref<GameObject> body;
@@ -121,7 +121,7 @@ class PlayerCarController : public Behaviour {
   // The shop was closed with the truck inside its zone: that zone stays shut until the truck
   // drives out of it (a player who closes the shop and waits is not shown it again).
   void ShopClosed() { closedShopZone_ = lastZoneCol; }
-  static constexpr float kSnowyCell = 0.2f;        // cells with more snow than this are plowed
+  static constexpr float kSnowyCell = 0.2f;  // cells with more snow than this are plowed
   static constexpr float kSpeedRecoveryDelay = 0.7f;
   static constexpr float kPlowSoundFade = 0.7f;
 
@@ -159,7 +159,7 @@ class PlayerCarController : public Behaviour {
   std::vector<Rigidbody::Contact> contacts_;  // scratch for the driving step
   Ref<Collider> deflectFrom_;                 // the thin thing the truck is turning aside from
   float deflectSide_ = 1;                     // and to which side: 1 right, -1 left
-  Ref<Collider> closedShopZone_;    // the shop zone closed with the truck still inside
+  Ref<Collider> closedShopZone_;              // the shop zone closed with the truck still inside
 };
 
 }  // namespace pt

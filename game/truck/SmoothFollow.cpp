@@ -33,10 +33,11 @@ void SmoothFollow::OnPhysicsStep() {
       startOffset[i] = 0;  // an unfollowed axis loses its start offset for good
     }
   }
-  desiredFinalPosition = maintainStartOffset
-                             ? desiredPos + startOffset
-                             : desiredPos - target->transform().Forward() * distanceFromTarget + Vec3(0, heightFromTarget, 0);
-  transform().Position(SmoothDamp(own, desiredFinalPosition, followVelocity, std::max(1e-4f, dt * followDampSpeed), dt));
+  desiredFinalPosition = maintainStartOffset ? desiredPos + startOffset
+                                             : desiredPos - target->transform().Forward() * distanceFromTarget +
+                                                   Vec3(0, heightFromTarget, 0);
+  transform().Position(
+      SmoothDamp(own, desiredFinalPosition, followVelocity, std::max(1e-4f, dt * followDampSpeed), dt));
   if (followRotation) {
     Vec3 e = target->transform().EulerAngles();
     Vec3 mine = transform().EulerAngles();

@@ -41,8 +41,8 @@ void GrowScale(GameObject* o, float gain) {
 }
 
 // One track's widgets for saved index `level` over `count` levels whose next price is `nextPrice`.
-void ShowTrack(int32_t level, int32_t count, int32_t nextPrice, const Ref<Text>& levelText,
-               const Ref<Text>& priceText, const Ref<Text>& maxedText, const Ref<Button>& button) {
+void ShowTrack(int32_t level, int32_t count, int32_t nextPrice, const Ref<Text>& levelText, const Ref<Text>& priceText,
+               const Ref<Text>& maxedText, const Ref<Button>& button) {
   Text* lt = levelText.Get();
   Button* b = button.Get();
   if (int64_t{level} + 1 < count) {
@@ -152,7 +152,8 @@ void UpgradeManager::ClampSavedLevels() {
     const int32_t top = static_cast<int32_t>(count) - 1;
     const int32_t to = level < -1 ? -1 : (level > top ? top : level);
     if (to == level) return;
-    changes += (changes.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(level) + "->" + std::to_string(to);
+    changes +=
+        (changes.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(level) + "->" + std::to_string(to);
     level = to;
   };
   clamp("currentSpeedLevel", d.currentSpeedLevel, speedUpgrades.size());
@@ -331,20 +332,20 @@ void UpgradeManager::UpdateUpgradeUI() {
 
 void UpgradeManager::UpdateSpeedUI() {
   const int32_t l = SaveManager::data->currentSpeedLevel;
-  ShowTrack(l, static_cast<int32_t>(speedUpgrades.size()), NextPrice(speedUpgrades, l), speedLevelText,
-            speedPriceText, speedMaxedText, speedUpgradeButton);
+  ShowTrack(l, static_cast<int32_t>(speedUpgrades.size()), NextPrice(speedUpgrades, l), speedLevelText, speedPriceText,
+            speedMaxedText, speedUpgradeButton);
 }
 
 void UpgradeManager::UpdatePlowUI() {
   const int32_t l = SaveManager::data->currentPlowLevel;
-  ShowTrack(l, static_cast<int32_t>(plowUpgrades.size()), NextPrice(plowUpgrades, l), plowLevelText,
-            plowPriceText, plowMaxedText, plowUpgradeButton);
+  ShowTrack(l, static_cast<int32_t>(plowUpgrades.size()), NextPrice(plowUpgrades, l), plowLevelText, plowPriceText,
+            plowMaxedText, plowUpgradeButton);
 }
 
 void UpgradeManager::UpdateTruckUI() {
   const int32_t l = SaveManager::data->currentTruckLevel;
-  ShowTrack(l, static_cast<int32_t>(truckUpgrades.size()), NextPrice(truckUpgrades, l), truckLevelText,
-            truckPriceText, truckMaxedText, truckUpgradeButton);
+  ShowTrack(l, static_cast<int32_t>(truckUpgrades.size()), NextPrice(truckUpgrades, l), truckLevelText, truckPriceText,
+            truckMaxedText, truckUpgradeButton);
 }
 
 }  // namespace pt

@@ -64,9 +64,12 @@ void TutorialManager::Listen() {
     TutorialManager* t = self.Get();
     SaveGameData* save = SaveManager::data.get();
     if (!t || !save) return;
-    if (!save->toll_2_Unlocked) t->UnlockToll_2();
-    else if (!save->toll_3_Unlocked) t->UnlockToll_3();
-    else if (!save->allTollsUnlocked) t->UnlockAllTolls();
+    if (!save->toll_2_Unlocked)
+      t->UnlockToll_2();
+    else if (!save->toll_3_Unlocked)
+      t->UnlockToll_3();
+    else if (!save->allTollsUnlocked)
+      t->UnlockAllTolls();
   });
 }
 
@@ -94,8 +97,10 @@ void TutorialManager::OnStart() {
   reapplying_ = true;
   if (save.sellUnlocked) UnlockSell(false);
   if (save.shopUnlocked) UnlockShop(false);
-  if (save.allTollsUnlocked) UnlockAllTolls();
-  else if (save.toll_1_Unlocked) UnlockToll_1();
+  if (save.allTollsUnlocked)
+    UnlockAllTolls();
+  else if (save.toll_1_Unlocked)
+    UnlockToll_1();
   reapplying_ = false;
 }
 

@@ -72,8 +72,8 @@ class TutorialManager : public Behaviour {
   Ref<PlayerCarController> playerCar;
   bool soldSinceSellOpened_ = false;
   int32_t unblockedAtTollOpen_ = -1;  // cars freed when toll 1 opened; -1: no toll step waits
-  bool reapplying_ = false;  // the first frame re-applies saved unlocks: no OnUnlocked
-  bool duplicate_ = false;  // found a live tutorial when created; waits to be destroyed
+  bool reapplying_ = false;           // the first frame re-applies saved unlocks: no OnUnlocked
+  bool duplicate_ = false;            // found a live tutorial when created; waits to be destroyed
   Event::Id purchaseId_ = 0, releasedId_ = 0, arrivedId_ = 0;
 };
 

@@ -20,7 +20,7 @@ class LevelProgressUI : public Component {
  public:
   LevelProgressUI();
 
-  std::vector<std::string> levelNames;  // entry i names levels 4i+1 to 4i+4
+  std::vector<std::string> levelNames;   // entry i names levels 4i+1 to 4i+4
   std::vector<Ref<Image>> levelCircles;  // one per level of an area
   Ref<Text> levelTitle;
   Ref<Slider> levelSlider;

@@ -143,7 +143,7 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
   void JoystickPointerDown();
 
   static constexpr float kOfferSeconds = 4;
-  static constexpr float kGaugeFollowRate = 3;  // per second, of the distance to the load share
+  static constexpr float kGaugeFollowRate = 3;             // per second, of the distance to the load share
   static constexpr Vec3 kTruckHalfSize{1.4f, 2.2f, 2.9f};  // world units; the height is the full one
   static constexpr float kHintGap = 24;                    // canvas units between the truck and the hint
   static constexpr float kOfferMargin = 20;                // canvas units round the offer button
@@ -182,7 +182,7 @@ class UIController : public Behaviour, public CollectiblesDisplay, public Vehicl
     std::vector<Vec3> corners;
   };
   std::unordered_map<const RectTransform*, Route> routes_;
-  std::vector<Vec2> dialogHomes_;      // the dialogs' places as the scene has them
+  std::vector<Vec2> dialogHomes_;  // the dialogs' places as the scene has them
   Vec2 measuredScreen_{0};
   bool measured_ = false;
 

@@ -93,8 +93,10 @@ void UIController::FitDialogs() {
     rt->transform().LocalScale(Vec3(s, s, 1));
     // Scaled about its pivot; then slid down (or up) into the room left under the top bar.
     const UiRect drawn = rt->DrawRect();
-    if (drawn.max.y > room.max.y) rt->anchoredPosition.y -= drawn.max.y - room.max.y;
-    else if (drawn.min.y < room.min.y) rt->anchoredPosition.y += room.min.y - drawn.min.y;
+    if (drawn.max.y > room.max.y)
+      rt->anchoredPosition.y -= drawn.max.y - room.max.y;
+    else if (drawn.min.y < room.min.y)
+      rt->anchoredPosition.y += room.min.y - drawn.min.y;
   }
 }
 
@@ -132,9 +134,10 @@ void UIController::CheckIndicators() {
       const Ref<RectTransform>& rect;
       float w, h;
     };
-    const Pickup pickups[] = {{speedBoost, speedBoostIndicatorRect, speedBoostIndicatorWidth, speedBoostIndicatorHeight},
-                              {plowBoost, plowBoostIndicatorRect, plowBoostIndicatorWidth, plowBoostIndicatorHeight},
-                              {goldCrate, goldCrateIndicatorRect, goldCrateIndicatorWidth, goldCrateIndicatorHeight}};
+    const Pickup pickups[] = {
+        {speedBoost, speedBoostIndicatorRect, speedBoostIndicatorWidth, speedBoostIndicatorHeight},
+        {plowBoost, plowBoostIndicatorRect, plowBoostIndicatorWidth, plowBoostIndicatorHeight},
+        {goldCrate, goldCrateIndicatorRect, goldCrateIndicatorWidth, goldCrateIndicatorHeight}};
     for (const Pickup& p : pickups) {
       RectTransform* rt = p.rect.Get();
       if (!rt) continue;

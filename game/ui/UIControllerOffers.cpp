@@ -15,7 +15,8 @@ namespace {
 
 // Coin products and sums saturate instead of wrapping round to a negative amount.
 int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 std::string MoneyLabel(int32_t amount) { return "<color=green>+$" + std::to_string(amount) + "</color>"; }

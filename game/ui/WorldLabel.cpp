@@ -29,9 +29,9 @@ void WorldLabel::OnStart() {
   GameObject* holder = hud->indicatorsHolder.Get();
   GameObject& parent = holder ? *holder : hud->gameObject();
   // Anchored at the holder's lower-left corner like the markers, so a position is canvas units.
-  GameObject& o = UiElement(gameObject().GetScene(), "WorldLabel", &parent, Vec2(0), Vec2(0), Vec2(0),
-                            Vec2(fontSize * 0.62f * static_cast<float>(text.size()) + 40, fontSize * 1.6f),
-                            Vec2(0.5f, 0));
+  GameObject& o =
+      UiElement(gameObject().GetScene(), "WorldLabel", &parent, Vec2(0), Vec2(0), Vec2(0),
+                Vec2(fontSize * 0.62f * static_cast<float>(text.size()) + 40, fontSize * 1.6f), Vec2(0.5f, 0));
   Text& t = o.AddComponent<Text>();
   t.text = text;
   t.fontSize = fontSize;

@@ -8,7 +8,7 @@
 namespace pt {
 
 void DefineGameLayers() {
-  static const char* const kNames[] = {"Player", "NPCVehicle", "SnowTrigger", "Obstacle", "Pet",
+  static const char* const kNames[] = {"Player", "NPCVehicle", "SnowTrigger", "Obstacle",   "Pet",
                                        "Pickup", "Trigger",    "Debris",      "VehicleExit"};
   int slot = 6;
   for (const char* name : kNames) {

@@ -14,7 +14,9 @@ class RotateThis : public Component {
   bool isLocal = false;
 
   static void Reflect(Fields<RotateThis>& f) {
-    f.Field("direction", &RotateThis::direction).Field("speed", &RotateThis::speed).Field("isLocal", &RotateThis::isLocal);
+    f.Field("direction", &RotateThis::direction)
+        .Field("speed", &RotateThis::speed)
+        .Field("isLocal", &RotateThis::isLocal);
   }
   void OnCreate() override;
   void OnUpdate() override;

@@ -88,7 +88,8 @@ AudioSystem::VoiceId AudioSystem::Play(const std::shared_ptr<AudioClip>& clip, c
   if (ActiveVoices() >= kMaxVoices) return 0;
   // Voices fading out after a steal do not pile up without bound.
   if (voices_.size() >= 2 * kMaxVoices)
-    if (auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.stopping; }); it != voices_.end())
+    if (auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.stopping; });
+        it != voices_.end())
       voices_.erase(it);
   VoiceId id = next_++;
   if (next_ == 0) next_ = 1;
@@ -174,7 +175,8 @@ void AudioSystem::Mix(size_t n) {
   pause.resize(n);
   const float pauseTarget = Paused() ? 0.0f : 1.0f;
   for (size_t i = 0; i < n; ++i) {
-    pauseGain_ = pauseGain_ < pauseTarget ? std::min(pauseTarget, pauseGain_ + slew) : std::max(pauseTarget, pauseGain_ - slew);
+    pauseGain_ =
+        pauseGain_ < pauseTarget ? std::min(pauseTarget, pauseGain_ + slew) : std::max(pauseTarget, pauseGain_ - slew);
     pause[i] = pauseGain_;
   }
 
@@ -247,8 +249,10 @@ void AudioSystem::OnLateUpdate(Engine& engine) {
     if (queued > high) n = 0;  // the device fell behind: do not pile up latency
   }
   if (n == 0) return;
-  if (Rendering()) Mix(n);
-  else Advance(n);
+  if (Rendering())
+    Mix(n);
+  else
+    Advance(n);
 }
 
 void AudioSystem::Advance(size_t n) {
@@ -292,8 +296,6 @@ AudioSystem& InstallAudio(Engine& engine, const AudioConfig& config) {
   return *InstallAudio(engine, config, "", error);
 }
 
-void RegisterAudioComponents() {
-  ComponentRegistry::Get().Add<AudioSource>("AudioSource");
-}
+void RegisterAudioComponents() { ComponentRegistry::Get().Add<AudioSource>("AudioSource"); }
 
 }  // namespace pt

@@ -37,19 +37,19 @@ struct AudioConfig {
 enum class AudioBus : uint8_t { Effects, Music, Interface };
 
 struct PlayParams {
-  float volume = 1;      // [0, 1]
-  float pitch = 1;       // > 0, scales speed
+  float volume = 1;  // [0, 1]
+  float pitch = 1;   // > 0, scales speed
   bool loop = false;
   AudioBus bus = AudioBus::Effects;
-  float delay = 0;       // seconds of output before the voice starts
-  float fadeIn = 0;      // seconds of a volume ramp from 0 (0: the short click guard only)
+  float delay = 0;   // seconds of output before the voice starts
+  float fadeIn = 0;  // seconds of a volume ramp from 0 (0: the short click guard only)
 };
 
 class AudioSystem final : public System {
  public:
   using VoiceId = uint32_t;  // 0 is no voice
   static constexpr size_t kMaxVoices = 24;
-  static constexpr float kCeiling = 0.95f;    // the limiter's output bound
+  static constexpr float kCeiling = 0.95f;       // the limiter's output bound
   static constexpr float kEdgeSeconds = 0.004f;  // fade at a clip's start and end
   static constexpr float kStopSeconds = 0.015f;  // fade of a stop and of volume changes
 

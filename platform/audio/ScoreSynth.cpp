@@ -26,8 +26,10 @@ float PitchFrequency(const std::string& p) {
   if (p.size() < 2 || p[0] < 'A' || p[0] > 'G') return -1;
   int semi = semis[p[0] - 'A'];
   size_t i = 1;
-  if (p[i] == '#') ++semi, ++i;
-  else if (p[i] == 'b') --semi, ++i;
+  if (p[i] == '#')
+    ++semi, ++i;
+  else if (p[i] == 'b')
+    --semi, ++i;
   if (i + 1 != p.size() || p[i] < '0' || p[i] > '8') return -1;
   int midi = 12 * (p[i] - '0' + 1) + semi;
   return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f);
@@ -98,7 +100,8 @@ struct Decay {
 
 // Adds one tone of an instrument (frequency f, written length len seconds, its tail after) to
 // out from sample `start` on, wrapping at the end of the loop.
-void AddTone(Inst inst, float f, float len, float gain, float rate, size_t start, size_t count, std::vector<float>& out) {
+void AddTone(Inst inst, float f, float len, float gain, float rate, size_t start, size_t count,
+             std::vector<float>& out) {
   const size_t total = out.size();
   const double step = static_cast<double>(kTau) * f / rate;
   Phasor p(step), p2(step * 1.004);  // the pad's slightly detuned second partial
@@ -151,7 +154,8 @@ bool ParseScore(const std::string& text, const std::string& file, Score& out, st
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return fail("score", "not a JSON object");
   Score s;
-  if (!j.contains("tempo") || !j["tempo"].is_number() || !(j["tempo"].get<float>() >= 20 && j["tempo"].get<float>() <= 300))
+  if (!j.contains("tempo") || !j["tempo"].is_number() ||
+      !(j["tempo"].get<float>() >= 20 && j["tempo"].get<float>() <= 300))
     return fail("tempo", "expected beats a minute in [20, 300]");
   s.tempo = j["tempo"].get<float>();
   if (!j.contains("loopBeats") || !j["loopBeats"].is_number() || !(j["loopBeats"].get<float>() > 0) ||
@@ -190,7 +194,8 @@ bool ParseScore(const std::string& text, const std::string& file, Score& out, st
     if (notes > kMaxScoreNotes)
       return fail(at + ".notes", "more than " + std::to_string(kMaxScoreNotes) + " notes in the score");
     const float beatSeconds = 60.0f / s.tempo, tail = Tail(InstrumentOf(v.instrument));
-    for (const ScoreNote& n : v.notes) sounding += (n.beats * beatSeconds + tail) * static_cast<double>(n.frequencies.size());
+    for (const ScoreNote& n : v.notes)
+      sounding += (n.beats * beatSeconds + tail) * static_cast<double>(n.frequencies.size());
     if (sounding > kMaxSoundingSeconds) {
       std::ostringstream m;
       m << "the notes sound for more than " << kMaxSoundingSeconds

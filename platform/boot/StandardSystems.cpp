@@ -35,8 +35,8 @@ StandardSystems InstallStandardSystems(Engine& engine, const StandardSystemsOpti
     }
   }
   if (Has(o.systems, Systems::Audio)) {
-    s.audio = InstallAudio(engine, o.audio, o.musicScore, error,
-                           o.audioDevice ? o.audioDevice(o.audio.sampleRate) : nullptr);
+    s.audio =
+        InstallAudio(engine, o.audio, o.musicScore, error, o.audioDevice ? o.audioDevice(o.audio.sampleRate) : nullptr);
     if (!s.audio) {
       s.failed = Systems::Audio;
       return s;

@@ -10,13 +10,12 @@ Bounds Bounds::FromCenterSize(const Vec3& center, const Vec3& size) {
 }
 
 bool Bounds::Contains(const Vec3& p) const {
-  return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y &&
-         p.z <= max.z;
+  return p.x >= min.x && p.y >= min.y && p.z >= min.z && p.x <= max.x && p.y <= max.y && p.z <= max.z;
 }
 
 bool Bounds::Intersects(const Bounds& o) const {
-  return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y &&
-         min.z <= o.max.z && max.z >= o.min.z;
+  return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
+         max.z >= o.min.z;
 }
 
 void Bounds::Encapsulate(const Vec3& p) {

@@ -10,11 +10,11 @@ class Clock {
   // Advances game time by one fixed step (done by the frame loop between frames' updates).
   void BeginFixedStep();
 
-  double Time() const { return time_; }                  // scaled game seconds since start
+  double Time() const { return time_; }  // scaled game seconds since start
   double UnscaledTime() const { return unscaledTime_; }
   float DeltaTime() const { return inFixed_ ? fixedDelta_ * timeScale_ : delta_; }
   float UnscaledDeltaTime() const { return unscaledDelta_; }
-  float FixedDeltaTime() const { return fixedDelta_; }   // unscaled fixed step length
+  float FixedDeltaTime() const { return fixedDelta_; }  // unscaled fixed step length
   void FixedDeltaTime(float v) { fixedDelta_ = v; }
   double FixedTime() const { return fixedTime_; }
   float TimeScale() const { return timeScale_; }

@@ -19,7 +19,11 @@ class Event {
   }
   void Remove(Id id) {
     for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
-      if (it->id == id) { it->removed = true; dirty_ = true; return; }
+      if (it->id == id) {
+        it->removed = true;
+        dirty_ = true;
+        return;
+      }
   }
   void Clear() {
     for (auto& l : listeners_) l.removed = true;

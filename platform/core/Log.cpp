@@ -59,7 +59,10 @@ void RemoveSink(int id) {
   std::lock_guard lock(S().mutex);
   auto& v = S().sinks;
   for (auto it = v.begin(); it != v.end(); ++it)
-    if (it->first == id) { v.erase(it); return; }
+    if (it->first == id) {
+      v.erase(it);
+      return;
+    }
 }
 
 void Write(LogLevel level, std::string_view message) {

@@ -137,7 +137,10 @@ Vec3 ClampMagnitude(const Vec3& v, float maxLength) {
 }
 
 float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
-float SqrDistance(const Vec3& a, const Vec3& b) { Vec3 d = a - b; return glm::dot(d, d); }
+float SqrDistance(const Vec3& a, const Vec3& b) {
+  Vec3 d = a - b;
+  return glm::dot(d, d);
+}
 
 Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
   Vec3 d = target - current;
@@ -215,8 +218,14 @@ float Evaluate(Ease ease, float t) {
     case Ease::OutBounce: {
       const float n1 = 7.5625f, d1 = 2.75f;
       if (t < 1 / d1) return n1 * t * t;
-      if (t < 2 / d1) { t -= 1.5f / d1; return n1 * t * t + 0.75f; }
-      if (t < 2.5f / d1) { t -= 2.25f / d1; return n1 * t * t + 0.9375f; }
+      if (t < 2 / d1) {
+        t -= 1.5f / d1;
+        return n1 * t * t + 0.75f;
+      }
+      if (t < 2.5f / d1) {
+        t -= 2.25f / d1;
+        return n1 * t * t + 0.9375f;
+      }
       t -= 2.625f / d1;
       return n1 * t * t + 0.984375f;
     }
@@ -233,8 +242,25 @@ Color Color::FromHSV(float h, float s, float v, float a) {
   h = h - std::floor(h);
   float c = v * s, hp = h * 6.0f, x = c * (1 - std::abs(std::fmod(hp, 2.0f) - 1)), m = v - c;
   float r = 0, g = 0, b = 0;
-  if (hp < 1) { r = c; g = x; } else if (hp < 2) { r = x; g = c; } else if (hp < 3) { g = c; b = x; }
-  else if (hp < 4) { g = x; b = c; } else if (hp < 5) { r = x; b = c; } else { r = c; b = x; }
+  if (hp < 1) {
+    r = c;
+    g = x;
+  } else if (hp < 2) {
+    r = x;
+    g = c;
+  } else if (hp < 3) {
+    g = c;
+    b = x;
+  } else if (hp < 4) {
+    g = x;
+    b = c;
+  } else if (hp < 5) {
+    r = x;
+    b = c;
+  } else {
+    r = c;
+    b = x;
+  }
   return {r + m, g + m, b + m, a};
 }
 
@@ -267,7 +293,8 @@ std::string Color::ToHex6() const {
 
 Color Lerp(const Color& a, const Color& b, float t) {
   t = Clamp01(t);
-  return {LerpUnclamped(a.r, b.r, t), LerpUnclamped(a.g, b.g, t), LerpUnclamped(a.b, b.b, t), LerpUnclamped(a.a, b.a, t)};
+  return {LerpUnclamped(a.r, b.r, t), LerpUnclamped(a.g, b.g, t), LerpUnclamped(a.b, b.b, t),
+          LerpUnclamped(a.a, b.a, t)};
 }
 
 }  // namespace pt

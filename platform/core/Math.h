@@ -77,15 +77,26 @@ float MoveTowards(float current, float target, float maxDelta);
 // Critically damped spring toward target. velocity is carried between calls; smoothTime in
 // seconds (clamped to at least 1e-4); dt the frame time; maxSpeed limits the change rate. The
 // vector form springs the whole offset at once and never passes the target.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt,
-                 float maxSpeed = 1e30f);
-Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime,
-                float dt, float maxSpeed = 1e30f);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float dt, float maxSpeed = 1e30f);
+Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float dt,
+                float maxSpeed = 1e30f);
 
 // Ease functions on t in [0, 1].
 enum class Ease {
-  Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine,
-  OutBack, InBack, OutBounce, OutElastic
+  Linear,
+  InQuad,
+  OutQuad,
+  InOutQuad,
+  InCubic,
+  OutCubic,
+  InOutCubic,
+  InSine,
+  OutSine,
+  InOutSine,
+  OutBack,
+  InBack,
+  OutBounce,
+  OutElastic
 };
 float Evaluate(Ease ease, float t);
 

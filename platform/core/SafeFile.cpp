@@ -96,7 +96,9 @@ bool PublishTemporary(int fd, const std::string& tmp, const std::string& target,
   if (std::rename(tmp.c_str(), target.c_str()) != 0) return fail("cannot replace", errno);
 #ifdef __EMSCRIPTEN__
   // In a browser the files live in memory until the page copies them to IndexedDB.
-  EM_ASM({ if (Module["ptStored"]) Module["ptStored"](); });
+  EM_ASM({
+    if (Module["ptStored"]) Module["ptStored"]();
+  });
 #else
   // Make the rename itself durable.
   int dfd = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -136,7 +138,8 @@ std::string ReplacementTarget(const std::string& path, bool followLinks, std::st
 
 PathKind KindOf(const std::string& path) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
+  if (::lstat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::Missing : PathKind::Unknown;
   return KindOfMode(st.st_mode);
 }
 
@@ -190,7 +193,7 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::string& out, s
     }
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = path + ": is " + KindText(st.st_mode ? KindOfMode(st.st_mode) : PathKind::Unknown) + ", not a regular file";
     ::close(fd);
@@ -233,7 +236,7 @@ std::string MoveAside(const std::string& path) {
   for (int i = 1; i < 1000; ++i) {
     std::string aside = path + ".bad" + (i == 1 ? std::string() : std::to_string(i));
     if (KindOf(aside) != PathKind::Missing) continue;  // a dangling link counts as taken
-    // Never over an earlier aside file, even if one appeared since the look above.
+      // Never over an earlier aside file, even if one appeared since the look above.
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) return aside;
     if (errno == EEXIST) continue;
@@ -277,7 +280,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   path_ = path;
   errno_ = 0;
   failed_ = nullptr;
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT || KindOf(path) == PathKind::Symlink) {
       error = path + ": cannot write: " + (errno == ENOENT ? std::string("a link to nothing") : Why(errno));
@@ -312,7 +315,7 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     return false;
   }
   // The permissions a new file would get, or the old file's.
-  struct stat old{};
+  struct stat old {};
   mode_t mode = 0;
   if (::stat(target_.c_str(), &old) == 0) {
     mode = old.st_mode & 07777;

@@ -81,7 +81,7 @@ class OutputFile {
   std::string target_;  // the file the temporary replaces (a link resolved)
   std::string tmp_;     // "" when written in place
   std::vector<uint8_t> buffer_;
-  int errno_ = 0;       // the first failure
+  int errno_ = 0;  // the first failure
   const char* failed_ = nullptr;
 };
 

@@ -53,8 +53,8 @@ class JsonTemplate : public ObjectTemplate {
   AssetDatabase& db_;
 };
 
-const char* kObjectKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale",
-                             "template", "components", "children", "comment"};
+const char* kObjectKeys[] = {"id",       "name",  "tag",      "layer",      "active",   "position",
+                             "rotation", "scale", "template", "components", "children", "comment"};
 }  // namespace
 
 TemplateRef LookupTemplate(LoadContext& ctx, const std::string& name, std::string& error) {
@@ -130,8 +130,8 @@ bool AssetDatabase::LoadBuildList(std::vector<std::string>& scenes, std::string&
       return false;
     }
     if (!AssetReader::Current().Exists(ScenePath(s.get<std::string>()))) {
-      error = path + ": scenes item " + std::to_string(i) + ": scene \"" + s.get<std::string>() +
-              "\" has no file " + ScenePath(s.get<std::string>());
+      error = path + ": scenes item " + std::to_string(i) + ": scene \"" + s.get<std::string>() + "\" has no file " +
+              ScenePath(s.get<std::string>());
       return false;
     }
     scenes.push_back(s.get<std::string>());
@@ -211,8 +211,8 @@ std::shared_ptr<const ObjectTemplate> AssetDatabase::Template(const std::string&
   return t;
 }
 
-GameObject* AssetDatabase::BuildObject(const Json& desc, Scene& scene, GameObject* parent, LoadContext& ctx,
-                                       int depth, std::string& error) {
+GameObject* AssetDatabase::BuildObject(const Json& desc, Scene& scene, GameObject* parent, LoadContext& ctx, int depth,
+                                       std::string& error) {
   std::string savedObject = ctx.object, savedComponent = ctx.component;
   auto restore = [&] {
     ctx.object = savedObject;

@@ -174,7 +174,7 @@ struct Codec<Color> {
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
   static bool Read(const Json& j, E& v, LoadContext&, std::string& err) {
     const auto& names = EnumNames<E>::Get();
@@ -250,7 +250,7 @@ struct Codec<Ref<GameObject>> {
 
 // A component reference names the object; the component is that object's first of type T.
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct Codec<Ref<T>> {
   static bool Read(const Json& j, Ref<T>& v, LoadContext& ctx, std::string& err) {
     Ref<T>* slot = &v;
@@ -284,6 +284,8 @@ struct Codec<TemplateRef> {
 };
 
 template <class T>
-concept Reflectable = requires(Fields<T>& f) { T::Reflect(f); };
+concept Reflectable = requires(Fields<T>& f) {
+  T::Reflect(f);
+};
 
 }  // namespace pt

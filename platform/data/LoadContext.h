@@ -15,10 +15,10 @@ class AssetDatabase;
 class SceneManager;
 
 struct LoadContext {
-  std::string file;        // the file being read
-  std::string object;      // the object being read (name and id)
-  std::string component;   // the component being read
-  std::string field;       // the component field being read
+  std::string file;       // the file being read
+  std::string object;     // the object being read (name and id)
+  std::string component;  // the component being read
+  std::string field;      // the component field being read
   Scene* scene = nullptr;
   AssetDatabase* assets = nullptr;
   // Set for values given while the game runs (scripts): names resolve over the running scenes,

@@ -43,8 +43,7 @@ bool ReadFloats(const Json& j, float* out, int n, std::string& err) {
 bool ReadObjectRef(const Json& j, LoadContext& ctx, std::string& err,
                    std::function<bool(GameObject*, std::string&)> assign) {
   if (j.is_null()) return true;
-  if (!j.is_number_integer() && !j.is_string())
-    return Fail(err, "expected an object id or name, got " + JsonKind(j));
+  if (!j.is_number_integer() && !j.is_string()) return Fail(err, "expected an object id or name, got " + JsonKind(j));
   // The fix-up runs after every object exists; keep the whole location, field included, now.
   std::string where = ctx.Where(ctx.field);
   ctx.fixups.push_back([j, &ctx, where, assign](std::string& e) {
@@ -139,7 +138,7 @@ bool ComponentRegistry::Registered(std::type_index type, const std::string& name
   const ComponentType* byName = Find(name);
   if (!byType && !byName) return false;
   PT_EXPECT(byType == byName, (byType ? "component \"" + byType->name + "\" registered again as \"" + name + "\""
-                                       : "component name \"" + name + "\" registered again for another type") +
+                                      : "component name \"" + name + "\" registered again for another type") +
                                   "; the first registration stays");
   return true;
 }
@@ -167,8 +166,7 @@ std::vector<std::string> ComponentRegistry::Names() const {
   return out;
 }
 
-bool ReadComponentField(Component& c, const std::string& field, const Json& value, LoadContext& ctx,
-                        std::string& err) {
+bool ReadComponentField(Component& c, const std::string& field, const Json& value, LoadContext& ctx, std::string& err) {
   const ComponentType* t = ComponentRegistry::Get().Find(c);
   if (!t) return detail::Fail(err, "component type is not registered");
   const FieldInfo* f = t->Find(field);

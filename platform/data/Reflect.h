@@ -57,8 +57,7 @@ class Fields {
   }
   // Read-only run-time state: a member or a getter's value, for scripts and the inspector.
   template <class F>
-    requires(!std::is_function_v<F>)
-  Fields& ReadOnly(const char* name, F T::*member) {
+  requires(!std::is_function_v<F>) Fields& ReadOnly(const char* name, F T::*member) {
     return AddReadOnly<F>(name, [member](const T& t) -> const F& { return t.*member; });
   }
   template <class R>
@@ -166,12 +165,11 @@ const Fields<T>& FieldsOf() {
 }
 
 // Reads a JSON object into a reflected value; unknown keys are errors, missing keys keep defaults.
-bool ReadFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, LoadContext& ctx,
-                std::string& err, bool isComponent);
+bool ReadFields(const std::vector<FieldInfo>& fields, void* obj, const Json& j, LoadContext& ctx, std::string& err,
+                bool isComponent);
 
 template <Reflectable T>
-  requires(!std::is_base_of_v<Component, T>)
-struct Codec<T> {
+requires(!std::is_base_of_v<Component, T>) struct Codec<T> {
   static bool Read(const Json& j, T& v, LoadContext& ctx, std::string& err) {
     return ReadFields(FieldsOf<T>().List(), &v, j, ctx, err, false);
   }
@@ -242,8 +240,7 @@ class ComponentRegistry {
 };
 
 // Reads and writes one reflected field of a live component by name (scripted tests, inspector).
-bool ReadComponentField(Component& c, const std::string& field, const Json& value, LoadContext& ctx,
-                        std::string& err);
+bool ReadComponentField(Component& c, const std::string& field, const Json& value, LoadContext& ctx, std::string& err);
 bool WriteComponentField(const Component& c, const std::string& field, Json& out, std::string& err);
 
 // The first component of the object whose type declares the named action, or nullptr.

@@ -80,7 +80,8 @@ void NavAgent::OnEnable() {
   st_->system = NavSystem::Find();
   st_->placed = false;
   if (st_->system) {
-    if (!st_->corridorReady) st_->corridorReady = st_->corridor.init(std::max(st_->system->Settings().maxPathPolygons, 4));
+    if (!st_->corridorReady)
+      st_->corridorReady = st_->corridor.init(std::max(st_->system->Settings().maxPathPolygons, 4));
     st_->system->AddAgent(*this);
   }
 }
@@ -146,9 +147,8 @@ void NavAgent::RefreshCorners() {
   const int polys = std::min(s.corridor.getPathCount(), kCornerPolygons);
   const bool cut = polys < s.corridor.getPathCount();
   if (polys <= 0 || dtStatusFailed(m->query->findStraightPath(s.corridor.getPos(), s.corridor.getTarget(),
-                                                              s.corridor.getPath(), polys, s.corners,
-                                                              s.cornerFlags, s.cornerPolys, &s.cornerCount,
-                                                              kMaxCorners)))
+                                                              s.corridor.getPath(), polys, s.corners, s.cornerFlags,
+                                                              s.cornerPolys, &s.cornerCount, kMaxCorners)))
     s.cornerCount = 0;
   int skip = 0;  // the start itself, and corners already reached
   while (skip < s.cornerCount && !(s.cornerFlags[skip] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&

@@ -22,14 +22,14 @@ class NavSystem;
 
 class NavAgent : public Component {
  public:
-  float speed = 3.5f;            // world units per second
-  float angularSpeed = 120.0f;   // degrees per second
-  float acceleration = 8.0f;     // world units per second squared; 0 or less: instant
-  float stoppingDistance = 0.0f; // stops this far (along the path) before the end
-  bool autoBraking = true;       // slows down to stop at the end instead of overshooting it
-  bool updateRotation = true;    // turns the object toward its motion
-  float baseOffset = 0.0f;       // the object's height above the mesh
-  float radius = 0.5f;           // the agent's size (the mesh is built for NavSettings' agent)
+  float speed = 3.5f;             // world units per second
+  float angularSpeed = 120.0f;    // degrees per second
+  float acceleration = 8.0f;      // world units per second squared; 0 or less: instant
+  float stoppingDistance = 0.0f;  // stops this far (along the path) before the end
+  bool autoBraking = true;        // slows down to stop at the end instead of overshooting it
+  bool updateRotation = true;     // turns the object toward its motion
+  float baseOffset = 0.0f;        // the object's height above the mesh
+  float radius = 0.5f;            // the agent's size (the mesh is built for NavSettings' agent)
   float height = 2.0f;
 
   NavAgent();

@@ -143,8 +143,8 @@ void NavMesh::Impl::ApplyAreaFlags(const NavAreaState& c) {
   }
 }
 
-NavPathStatus NavMesh::Impl::PlanFrom(dtPolyRef startRef, const float* startPos, const Vec3& end,
-                                      NavFilter filter, NavPath& out) const {
+NavPathStatus NavMesh::Impl::PlanFrom(dtPolyRef startRef, const float* startPos, const Vec3& end, NavFilter filter,
+                                      NavPath& out) const {
   out.Clear();
   out.meshGeneration = generation;
   out.filter = filter;
@@ -166,8 +166,8 @@ NavPathStatus NavMesh::Impl::PlanFrom(dtPolyRef startRef, const float* startPos,
         startLabels.push_back(connectivity.Label(si));
       else
         connectivity.NeighbourLabels(si, startLabels);
-      const bool reaches = connectivity.IsOpen(ei) &&
-                           std::find(startLabels.begin(), startLabels.end(), connectivity.Label(ei)) != startLabels.end();
+      const bool reaches = connectivity.IsOpen(ei) && std::find(startLabels.begin(), startLabels.end(),
+                                                                connectivity.Label(ei)) != startLabels.end();
       if (!reaches) {
         unreachable = true;
         goalRef = startLabels.empty() ? 0 : connectivity.NearestInComponents(startLabels, endPos);
@@ -193,8 +193,7 @@ NavPathStatus NavMesh::Impl::PlanFrom(dtPolyRef startRef, const float* startPos,
   const int maxCorners = 256;
   straight.resize(maxCorners * 3);
   int nc = 0;
-  query->findStraightPath(startPos, endPos, pathPolys.data(), n, straight.data(), nullptr, nullptr, &nc,
-                          maxCorners);
+  query->findStraightPath(startPos, endPos, pathPolys.data(), n, straight.data(), nullptr, nullptr, &nc, maxCorners);
   out.corners.reserve(nc);
   for (int i = 0; i < nc; ++i) {
     out.corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);

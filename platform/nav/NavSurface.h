@@ -23,7 +23,7 @@ struct EnumNames<NavSurfaceShape> {
 class NavSurface : public Component {
  public:
   NavSurfaceShape shape = NavSurfaceShape::Plane;
-  Vec3 center{0};    // local offset
+  Vec3 center{0};      // local offset
   Vec3 size{1, 1, 1};  // local size (a plane uses x and z)
   bool walkable = true;
 

@@ -22,11 +22,21 @@ class BuildContext : public rcContext {
   }
 };
 
-struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContourDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyMeshDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct HeightfieldDeleter {
+  void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+  void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+  void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+  void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+  void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
 
 // Corners of a cell's rectangle, counter-clockwise seen from above.
 void AreaCorners(const NavAreaSquare& s, float* out) {
@@ -34,8 +44,8 @@ void AreaCorners(const NavAreaSquare& s, float* out) {
   const Vec3 ax(std::cos(yaw), 0, -std::sin(yaw));  // local +X in world
   const Vec3 az(std::sin(yaw), 0, std::cos(yaw));   // local +Z in world
   const float hx = s.size.x * 0.5f, hz = s.size.y * 0.5f;
-  const Vec3 c[4] = {s.center - ax * hx - az * hz, s.center + ax * hx - az * hz,
-                     s.center + ax * hx + az * hz, s.center - ax * hx + az * hz};
+  const Vec3 c[4] = {s.center - ax * hx - az * hz, s.center + ax * hx - az * hz, s.center + ax * hx + az * hz,
+                     s.center - ax * hx + az * hz};
   for (int i = 0; i < 4; ++i) {
     out[i * 3 + 0] = c[i].x;
     out[i * 3 + 1] = c[i].y;
@@ -49,9 +59,8 @@ NavTileBuilder::NavTileBuilder(const NavGeometry& geometry, const NavSettings& s
                                const std::vector<NavAreaState>& cells)
     : geometry_(geometry), settings_(settings), areas_(cells) {
   const NavSettings& s = settings_;
-  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || s.tileSize < 8 || !(s.agentHeight > 0) ||
-      s.agentRadius < 0 || s.agentMaxClimb < 0 || s.maxSearchNodes < 16 || s.maxSearchNodes > 65535 ||
-      s.maxPathPolygons < 4) {
+  if (!(s.cellSize > 0) || !(s.cellHeight > 0) || s.tileSize < 8 || !(s.agentHeight > 0) || s.agentRadius < 0 ||
+      s.agentMaxClimb < 0 || s.maxSearchNodes < 16 || s.maxSearchNodes > 65535 || s.maxPathPolygons < 4) {
     error_ = "navigation settings out of range (cell size, cell height, tile size, agent or query sizes)";
     return;
   }
@@ -118,8 +127,8 @@ void NavTileBuilder::Bin() {
   const auto& t = geometry_.triangles;
   for (size_t i = 0; i + 2 < t.size(); i += 3) {
     const Vec3 &a = v[t[i]], &b = v[t[i + 1]], &c = v[t[i + 2]];
-    BinRect(std::min({a.x, b.x, c.x}), std::min({a.z, b.z, c.z}), std::max({a.x, b.x, c.x}),
-            std::max({a.z, b.z, c.z}), static_cast<int>(i / 3), tileTriangles_);
+    BinRect(std::min({a.x, b.x, c.x}), std::min({a.z, b.z, c.z}), std::max({a.x, b.x, c.x}), std::max({a.z, b.z, c.z}),
+            static_cast<int>(i / 3), tileTriangles_);
   }
   float corners[12];
   for (size_t i = 0; i < areas_.size(); ++i) {
@@ -172,8 +181,8 @@ NavTileData NavTileBuilder::Build(int tx, int tz) const {
   cfg.bmax[2] = bmin_[2] + (tz + 1) * tileWorld + cfg.borderSize * cfg.cs;
 
   auto fail = [&](const char* step) {
-    out.error = std::string("navmesh tile (") + std::to_string(tx) + ", " + std::to_string(tz) +
-                "): " + step + (ctx.lastError.empty() ? "" : ": " + ctx.lastError);
+    out.error = std::string("navmesh tile (") + std::to_string(tx) + ", " + std::to_string(tz) + "): " + step +
+                (ctx.lastError.empty() ? "" : ": " + ctx.lastError);
     return out;
   };
 

@@ -19,8 +19,7 @@ struct NavTileData {
 class NavTileBuilder {
  public:
   // Keeps references to the inputs; they must outlive the builder. Check Error() first.
-  NavTileBuilder(const NavGeometry& geometry, const NavSettings& settings,
-                 const std::vector<NavAreaState>& cells);
+  NavTileBuilder(const NavGeometry& geometry, const NavSettings& settings, const std::vector<NavAreaState>& cells);
   const std::string& Error() const { return error_; }
   int TilesX() const { return tilesX_; }
   int TilesZ() const { return tilesZ_; }
@@ -32,8 +31,7 @@ class NavTileBuilder {
 
  private:
   void Bin();
-  void BinRect(float minX, float minZ, float maxX, float maxZ, int item,
-               std::vector<std::vector<int>>& bins) const;
+  void BinRect(float minX, float minZ, float maxX, float maxZ, int item, std::vector<std::vector<int>>& bins) const;
 
   const NavGeometry& geometry_;
   const NavSettings& settings_;

@@ -20,8 +20,8 @@ void CapsuleCollider::Height(float h) {
 }
 
 void CapsuleCollider::Direction(int axis) {
-  PT_EXPECT(axis >= 0 && axis <= 2, "CapsuleCollider.Direction " + std::to_string(axis) +
-                                        " is no axis (0 x, 1 y, 2 z); the nearest is used");
+  PT_EXPECT(axis >= 0 && axis <= 2,
+            "CapsuleCollider.Direction " + std::to_string(axis) + " is no axis (0 x, 1 y, 2 z); the nearest is used");
   direction_ = axis < 0 ? 0 : axis > 2 ? 2 : axis;
   ShapeChanged();
 }

@@ -23,7 +23,6 @@ struct ColliderState;
 struct WorldImpl;
 }  // namespace physics_detail
 
-
 // Triangles for a MeshCollider, in the object's local units. uv is optional (one per vertex);
 // with it, ray hits report the texture coordinate of the hit point.
 struct CollisionMesh {

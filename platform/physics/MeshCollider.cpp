@@ -6,7 +6,9 @@
 namespace pt {
 
 void CollisionMesh::Reflect(Fields<CollisionMesh>& f) {
-  f.Field("vertices", &CollisionMesh::vertices).Field("triangles", &CollisionMesh::triangles).Field("uv", &CollisionMesh::uv);
+  f.Field("vertices", &CollisionMesh::vertices)
+      .Field("triangles", &CollisionMesh::triangles)
+      .Field("uv", &CollisionMesh::uv);
 }
 
 void MeshCollider::Mesh(std::shared_ptr<const CollisionMesh> mesh) {
@@ -15,7 +17,8 @@ void MeshCollider::Mesh(std::shared_ptr<const CollisionMesh> mesh) {
     for (int32_t i : mesh->triangles)
       if (i < 0 || static_cast<size_t>(i) >= mesh->vertices.size()) ok = false;
     if (!ok) {
-      log::Warning("MeshCollider on \"" + gameObject().Name() + "\": triangle list is not a list of vertex index triples; mesh dropped");
+      log::Warning("MeshCollider on \"" + gameObject().Name() +
+                   "\": triangle list is not a list of vertex index triples; mesh dropped");
       mesh.reset();
     } else if (!mesh->uv.empty() && mesh->uv.size() != mesh->vertices.size()) {
       log::Warning("MeshCollider on \"" + gameObject().Name() + "\": uv count differs from vertex count; uv dropped");

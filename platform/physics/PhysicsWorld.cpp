@@ -13,8 +13,8 @@ using physics_detail::ClosestOnShape;
 using physics_detail::ColliderState;
 using physics_detail::FromBt;
 using physics_detail::SphereTouchesSimple;
-using physics_detail::Swept;
 using physics_detail::SweepSphere;
+using physics_detail::Swept;
 using physics_detail::ToBt;
 using physics_detail::WorldImpl;
 
@@ -104,7 +104,8 @@ bool Accept(const ColliderState* cs, uint32_t mask, bool triggers) {
 
 // Fills the texture coordinate of a hit on a static mesh collider with uv.
 void MeshTexCoord(const ColliderState& cs, int tri, RaycastHit& hit) {
-  if (!cs.mesh || cs.mesh->uv.empty() || !cs.object || tri < 0 || static_cast<size_t>(3 * tri + 2) >= cs.meshIndices.size())
+  if (!cs.mesh || cs.mesh->uv.empty() || !cs.object || tri < 0 ||
+      static_cast<size_t>(3 * tri + 2) >= cs.meshIndices.size())
     return;
   btVector3 p = cs.object->getWorldTransform().invXform(ToBt(hit.point));
   int i0 = cs.meshIndices[3 * tri], i1 = cs.meshIndices[3 * tri + 1], i2 = cs.meshIndices[3 * tri + 2];
@@ -138,7 +139,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     best = cs;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     triangle = cs->meshArray ? index : -1;
     return r.m_hitFraction;
   }
@@ -188,7 +190,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     best = cs;
     point = r.m_hitPointLocal;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     triangle = cs->meshArray ? index : -1;
     return r.m_hitFraction;
   }
@@ -305,7 +308,8 @@ bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& dire
       bool fallback = false;
       for (int i = 0; i < shapes && !fallback; ++i) {
         const btCollisionShape* sh = compound ? compound->getChildShape(i) : shape;
-        const btTransform xf = compound ? o->getWorldTransform() * compound->getChildTransform(i) : o->getWorldTransform();
+        const btTransform xf =
+            compound ? o->getWorldTransform() * compound->getChildTransform(i) : o->getWorldTransform();
         ColliderState* cs = impl_->Resolve(o, compound ? i : 0);
         if (!Accept(cs, layerMask.value, withTriggers)) continue;
         if (std::find(start.found.begin(), start.found.end(), cs) != start.found.end()) continue;

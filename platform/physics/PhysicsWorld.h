@@ -83,7 +83,7 @@ class PhysicsWorld : public System {
   struct Stats {
     int colliders = 0, staticColliders = 0, bodies = 0, triggerPairs = 0, manifolds = 0;
     int lastBegins = 0, lastEnds = 0;
-    int shapes = 0;  // distinct primitive shapes: colliders of one size share one
+    int shapes = 0;             // distinct primitive shapes: colliders of one size share one
     long long sphereCasts = 0;  // sphere casts since the world was made
     int awakeBodies = 0;        // bodies Bullet steps (the others sleep)
   };

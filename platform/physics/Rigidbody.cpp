@@ -86,8 +86,10 @@ void Rigidbody::Constraints(int32_t bits) {
   constraints_ = bits;
   if (!state_ || !state_->body) return;
   int c = bits;
-  state_->body->setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
-  state_->body->setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
+  state_->body->setLinearFactor(
+      btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
+  state_->body->setAngularFactor(
+      btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
 }
 
 Vec3 Rigidbody::CenterOfMass() const {
@@ -229,8 +231,10 @@ void Rigidbody::AddTorque(Vec3 t, ForceMode mode) {
       btVector3 local = rot.transpose() * ToBt(t);
       for (int i = 0; i < 3; ++i) local[i] = inv[i] > 0 ? local[i] / inv[i] : 0;
       btVector3 world = rot * local;
-      if (mode == ForceMode::Acceleration) b.applyTorque(world);
-      else b.applyTorqueImpulse(world);
+      if (mode == ForceMode::Acceleration)
+        b.applyTorque(world);
+      else
+        b.applyTorqueImpulse(world);
       break;
     }
   }

@@ -104,8 +104,8 @@ class Rigidbody : public Component {
   // A touching point between this body and a solid collider, as the last world step left it.
   struct Contact {
     Vec3 point{0};
-    Vec3 normal{0};    // out of the other collider, into this body
-    float depth = 0;   // how far the two overlap (negative: a gap not yet closed)
+    Vec3 normal{0};   // out of the other collider, into this body
+    float depth = 0;  // how far the two overlap (negative: a gap not yet closed)
     Collider* other = nullptr;
   };
   // The body's solid contacts after the last step (triggers left out), closer than `gap`.

@@ -146,9 +146,12 @@ void Animator::Advance(float dt) {
     const AnimClip& clip = states[static_cast<size_t>(current_)].clip;
     if (t.exitTime >= 0 && time_ < t.exitTime * clip.length) continue;
     bool fire = false;
-    if (!t.trigger.empty()) fire = IsTriggerSet(t.trigger);
-    else if (!t.boolName.empty()) fire = GetBool(t.boolName) == t.value;
-    else fire = t.exitTime >= 0;
+    if (!t.trigger.empty())
+      fire = IsTriggerSet(t.trigger);
+    else if (!t.boolName.empty())
+      fire = GetBool(t.boolName) == t.value;
+    else
+      fire = t.exitTime >= 0;
     if (!fire) continue;
     if (!t.trigger.empty()) triggers_[t.trigger] = false;
     previous_ = current_;
@@ -185,7 +188,8 @@ void Animator::Apply() {
     if (w < 1 && previous_ >= 0) {
       const AnimState& prev = states[static_cast<size_t>(previous_)];
       for (size_t k = 0; k < prev.clip.tracks.size(); ++k) {
-        if (targets_[static_cast<size_t>(previous_)][k] != tr || prev.clip.tracks[k].property != track.property) continue;
+        if (targets_[static_cast<size_t>(previous_)][k] != tr || prev.clip.tracks[k].property != track.property)
+          continue;
         Vec3 from = value(previous_, k, clipTime(prev.clip, previousTime_));
         q = Slerp(FromEuler(from), q, w);
         v = LerpUnclamped(from, v, w);

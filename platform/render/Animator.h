@@ -43,12 +43,12 @@ struct AnimState {
 };
 
 struct AnimTransition {
-  std::string from;     // a state name, or "Any"
+  std::string from;  // a state name, or "Any"
   std::string to;
-  std::string trigger;  // fires when this trigger is set (and consumes it), or
-  std::string boolName; // fires when this bool equals value
+  std::string trigger;   // fires when this trigger is set (and consumes it), or
+  std::string boolName;  // fires when this bool equals value
   bool value = true;
-  float exitTime = -1;  // >= 0: only once the source state has played this share of its clip
+  float exitTime = -1;     // >= 0: only once the source state has played this share of its clip
   float duration = 0.25f;  // crossfade, seconds
   static void Reflect(Fields<AnimTransition>& f);
 };

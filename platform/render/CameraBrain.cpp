@@ -19,7 +19,9 @@ void CameraBrain::Step(float dt) {
   }
   Transform& t = transform();
   Camera* cam = gameObject().GetComponent<Camera>();
-  const float aspect = cam && cam->PixelHeight() > 0 ? static_cast<float>(cam->PixelWidth()) / static_cast<float>(cam->PixelHeight()) : 0;
+  const float aspect = cam && cam->PixelHeight() > 0
+                           ? static_cast<float>(cam->PixelWidth()) / static_cast<float>(cam->PixelHeight())
+                           : 0;
   if (!best) {
     live_.Reset();
     return;

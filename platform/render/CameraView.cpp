@@ -9,8 +9,7 @@ namespace {
 // Eye-space offset on the plane one unit in front (perspective) or the view plane (ortho)
 // of normalised device (x, y) in [-1, 1].
 Vec2 ViewHalfSize(const CameraView& c) {
-  if (c.projection == Projection::Orthographic)
-    return {c.orthographicSize * c.Aspect(), c.orthographicSize};
+  if (c.projection == Projection::Orthographic) return {c.orthographicSize * c.Aspect(), c.orthographicSize};
   float t = std::tan(c.fieldOfView * 0.5f * kDeg2Rad);
   return {t * c.Aspect(), t};
 }

@@ -18,12 +18,12 @@ struct Ray {
 // at the bottom-left corner.
 struct CameraView {
   Projection projection = Projection::Perspective;
-  float fieldOfView = 60;        // vertical, degrees
-  float orthographicSize = 5;    // half the view height, world units
+  float fieldOfView = 60;      // vertical, degrees
+  float orthographicSize = 5;  // half the view height, world units
   float nearClip = 0.3f;
   float farClip = 1000;
-  float aspect = 0;              // width / height; 0 follows the pixel size
-  int pixelWidth = 720;          // size of the image, pixels
+  float aspect = 0;      // width / height; 0 follows the pixel size
+  int pixelWidth = 720;  // size of the image, pixels
   int pixelHeight = 1280;
   Vec3 position{0};
   Quat rotation = kIdentity;

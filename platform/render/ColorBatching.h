@@ -29,7 +29,7 @@ class ColorBatching {
     const Material* shared = nullptr;
     Vec4 color{1};
   };
-  std::unordered_map<uint64_t, Entry> byId_;  // material id -> its batch
+  std::unordered_map<uint64_t, Entry> byId_;                           // material id -> its batch
   std::unordered_map<std::string, std::unique_ptr<Material>> shared_;  // all but "_Color" -> material
 };
 

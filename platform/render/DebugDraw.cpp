@@ -11,8 +11,7 @@ void DebugDraw::Line(const Vec3& a, const Vec3& b, const Color& color) {
   vertices_.push_back({b, color});
 }
 
-void DebugDraw::WireBox(const Vec3& center, const Vec3& size, const Color& color,
-                        const Quat& rotation) {
+void DebugDraw::WireBox(const Vec3& center, const Vec3& size, const Color& color, const Quat& rotation) {
   Vec3 h = size * 0.5f;
   auto corner = [&](int i) {
     Vec3 p{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};

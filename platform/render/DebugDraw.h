@@ -16,8 +16,7 @@ class DebugDraw {
  public:
   void Line(const Vec3& a, const Vec3& b, const Color& color);
   // The twelve edges of a box of `size` centred at `center`, turned by `rotation`.
-  void WireBox(const Vec3& center, const Vec3& size, const Color& color,
-               const Quat& rotation = kIdentity);
+  void WireBox(const Vec3& center, const Vec3& size, const Color& color, const Quat& rotation = kIdentity);
   // Three great circles of `segments` lines each (at least 3).
   void WireSphere(const Vec3& center, float radius, const Color& color, int segments = 24);
   void Clear() { vertices_.clear(); }

@@ -80,7 +80,8 @@ void ObjectTree(GameObject& o, GameObject*& selected) {
   ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
   if (o.ChildCount() == 0) flags |= ImGuiTreeNodeFlags_Leaf;
   if (selected == &o) flags |= ImGuiTreeNodeFlags_Selected;
-  std::string label = o.Name() + (o.ActiveSelf() ? "" : " (inactive)") + "##" + std::to_string(reinterpret_cast<uintptr_t>(&o));
+  std::string label =
+      o.Name() + (o.ActiveSelf() ? "" : " (inactive)") + "##" + std::to_string(reinterpret_cast<uintptr_t>(&o));
   bool open = ImGui::TreeNodeEx(label.c_str(), flags);
   if (ImGui::IsItemClicked()) selected = &o;
   if (open) {
@@ -130,7 +131,8 @@ void DebugOverlay::Draw(Engine& engine) {
     ImGui::SetNextWindowSize(ImVec2(320, 420), ImGuiCond_FirstUseEver);
     if (ImGui::Begin("Debug (F1)")) {
       float dt = engine.clock().UnscaledDeltaTime();
-      ImGui::Text("%.1f fps, %.2f ms, frame %lld", dt > 0 ? 1.0f / dt : 0.0f, dt * 1000.0f, engine.clock().FrameCount());
+      ImGui::Text("%.1f fps, %.2f ms, frame %lld", dt > 0 ? 1.0f / dt : 0.0f, dt * 1000.0f,
+                  engine.clock().FrameCount());
       ImGui::Text("game time %.2f s, time scale %.2f", engine.clock().Time(), engine.clock().TimeScale());
       if (rs) {
         const FrameStats& s = rs->renderer().LastFrame();

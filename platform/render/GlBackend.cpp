@@ -113,11 +113,14 @@ class GlBackend final : public RenderBackend {
     glBindVertexArray(screenVao_);
     glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), reinterpret_cast<void*>(offsetof(ScreenVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
+                          reinterpret_cast<void*>(offsetof(ScreenVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), reinterpret_cast<void*>(offsetof(ScreenVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
+                          reinterpret_cast<void*>(offsetof(ScreenVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex), reinterpret_cast<void*>(offsetof(ScreenVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(ScreenVertex),
+                          reinterpret_cast<void*>(offsetof(ScreenVertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, screenIbo_);
     glBindVertexArray(0);
     glGenBuffers(1, &instanceVbo_);
@@ -172,10 +175,11 @@ class GlBackend final : public RenderBackend {
     glGenBuffers(1, &m.ibo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
@@ -244,8 +248,8 @@ class GlBackend final : public RenderBackend {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
     // Depth textures filter only when compared (ES 3.0).
     GLint filter = compare ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -358,8 +362,7 @@ class GlBackend final : public RenderBackend {
     glBindVertexArray(0);
   }
 
-  void DrawFullScreen(const Material& material, uint32_t source, uint32_t depth,
-                      const Vec4& cameraParams) override {
+  void DrawFullScreen(const Material& material, uint32_t source, uint32_t depth, const Vec4& cameraParams) override {
     ++calls_;
     Program& p = Programs(material.Shader())[0];
     glUseProgram(p.id);
@@ -395,7 +398,8 @@ class GlBackend final : public RenderBackend {
     glBindVertexArray(screenVao_);
     glBindBuffer(GL_ARRAY_BUFFER, screenVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(ScreenVertex)), v.data(), GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                 GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
     glDisable(GL_BLEND);
@@ -421,8 +425,7 @@ class GlBackend final : public RenderBackend {
     ++calls_;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, Fbo(src));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, Fbo(dst));
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT,
-                      (sw == dw && sh == dh) ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, (sw == dw && sh == dh) ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
@@ -542,7 +545,8 @@ class GlBackend final : public RenderBackend {
   Program& ProgramFor(const Material& m, bool lamps) {
     ShaderId id = m.Shader();
     const int form = lamps && glsl::UsesLamps(id) ? 1 : 0;
-    if (const int slot = TexturedSlot(id); slot >= 0 && !m.GetTexture("_MainTex").IsNull()) return textured_[slot][form];
+    if (const int slot = TexturedSlot(id); slot >= 0 && !m.GetTexture("_MainTex").IsNull())
+      return textured_[slot][form];
     return Programs(id)[form];
   }
 
@@ -562,10 +566,12 @@ class GlBackend final : public RenderBackend {
       for (int lamps = 0; lamps < (glsl::UsesLamps(id) ? 2 : 1); ++lamps) {
         const std::string form = lamps ? " (lamps)" : "";
         ok = Link(programs_[compiled_][lamps], glsl::Vertex(id, false).c_str(),
-                  glsl::Fragment(id, false, lamps).c_str(), name + form) && ok;
+                  glsl::Fragment(id, false, lamps).c_str(), name + form) &&
+             ok;
         if (slot >= 0)
           ok = Link(textured_[slot][lamps], glsl::Vertex(id, true).c_str(), glsl::Fragment(id, true, lamps).c_str(),
-                    name + " (textured)" + form) && ok;
+                    name + " (textured)" + form) &&
+               ok;
       }
     }
     return ok;

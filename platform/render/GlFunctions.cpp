@@ -16,11 +16,11 @@ bool loaded = false;
 
 bool Load(void* (*getProc)(const char*)) {
   bool ok = true;
-#define PT_GL_LOAD(name, type)                                              \
-  gl##name = reinterpret_cast<type>(getProc("gl" #name));                   \
-  if (!gl##name) {                                                          \
-    log::Error(std::string("GL entry point missing: gl") + #name);          \
-    ok = false;                                                             \
+#define PT_GL_LOAD(name, type)                                     \
+  gl##name = reinterpret_cast<type>(getProc("gl" #name));          \
+  if (!gl##name) {                                                 \
+    log::Error(std::string("GL entry point missing: gl") + #name); \
+    ok = false;                                                    \
   }
   PT_GL_FUNCTIONS(PT_GL_LOAD)
 #undef PT_GL_LOAD

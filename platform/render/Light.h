@@ -17,9 +17,9 @@ class Light : public Component {
   LightKind type = LightKind::Directional;
   Color color{1.0f, 0.96f, 0.88f, 1};
   float intensity = 0.85f;
-  float range = 10;       // point and spot lights, world units
-  float spotAngle = 40;   // spot lights: the cone's full angle, degrees
-  bool shadows = true;    // the sun only
+  float range = 10;      // point and spot lights, world units
+  float spotAngle = 40;  // spot lights: the cone's full angle, degrees
+  bool shadows = true;   // the sun only
   float shadowStrength = 0.6f;
 
   static void Reflect(Fields<Light>& f);

@@ -20,8 +20,8 @@ enum class BlendMode { Opaque, Alpha, Additive };
 struct MaterialProperty {
   std::string name;
   PropertyType type = PropertyType::Float;
-  Vec4 value{0};           // float in x; colours as r, g, b, a
-  TextureHandle texture;   // null means the built-in white texture
+  Vec4 value{0};                         // float in x; colours as r, g, b, a
+  TextureHandle texture;                 // null means the built-in white texture
   std::shared_ptr<RenderTexture> asset;  // when set, the texture is this render texture's
 };
 

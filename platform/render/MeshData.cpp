@@ -9,8 +9,8 @@ Bounds MeshData::ComputeBounds() const {
   return b;
 }
 
-void MeshData::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec2& ua,
-                           const Vec2& ub, const Vec2& uc, const Color& color) {
+void MeshData::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec2& ua, const Vec2& ub, const Vec2& uc,
+                           const Color& color) {
   Vec3 n = SafeNormalize(glm::cross(b - a, c - a));
   uint32_t base = static_cast<uint32_t>(vertices.size());
   vertices.push_back({a, n, ua, color});
@@ -19,8 +19,8 @@ void MeshData::AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Ve
   indices.insert(indices.end(), {base, base + 1, base + 2});
 }
 
-void MeshData::AddQuad(const Vec3& bl, const Vec3& tl, const Vec3& tr, const Vec3& br,
-                       const Vec4& uv, const Color& color) {
+void MeshData::AddQuad(const Vec3& bl, const Vec3& tl, const Vec3& tr, const Vec3& br, const Vec4& uv,
+                       const Color& color) {
   Vec3 n = SafeNormalize(glm::cross(tl - bl, tr - bl));
   if (n == Vec3(0)) n = SafeNormalize(glm::cross(tr - bl, br - bl));
   uint32_t base = static_cast<uint32_t>(vertices.size());

@@ -26,13 +26,13 @@ struct MeshData {
   // Box around all vertices; a zero box at the origin for an empty mesh.
   Bounds ComputeBounds() const;
   // Adds one flat triangle; its normal comes from the winding.
-  void AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec2& ua = {0, 0},
-                   const Vec2& ub = {1, 0}, const Vec2& uc = {0, 1}, const Color& color = {});
+  void AddTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec2& ua = {0, 0}, const Vec2& ub = {1, 0},
+                   const Vec2& uc = {0, 1}, const Color& color = {});
   // Adds a flat planar quad as two triangles, its corners given as seen from the front:
   // bottom-left, top-left, top-right, bottom-right. uvRect is (u, v) at bottom-left, then at
   // top-right.
-  void AddQuad(const Vec3& bl, const Vec3& tl, const Vec3& tr, const Vec3& br,
-               const Vec4& uvRect = {0, 0, 1, 1}, const Color& color = {});
+  void AddQuad(const Vec3& bl, const Vec3& tl, const Vec3& tr, const Vec3& br, const Vec4& uvRect = {0, 0, 1, 1},
+               const Color& color = {});
   // Appends another mesh transformed by m (normals by its inverse transpose), tinted by color.
   void Append(const MeshData& other, const Mat4& m, const Color& color = {});
   // Flat-shaded mesh from a triangle soup: three positions per triangle (a trailing partial

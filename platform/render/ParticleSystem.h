@@ -18,24 +18,24 @@ class ParticleSystem : public Component {
  public:
   bool playOnAwake = true;
   bool looping = true;
-  float duration = 5;          // seconds of emission per cycle
-  float emissionRate = 10;     // particles per second
-  int32_t burstCount = 0;      // emitted at once when playing starts
-  float startLifetime = 1;     // seconds
-  float lifetimeVariation = 0; // share of the lifetime, 0..1
-  float startSpeed = 2;        // world units per second
+  float duration = 5;           // seconds of emission per cycle
+  float emissionRate = 10;      // particles per second
+  int32_t burstCount = 0;       // emitted at once when playing starts
+  float startLifetime = 1;      // seconds
+  float lifetimeVariation = 0;  // share of the lifetime, 0..1
+  float startSpeed = 2;         // world units per second
   float startSize = 0.3f;
   float endSize = 0.3f;
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 0};
-  float gravity = 0;           // world units per second squared, downward
-  float drag = 0;              // share of the velocity lost per second
-  float shapeRadius = 0;       // particles start inside this sphere
-  float spreadAngle = 25;      // full cone angle around the object's forward axis, degrees
+  float gravity = 0;       // world units per second squared, downward
+  float drag = 0;          // share of the velocity lost per second
+  float shapeRadius = 0;   // particles start inside this sphere
+  float spreadAngle = 25;  // full cone angle around the object's forward axis, degrees
   int32_t maxParticles = 200;
-  bool worldSpace = true;      // particles stay where emitted when the object moves
+  bool worldSpace = true;  // particles stay where emitted when the object moves
   int32_t seed = 1;
-  MaterialAsset material;      // null: the default unlit, alpha-blended material
+  MaterialAsset material;  // null: the default unlit, alpha-blended material
 
   static void Reflect(Fields<ParticleSystem>& f);
 

@@ -17,9 +17,7 @@ void AddBoxFace(MeshData& m, const Vec3& normal, const Vec3& up) {
 }
 
 // Point on a unit-diameter ring at height y; heading 0 is +Z, 90 degrees is +X.
-Vec3 RingPoint(float radius, float y, float angle) {
-  return {radius * std::sin(angle), y, radius * std::cos(angle)};
-}
+Vec3 RingPoint(float radius, float y, float angle) { return {radius * std::sin(angle), y, radius * std::cos(angle)}; }
 
 // One side segment of a round primitive: its angles, texture u range and bottom-ring corners.
 struct Segment {
@@ -123,8 +121,8 @@ MeshData BuildCone(int segments) {
 MeshData BuildWedge() {
   MeshData m;
   const float h = kHalf;
-  AddBoxFace(m, {0, 0, -1}, kUp);        // back
-  AddBoxFace(m, {0, -1, 0}, kForward);   // bottom
+  AddBoxFace(m, {0, 0, -1}, kUp);                               // back
+  AddBoxFace(m, {0, -1, 0}, kForward);                          // bottom
   m.AddQuad({h, -h, h}, {h, h, -h}, {-h, h, -h}, {-h, -h, h});  // slope, seen from the front
   m.AddTriangle({h, -h, -h}, {h, h, -h}, {h, -h, h}, {0, 0}, {0, 1}, {1, 0});
   m.AddTriangle({-h, -h, h}, {-h, h, -h}, {-h, -h, -h}, {0, 0}, {1, 1}, {1, 0});

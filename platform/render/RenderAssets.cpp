@@ -18,9 +18,12 @@ bool ReadTextureDesc(const Json& j, RenderTextureDesc& d, std::string& err) {
       int x = v.get<int>();
       (k == "width" ? d.width : k == "height" ? d.height : d.depthBits) = x;
     } else if (k == "format") {
-      if (v == "RGBA8") d.format = TextureFormat::RGBA8;
-      else if (v == "Depth") d.format = TextureFormat::Depth;
-      else return detail::Fail(err, "\"format\": expected \"RGBA8\" or \"Depth\"");
+      if (v == "RGBA8")
+        d.format = TextureFormat::RGBA8;
+      else if (v == "Depth")
+        d.format = TextureFormat::Depth;
+      else
+        return detail::Fail(err, "\"format\": expected \"RGBA8\" or \"Depth\"");
     } else {
       return detail::Fail(err, "unknown render texture setting \"" + k + "\"");
     }
@@ -40,8 +43,8 @@ RenderTextureRef MakeRenderTexture(const std::string& name, const RenderTextureD
   return rt;
 }
 
-bool ReadPropertyValue(const std::string& name, const Json& v, PropertyType type, Material& m,
-                       LoadContext& ctx, std::string& err) {
+bool ReadPropertyValue(const std::string& name, const Json& v, PropertyType type, Material& m, LoadContext& ctx,
+                       std::string& err) {
   switch (type) {
     case PropertyType::Float:
       if (!v.is_number()) return detail::Fail(err, "\"" + name + "\": expected a number");
@@ -96,10 +99,14 @@ bool ReadMaterial(const Json& j, Material& m, LoadContext& ctx, std::string& err
       if (!v.is_string()) return detail::Fail(err, "\"name\": expected a string");
       m.name = v.get<std::string>();
     } else if (k == "blend") {
-      if (v == "Opaque") m.Blend(BlendMode::Opaque);
-      else if (v == "Alpha") m.Blend(BlendMode::Alpha);
-      else if (v == "Additive") m.Blend(BlendMode::Additive);
-      else return detail::Fail(err, "\"blend\": expected \"Opaque\", \"Alpha\" or \"Additive\"");
+      if (v == "Opaque")
+        m.Blend(BlendMode::Opaque);
+      else if (v == "Alpha")
+        m.Blend(BlendMode::Alpha);
+      else if (v == "Additive")
+        m.Blend(BlendMode::Additive);
+      else
+        return detail::Fail(err, "\"blend\": expected \"Opaque\", \"Alpha\" or \"Additive\"");
     } else if (k == "doubleSided") {
       if (!v.is_boolean()) return detail::Fail(err, "\"doubleSided\": expected true or false");
       m.DoubleSided(v.get<bool>());
@@ -109,10 +116,14 @@ bool ReadMaterial(const Json& j, Material& m, LoadContext& ctx, std::string& err
     } else if (!k.empty() && k[0] == '_') {
       // The shader's declared type wins; unknown properties are typed by their value.
       PropertyType type = PropertyType::Float;
-      if (const MaterialProperty* p = m.Find(k)) type = p->type;
-      else if (v.is_string()) type = (v.get<std::string>().rfind('#', 0) == 0) ? PropertyType::Color : PropertyType::Texture;
-      else if (v.is_array()) type = PropertyType::Vector;
-      else if (v.is_object()) type = PropertyType::Texture;
+      if (const MaterialProperty* p = m.Find(k))
+        type = p->type;
+      else if (v.is_string())
+        type = (v.get<std::string>().rfind('#', 0) == 0) ? PropertyType::Color : PropertyType::Texture;
+      else if (v.is_array())
+        type = PropertyType::Vector;
+      else if (v.is_object())
+        type = PropertyType::Texture;
       if (!ReadPropertyValue(k, v, type, m, ctx, err)) return false;
     } else {
       return detail::Fail(err, "unknown material setting \"" + k + "\" (properties start with \"_\")");
@@ -193,8 +204,7 @@ bool Codec<RenderTextureRef>::Read(const Json& j, RenderTextureRef& v, LoadConte
     return v != nullptr;
   }
   if (j.is_object()) {
-    if (!j.contains("name") || !j["name"].is_string())
-      return detail::Fail(err, "a render texture needs a \"name\"");
+    if (!j.contains("name") || !j["name"].is_string()) return detail::Fail(err, "a render texture needs a \"name\"");
     if (!ReadTextureDesc(j, d, err)) return false;
     v = MakeRenderTexture(j["name"].get<std::string>(), &d, err);
     return v != nullptr;

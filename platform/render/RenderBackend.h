@@ -19,8 +19,8 @@ struct PassUniforms {
   Mat4 viewProj{1};
   Vec3 cameraPos{0};
   Vec3 cameraForward{0, 0, 1};  // the fog grows with the depth along it
-  Vec3 sunDir{0, 1, 0};  // toward the sun
-  Vec3 sunColor{0};      // colour times intensity, zero when off
+  Vec3 sunDir{0, 1, 0};         // toward the sun
+  Vec3 sunColor{0};             // colour times intensity, zero when off
   Vec3 ambientSky{0};
   Vec3 ambientGround{0};
   Vec3 fogColor{0};
@@ -29,8 +29,9 @@ struct PassUniforms {
   Vec3 shadowParams{0};  // strength, texel size, 1 if on
   uint32_t shadowMap = 0;
   int lightCount = 0;
-  Vec4 lightPos[kMaxLocalLights]{};    // position, range
-  Vec4 lightDir[kMaxLocalLights]{};    // axis the light shines along, cosine of the outer half-angle (-2 for point lights)
+  Vec4 lightPos[kMaxLocalLights]{};  // position, range
+  Vec4
+      lightDir[kMaxLocalLights]{};  // axis the light shines along, cosine of the outer half-angle (-2 for point lights)
   Vec4 lightColor[kMaxLocalLights]{};  // colour times intensity, cosine of the inner half-angle
 };
 
@@ -54,7 +55,7 @@ struct MeshDraw {
   const Material* material = nullptr;
   const InstanceData* instances = nullptr;
   int instanceCount = 0;
-  bool depthOnly = false;  // shadow pass: position only into the bound depth target
+  bool depthOnly = false;    // shadow pass: position only into the bound depth target
   uint32_t lightMask = ~0u;  // which of the pass's local lights reach the draw (bit i: light i)
 };
 
@@ -94,8 +95,7 @@ class RenderBackend {
   // Full-screen quad into the bound target: `source` is bound as "_MainTex" and `depth` (may
   // be 0) as "_CameraDepthTexture"; the material supplies the other properties. cameraParams:
   // near, far, 1 if orthographic, of the camera whose depth it is.
-  virtual void DrawFullScreen(const Material& material, uint32_t source, uint32_t depth,
-                              const Vec4& cameraParams) = 0;
+  virtual void DrawFullScreen(const Material& material, uint32_t source, uint32_t depth, const Vec4& cameraParams) = 0;
   // Alpha-blended triangles in screen pixels over the bound target of width x height, no depth.
   virtual void DrawScreen(const std::vector<ScreenVertex>& vertices, const std::vector<uint32_t>& indices,
                           uint32_t texture, int width, int height) = 0;

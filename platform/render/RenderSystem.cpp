@@ -74,8 +74,12 @@ RenderSystem* RenderSystem::Find() {
   return e ? e->GetSystem<RenderSystem>() : nullptr;
 }
 
-int RenderSystem::ScreenWidth() const { return context_ && !context_->IsNull() ? context_->DrawableWidth() : screenWidth_; }
-int RenderSystem::ScreenHeight() const { return context_ && !context_->IsNull() ? context_->DrawableHeight() : screenHeight_; }
+int RenderSystem::ScreenWidth() const {
+  return context_ && !context_->IsNull() ? context_->DrawableWidth() : screenWidth_;
+}
+int RenderSystem::ScreenHeight() const {
+  return context_ && !context_->IsNull() ? context_->DrawableHeight() : screenHeight_;
+}
 
 void RenderSystem::SetScreenSize(int width, int height) {
   screenWidth_ = std::max(width, 1);

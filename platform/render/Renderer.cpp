@@ -475,8 +475,8 @@ void Renderer::RenderCamera(const CameraPass& passIn, const std::vector<DrawItem
   if (viaTemporary) {
     const TextureRecord* t = textures_.Get(drawTarget);
     currentDepth_ = t ? t->depth : 0;
-    currentCamera_ = Vec4(pass.view.nearClip, pass.view.farClip,
-                          pass.view.projection == Projection::Orthographic ? 1.0f : 0.0f, 0);
+    currentCamera_ =
+        Vec4(pass.view.nearClip, pass.view.farClip, pass.view.projection == Projection::Orthographic ? 1.0f : 0.0f, 0);
     if (pass.imageEffect)
       pass.imageEffect(*this, drawTarget, pass.target);
     else
@@ -636,7 +636,7 @@ void Renderer::RenderShadowMap(const CameraPass& pass, const std::vector<DrawIte
     if (sweep && !visible_.empty()) {
       const Vec3 from(sph);
       const float r = sph.w + margin;
-      if (from.y + r < floorY) continue;  // wholly under everything visible
+      if (from.y + r < floorY) continue;                              // wholly under everything visible
       const Vec3 to = from + dir * ((from.y + r - floorY) / -dir.y);  // the sphere just under the floor
       bool reaches = true;
       for (int k = 0; k < 6 && reaches; ++k)

@@ -170,7 +170,7 @@ class Renderer {
   static uint32_t ResolveTexture(void* self, uint32_t index, uint32_t generation);
   void DestroyRecord(TextureRecord& t);
   void MakeRenderTarget(TextureRecord& t);  // the backend objects of a render texture
-  void BindTexture(TextureHandle t);  // binds a texture's target (null: the frame)
+  void BindTexture(TextureHandle t);        // binds a texture's target (null: the frame)
   void RenderShadowMap(const CameraPass& pass, const std::vector<DrawItem>& items, const Lighting& lighting,
                        PassUniforms& uniforms, const FrustumPlane view[6]);
   void ResolveFrame();  // scales a reduced frame up into the window, once a frame
@@ -189,7 +189,7 @@ class Renderer {
   MeshHandle primitives_[kPrimitiveTypeCount]{};
   TextureHandle white_;
   std::vector<TextureHandle> temporaries_;
-  TextureHandle frameTarget_;  // reduced-resolution frame, when the scale is below 1
+  TextureHandle frameTarget_;                  // reduced-resolution frame, when the scale is below 1
   uint32_t shadowTex_ = 0, shadowTarget_ = 0;  // backend ids of the sun's shadow map
   int shadowSize_ = 0;
   int frameWidth_ = 1, frameHeight_ = 1;
@@ -199,9 +199,9 @@ class Renderer {
   std::unique_ptr<Material> copyMaterial_;
   std::vector<InstanceData> instances_;
   std::vector<uint32_t> order_;
-  std::vector<uint32_t> visible_;                      // items the current camera pass draws
+  std::vector<uint32_t> visible_;                     // items the current camera pass draws
   std::vector<std::pair<uint64_t, uint32_t>> keyed_;  // sort key, item index
-  std::vector<Vec4> spheres_;                          // per item: world bounding sphere
+  std::vector<Vec4> spheres_;                         // per item: world bounding sphere
   std::vector<float> depths_, bucketDepth_;
   std::vector<std::pair<uint64_t, uint32_t>> buckets_;
   std::unordered_map<uint64_t, uint32_t> bucketIndex_;

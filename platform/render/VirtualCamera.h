@@ -20,7 +20,7 @@ class VirtualCamera : public Component {
   bool offsetInTargetSpace = false;  // turn the offset with the follow target's heading
   float followDamping = 0;           // seconds to catch up; 0 sticks to the target
   Vec3 lookAtOffset{0};
-  float aimDamping = 0;              // seconds; 0 aims at once
+  float aimDamping = 0;  // seconds; 0 aims at once
   float fieldOfView = 60;
   // On a narrow (portrait) screen the vertical field of view widens so the horizontal one is at
   // least this many degrees; 0: the vertical one always holds.

@@ -21,9 +21,9 @@ enum class WaitKind { None, Seconds, NextFrame, EndOfFrame, Until };
 
 struct WaitState {
   WaitKind kind = WaitKind::None;
-  double until = 0;              // game time to resume at (Seconds)
-  long long frame = 0;           // frame in which the wait began
-  std::function<bool()> ready;   // Until
+  double until = 0;             // game time to resume at (Seconds)
+  long long frame = 0;          // frame in which the wait began
+  std::function<bool()> ready;  // Until
 };
 
 class Routine {
@@ -71,9 +71,7 @@ long long RoutineFrame();
 template <WaitKind K>
 struct SimpleWait {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) const noexcept {
-    h.promise().wait = WaitState{K, 0, RoutineFrame(), {}};
-  }
+  void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = WaitState{K, 0, RoutineFrame(), {}}; }
   void await_resume() const noexcept {}
 };
 }  // namespace detail

@@ -60,15 +60,13 @@ void RoutineScheduler::StopAll(const Component& owner) {
 }
 
 size_t RoutineScheduler::Count() const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [this](const Entry& e) {
-    return !e.dead && !OwnerGone(e);
-  }));
+  return static_cast<size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [this](const Entry& e) { return !e.dead && !OwnerGone(e); }));
 }
 
 size_t RoutineScheduler::CountFor(const Component& owner) const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.owner == &owner && !e.dead && !OwnerGone(e);
-  }));
+  return static_cast<size_t>(std::count_if(
+      entries_.begin(), entries_.end(), [&](const Entry& e) { return e.owner == &owner && !e.dead && !OwnerGone(e); }));
 }
 
 bool RoutineScheduler::IsRunning(Id id) const {

@@ -52,8 +52,8 @@ int TweenManager::Kill(const void* key, bool complete) {
 }
 
 int TweenManager::CountFor(const void* key) const {
-  return static_cast<int>(std::count_if(tweens_.begin(), tweens_.end(),
-                                        [&](const auto& t) { return t->key_ == key && !t->finished_; }));
+  return static_cast<int>(
+      std::count_if(tweens_.begin(), tweens_.end(), [&](const auto& t) { return t->key_ == key && !t->finished_; }));
 }
 
 size_t TweenManager::Count() const {
@@ -182,8 +182,8 @@ Tween& Float(const void* key, std::weak_ptr<LifeToken> token, float from, float 
   return M().Add(key, std::move(token), duration, [=](float k) { set(LerpUnclamped(from, to, k)); });
 }
 
-Tween& ColorTo(const void* key, std::weak_ptr<LifeToken> token, const Color& from, const Color& to,
-               float duration, std::function<void(const Color&)> set) {
+Tween& ColorTo(const void* key, std::weak_ptr<LifeToken> token, const Color& from, const Color& to, float duration,
+               std::function<void(const Color&)> set) {
   return M().Add(key, std::move(token), duration, [=](float k) {
     set(Color(LerpUnclamped(from.r, to.r, k), LerpUnclamped(from.g, to.g, k), LerpUnclamped(from.b, to.b, k),
               LerpUnclamped(from.a, to.a, k)));

@@ -17,11 +17,23 @@ class Transform;
 class Tween {
  public:
   using Apply = std::function<void(float t)>;  // t: eased progress in [0, 1]
-  Tween& SetEase(Ease e) { ease_ = e; return *this; }
-  Tween& SetDelay(float seconds) { delay_ = seconds; return *this; }
-  Tween& OnComplete(std::function<void()> fn) { onComplete_ = std::move(fn); return *this; }
+  Tween& SetEase(Ease e) {
+    ease_ = e;
+    return *this;
+  }
+  Tween& SetDelay(float seconds) {
+    delay_ = seconds;
+    return *this;
+  }
+  Tween& OnComplete(std::function<void()> fn) {
+    onComplete_ = std::move(fn);
+    return *this;
+  }
   // The ease is applied by the tween (default) or left to Apply (jump, punch need raw time).
-  Tween& RawTime(bool raw) { raw_ = raw; return *this; }
+  Tween& RawTime(bool raw) {
+    raw_ = raw;
+    return *this;
+  }
   float Duration() const { return duration_; }
   bool Finished() const { return finished_; }
 
@@ -76,8 +88,8 @@ Tween& Jump(Transform& t, const Vec3& to, float power, int count, float duration
 Tween& PunchScale(Transform& t, const Vec3& punch, float duration, int vibrato = 10, float elasticity = 1);
 Tween& Float(const void* key, std::weak_ptr<LifeToken> token, float from, float to, float duration,
              std::function<void(float)> set);
-Tween& ColorTo(const void* key, std::weak_ptr<LifeToken> token, const Color& from, const Color& to,
-               float duration, std::function<void(const Color&)> set);
+Tween& ColorTo(const void* key, std::weak_ptr<LifeToken> token, const Color& from, const Color& to, float duration,
+               std::function<void(const Color&)> set);
 // Kills the tweens of an object (transform tweens are keyed to their object).
 int Kill(const GameObject& target, bool complete = false);
 int Kill(const void* key, bool complete = false);

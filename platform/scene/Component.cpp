@@ -9,9 +9,7 @@ Component::~Component() { token_->alive = false; }
 
 Transform& Component::transform() const { return owner_->transform(); }
 
-bool Component::IsActiveAndEnabled() const {
-  return enabled_ && token_->alive && owner_->ActiveInHierarchy();
-}
+bool Component::IsActiveAndEnabled() const { return enabled_ && token_->alive && owner_->ActiveInHierarchy(); }
 
 void Component::Enabled(bool on) {
   if (enabled_ == on) return;

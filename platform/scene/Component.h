@@ -85,7 +85,8 @@ template <class T>
 constexpr unsigned HookMaskOf() {
   unsigned m = 0;
   if constexpr (!std::is_same_v<decltype(&T::OnUpdate), decltype(&Component::OnUpdate)>) m |= kHookUpdate;
-  if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>) m |= kHookPhysicsStep;
+  if constexpr (!std::is_same_v<decltype(&T::OnPhysicsStep), decltype(&Component::OnPhysicsStep)>)
+    m |= kHookPhysicsStep;
   if constexpr (!std::is_same_v<decltype(&T::OnTriggerBegin), decltype(&Component::OnTriggerBegin)> ||
                 !std::is_same_v<decltype(&T::OnTriggerStay), decltype(&Component::OnTriggerStay)> ||
                 !std::is_same_v<decltype(&T::OnTriggerEnd), decltype(&Component::OnTriggerEnd)>)

@@ -22,17 +22,17 @@ class Engine;
 class System {
  public:
   virtual ~System() = default;
-  virtual void OnFrameBegin(Engine&) {}           // input
-  virtual void OnPhysicsStep(Engine&, float) {}   // after the components' OnPhysicsStep
-  virtual void OnLateUpdate(Engine&) {}           // after OnUpdate
+  virtual void OnFrameBegin(Engine&) {}          // input
+  virtual void OnPhysicsStep(Engine&, float) {}  // after the components' OnPhysicsStep
+  virtual void OnLateUpdate(Engine&) {}          // after OnUpdate
   virtual void OnRender(Engine&) {}
   virtual void OnEndOfFrame(Engine&) {}
   virtual void OnSceneUnloading(Engine&, Scene&) {}
-  virtual void OnSceneBuilt(Engine&, Scene&) {}   // objects exist; none of their hooks ran yet
+  virtual void OnSceneBuilt(Engine&, Scene&) {}  // objects exist; none of their hooks ran yet
   // A scene load is done: its objects had OnCreate and OnEnable, none had OnStart yet; runs
   // before the scene manager's OnSceneLoaded event reaches the components.
   virtual void OnSceneLoaded(Engine&, Scene&) {}
-  virtual void OnFocus(Engine&, bool) {}          // after the components heard of it
+  virtual void OnFocus(Engine&, bool) {}  // after the components heard of it
 };
 
 class Engine {
@@ -77,7 +77,6 @@ class Engine {
   // frame back counts as zero seconds too, so the time away never arrives as a burst of steps.
   void SetFocus(bool focused);
   bool Focused() const { return focused_; }
-
 
  private:
   Clock clock_;

@@ -20,9 +20,7 @@ TypeNames& Names() {
 }
 }  // namespace
 
-void RegisterTypeName(std::type_index type, std::string_view name) {
-  Names().byType[type] = Names().Intern(name);
-}
+void RegisterTypeName(std::type_index type, std::string_view name) { Names().byType[type] = Names().Intern(name); }
 
 const std::string* TypeNameFor(std::type_index type) {
   auto& n = Names();
@@ -33,8 +31,7 @@ const std::string* TypeNameFor(std::type_index type) {
   return s;
 }
 
-GameObject::GameObject(Scene& scene, std::string name)
-    : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() {
   token_->alive = false;
@@ -146,8 +143,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
   if (keepWorld) {
     transform_.SetPose(pos, rot);
     Vec3 ps = parent ? parent->transform().LossyScale() : Vec3(1);
-    transform_.LocalScale(Vec3(ps.x ? scale.x / ps.x : scale.x, ps.y ? scale.y / ps.y : scale.y,
-                               ps.z ? scale.z / ps.z : scale.z));
+    transform_.LocalScale(
+        Vec3(ps.x ? scale.x / ps.x : scale.x, ps.y ? scale.y / ps.y : scale.y, ps.z ? scale.z / ps.z : scale.z));
   } else {
     transform_.LocalPosition(transform_.LocalPosition());  // bump the version
   }

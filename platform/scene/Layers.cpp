@@ -5,7 +5,8 @@
 namespace pt {
 namespace {
 std::array<std::string, Layers::kMax>& Table() {
-  static std::array<std::string, Layers::kMax> t = {"Default", "TransparentFX", "Ignore Raycast", "Ground", "Water", "UI"};
+  static std::array<std::string, Layers::kMax> t = {"Default", "TransparentFX", "Ignore Raycast",
+                                                    "Ground",  "Water",         "UI"};
   return t;
 }
 }  // namespace

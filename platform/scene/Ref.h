@@ -31,7 +31,10 @@ class Ref {
   T& operator*() const { return *Get(); }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* p) const { return Get() == p; }
-  void Reset() { ptr_ = nullptr; token_.reset(); }
+  void Reset() {
+    ptr_ = nullptr;
+    token_.reset();
+  }
   const std::weak_ptr<LifeToken>& TokenWeak() const { return token_; }
 
  private:

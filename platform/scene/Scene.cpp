@@ -86,7 +86,10 @@ void Scene::RegisterComponent(Component& c) {
   if (h & kHookFocus) focusList_.push_back(&c);
 }
 
-void Scene::UnregisterComponent(Component&) { listsDirty_ = true; objectsDirty_ = true; }
+void Scene::UnregisterComponent(Component&) {
+  listsDirty_ = true;
+  objectsDirty_ = true;
+}
 
 void Scene::QueueStart(Component& c) {
   if (c.started_ || c.pendingStart_ || !c.token_->alive) return;
@@ -127,8 +130,11 @@ void Scene::RemoveRoot(GameObject& o) {
 template <class Pred>
 void Scene::DropFromStarts(Pred pred) {
   // During a pass the queue's positions must stay: entries are nulled rather than erased.
-  if (inStartPass_) std::replace_if(startQueue_.begin(), startQueue_.end(), [&](Component* c) { return c && pred(c); }, nullptr);
-  else std::erase_if(startQueue_, pred);
+  if (inStartPass_)
+    std::replace_if(
+        startQueue_.begin(), startQueue_.end(), [&](Component* c) { return c && pred(c); }, nullptr);
+  else
+    std::erase_if(startQueue_, pred);
   if (std::erase_if(startAhead_, pred)) std::make_heap(startAhead_.begin(), startAhead_.end(), LaterStart);
   std::erase_if(startRejoin_, pred);
 }
@@ -179,8 +185,12 @@ void RunList(std::vector<Component*>& list, Fn fn) {
 }
 }  // namespace
 
-void Scene::RunPhysicsStep() { RunList(physicsList_, [](Component* c) { c->OnPhysicsStep(); }); }
-void Scene::RunUpdate() { RunList(updateList_, [](Component* c) { c->OnUpdate(); }); }
+void Scene::RunPhysicsStep() {
+  RunList(physicsList_, [](Component* c) { c->OnPhysicsStep(); });
+}
+void Scene::RunUpdate() {
+  RunList(updateList_, [](Component* c) { c->OnUpdate(); });
+}
 
 void Scene::RunFocus(bool focused) {
   size_t n = focusList_.size();

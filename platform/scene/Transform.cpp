@@ -30,8 +30,8 @@ void Transform::Resolve() const {
   // chain computed it, so the results are the same to the bit.
   // The local matrix changes only with the own pose: a moved parent reuses it.
   if (localDirty_) {
-    local_ = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(Mat4(1), localScale_);
+    local_ =
+        glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
     localDirty_ = false;
   }
   const Mat4& local = local_;

@@ -34,14 +34,27 @@ class Transform {
 
   // Pose relative to the parent.
   const Vec3& LocalPosition() const { return localPosition_; }
-  void LocalPosition(const Vec3& p) { localPosition_ = p; Changed(); }
+  void LocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    Changed();
+  }
   const Quat& LocalRotation() const { return localRotation_; }
-  void LocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); Changed(); }
+  void LocalRotation(const Quat& q) {
+    localRotation_ = glm::normalize(q);
+    Changed();
+  }
   Vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
   void LocalEulerAngles(const Vec3& e) { LocalRotation(FromEuler(e)); }
   const Vec3& LocalScale() const { return localScale_; }
-  void LocalScale(const Vec3& s) { localScale_ = s; Changed(); }
-  void SetLocalPose(const Vec3& p, const Quat& q) { localPosition_ = p; localRotation_ = glm::normalize(q); Changed(); }
+  void LocalScale(const Vec3& s) {
+    localScale_ = s;
+    Changed();
+  }
+  void SetLocalPose(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+    Changed();
+  }
   void SetPose(const Vec3& p, const Quat& q);
 
   Vec3 Forward() const { return Rotation() * kForward; }
@@ -93,7 +106,7 @@ class Transform {
   mutable bool dirty_ = true;
   mutable bool rotationDirty_ = true;
   mutable unsigned long long worldVersion_ = 0;  // the largest version_ up the chain
-  mutable bool localDirty_ = true;  // local_ is stale
+  mutable bool localDirty_ = true;               // local_ is stale
   mutable Mat4 local_{1};
   mutable Mat4 world_{1};
   mutable Vec3 worldPosition_{0};

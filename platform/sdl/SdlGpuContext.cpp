@@ -102,8 +102,7 @@ bool SdlGpuContext::Create(const GpuContextDesc& desc) {
       h = std::max(1, static_cast<int>(std::floor(h * fit)));
     }
   }
-  impl_->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                   SDL_WINDOWPOS_CENTERED, w, h, flags);
+  impl_->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
   if (!impl_->window) {
     log::Error(std::string("SDL window creation failed: ") + SDL_GetError());
     Destroy();
@@ -114,8 +113,7 @@ bool SdlGpuContext::Create(const GpuContextDesc& desc) {
     Destroy();
     return false;
   }
-  log::Info("GL context: " + RendererName() + ", " +
-            reinterpret_cast<const char*>(gl::glGetString(GL_VERSION)));
+  log::Info("GL context: " + RendererName() + ", " + reinterpret_cast<const char*>(gl::glGetString(GL_VERSION)));
   return true;
 }
 

@@ -108,9 +108,12 @@ bool SdlInput::Translate(const SDL_Event& e, InputSystem& input, int w, int h, f
     case SDL_CONTROLLERAXISMOTION: {
       float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
       Vec2 s = input.PendingStick();
-      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) s.x = v;
-      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) s.y = -v;  // SDL's y points down
-      else return true;
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        s.x = v;
+      else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+        s.y = -v;  // SDL's y points down
+      else
+        return true;
       out.type = InputEvent::Type::GamepadStick;
       out.value = s;
       break;
@@ -118,8 +121,8 @@ bool SdlInput::Translate(const SDL_Event& e, InputSystem& input, int w, int h, f
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
       if (!PadFromSdl(e.cbutton.button, out.pad)) return true;
-      out.type = e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::Type::GamepadButtonDown
-                                                     : InputEvent::Type::GamepadButtonUp;
+      out.type =
+          e.type == SDL_CONTROLLERBUTTONDOWN ? InputEvent::Type::GamepadButtonDown : InputEvent::Type::GamepadButtonUp;
       break;
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* g = SDL_GameControllerOpen(e.cdevice.which)) gamepads_.push_back(g);

@@ -19,8 +19,7 @@ class SdlInput {
   // Translates one event and queues it on `input`. The drawable size and pixelScale (drawable
   // pixels per window unit) map window coordinates to drawable pixels with the origin at the
   // bottom left. Returns true if the event was input (queued or deliberately dropped).
-  bool Translate(const SDL_Event& event, InputSystem& input, int drawableWidth, int drawableHeight,
-                 float pixelScale);
+  bool Translate(const SDL_Event& event, InputSystem& input, int drawableWidth, int drawableHeight, float pixelScale);
   // Opens the game controllers SDL knows (after SDL_INIT_GAMECONTROLLER); closes them again
   // (before the subsystem quits). Pads plugged in later open on their device event.
   void OpenGamepads();

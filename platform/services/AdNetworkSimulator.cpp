@@ -65,13 +65,17 @@ void AdNetworkSimulator::ShowRewardedAd(const std::string& adUnit) {
   Unit& u = units_[adUnit];
   AdInfo info{adUnit, kNetwork, 0.01};
   if (!u.ready) {
-    queue_.Post([this, adUnit, info] { Rewarded.OnAdDisplayFailed.Invoke(adUnit, AdErrorInfo{-1, "not ready"}, info); });
+    queue_.Post([this, adUnit, info] {
+      Rewarded.OnAdDisplayFailed.Invoke(adUnit, AdErrorInfo{-1, "not ready"}, info);
+    });
     return;
   }
   u.ready = false;  // a video is shown once
   if (settings_.failNextShows > 0) {
     --settings_.failNextShows;
-    queue_.Post([this, adUnit, info] { Rewarded.OnAdDisplayFailed.Invoke(adUnit, AdErrorInfo{-2, "display failed"}, info); });
+    queue_.Post([this, adUnit, info] {
+      Rewarded.OnAdDisplayFailed.Invoke(adUnit, AdErrorInfo{-2, "display failed"}, info);
+    });
     return;
   }
   ++u.shown;

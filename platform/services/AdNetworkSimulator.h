@@ -14,11 +14,11 @@
 namespace pt {
 
 struct AdSimulatorSettings {
-  double loadLatency = 1.0;  // seconds from a load request to its loaded / failed event
-  float fillRate = 1.0f;     // share of loads that succeed, [0, 1]
-  int failNextLoads = 0;     // this many loads fail first, whatever the fill rate
-  int failNextShows = 0;     // this many shows of a ready ad fail to display
-  float videoSeconds = 5.0f; // countdown of the test video
+  double loadLatency = 1.0;   // seconds from a load request to its loaded / failed event
+  float fillRate = 1.0f;      // share of loads that succeed, [0, 1]
+  int failNextLoads = 0;      // this many loads fail first, whatever the fill rate
+  int failNextShows = 0;      // this many shows of a ready ad fail to display
+  float videoSeconds = 5.0f;  // countdown of the test video
   int rewardAmount = 1;
   uint64_t seed = 1;
 };

@@ -14,7 +14,8 @@
 
 namespace pt {
 
-JsonLinesLog::JsonLinesLog(std::string path, std::function<double()> now) : path_(std::move(path)), now_(std::move(now)) {}
+JsonLinesLog::JsonLinesLog(std::string path, std::function<double()> now)
+    : path_(std::move(path)), now_(std::move(now)) {}
 
 JsonLinesLog::~JsonLinesLog() { Close(); }
 
@@ -32,7 +33,7 @@ bool JsonLinesLog::Open() {
     // O_NONBLOCK: a FIFO in the log's place must not hold the game up; O_NOFOLLOW: a link is
     // never written through.
     int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    struct stat st{};
+    struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
       fd_ = fd;
       size_ = static_cast<uint64_t>(st.st_size);
@@ -73,7 +74,8 @@ void JsonLinesLog::Rotate() {
   PathKind k = KindOf(previous);
   if ((k != PathKind::Missing && k != PathKind::Regular) || std::rename(path_.c_str(), previous.c_str()) != 0) {
     log::Warning(path_ + ": cannot rotate the analytics log to " + previous + "; starting it again");
-    if (::truncate(path_.c_str(), 0) != 0) log::Warning(path_ + ": cannot be emptied either (" + std::strerror(errno) + ")");
+    if (::truncate(path_.c_str(), 0) != 0)
+      log::Warning(path_ + ": cannot be emptied either (" + std::strerror(errno) + ")");
   }
   fd_ = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
   size_ = 0;

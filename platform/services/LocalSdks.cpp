@@ -9,14 +9,16 @@
 namespace pt {
 namespace {
 constexpr size_t kMaxQuotaBytes = 64;  // "declined" and a newline, with room to spare
-const char* EnvName(AttributionEnvironment e) { return e == AttributionEnvironment::Production ? "production" : "sandbox"; }
+const char* EnvName(AttributionEnvironment e) {
+  return e == AttributionEnvironment::Production ? "production" : "sandbox";
+}
 }  // namespace
 
 void LocalAttribution::Start(const AttributionConfig& config) {
   config_ = config;
   started_ = true;
   LogLocalService("attribution", std::string("started (") + EnvName(config.environment) + " settings" +
-                                      (config.sendInBackground ? ", background sending on" : "") + ")");
+                                     (config.sendInBackground ? ", background sending on" : "") + ")");
 }
 
 void LocalSocial::Initialize(std::function<void()> onDone) {
@@ -57,7 +59,8 @@ LocalStoreReview::LocalStoreReview(CallbackQueue& q, OverlayPresenter& p, std::s
   }
   const std::string aside = MoveAside(quotaPath_);
   log::Warning("review marker cannot be read (" + error + "); " +
-               (aside.empty() ? "it could not be moved aside" : "kept as " + aside) + "; the review quota starts unused");
+               (aside.empty() ? "it could not be moved aside" : "kept as " + aside) +
+               "; the review quota starts unused");
 }
 
 void LocalStoreReview::WriteQuota(const std::string& state) {

@@ -18,8 +18,7 @@ class OverlayPresenter {
  public:
   virtual ~OverlayPresenter() = default;
   // Shows the test video with a countdown of `seconds` and a close button; calls done once.
-  virtual void ShowRewardedVideo(const std::string& adUnit, float seconds,
-                                 std::function<void(VideoOutcome)> done) = 0;
+  virtual void ShowRewardedVideo(const std::string& adUnit, float seconds, std::function<void(VideoOutcome)> done) = 0;
   // Shows the debugger screen with one line per entry until it is closed.
   virtual void ShowMediationDebugger(const std::vector<std::string>& lines) = 0;
   // Shows the "rate us" dialog; done(true) when the player rated, false when dismissed.

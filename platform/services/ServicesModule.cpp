@@ -52,8 +52,6 @@ void PlayHapticPulse(float intensity, float sharpness) {
   if (ServicesSystem* s = ServicesSystem::Find()) s->Haptic().TransientPulse(intensity, sharpness);
 }
 
-void RegisterServicesComponents() {
-  ComponentRegistry::Get().Add<AttributionAgent>("AttributionAgent");
-}
+void RegisterServicesComponents() { ComponentRegistry::Get().Add<AttributionAgent>("AttributionAgent"); }
 
 }  // namespace pt

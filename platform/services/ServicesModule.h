@@ -18,8 +18,8 @@
 namespace pt {
 
 struct ServicesConfig {
-  std::string dataDir;               // resolved like the storage's (--data-dir or per-user)
-  std::string accountSettingsPath;   // assets/config/services.json; empty: no account settings
+  std::string dataDir;              // resolved like the storage's (--data-dir or per-user)
+  std::string accountSettingsPath;  // assets/config/services.json; empty: no account settings
   AdSimulatorSettings ads;
   std::string analyticsFileName = "analytics.jsonl";
 };

@@ -61,15 +61,17 @@ void UiOverlayPresenter::ShowRewardedVideo(const std::string& adUnit, float seco
   GameObject& root = OverlayRoot("Test Video");
   Scene& s = root.GetScene();
   auto& title = UiElement(s, "Title", &root, Vec2(0.5f), Vec2(0.5f), Vec2(0, 300), Vec2(900, 200));
-  UiLabel(s, title, "TEST VIDEO\n<color=#9BA685>ad unit ..." + adUnit.substr(adUnit.size() > 4 ? adUnit.size() - 4 : 0) +
-                      "</color>",
-        64);
+  UiLabel(
+      s, title,
+      "TEST VIDEO\n<color=#9BA685>ad unit ..." + adUnit.substr(adUnit.size() > 4 ? adUnit.size() - 4 : 0) + "</color>",
+      64);
   auto& count = UiElement(s, "Countdown", &root, Vec2(0.5f), Vec2(0.5f), Vec2(0, -50), Vec2(900, 250));
   auto& video = root.AddComponent<VideoCountdown>();
   video.seconds = seconds;
   video.counter = &UiLabel(s, count, "", 72);
   video.done = std::move(done);
-  Button& close = UiButton(s, root, "Close", "X", Vec2(1, 1), Vec2(-110, -110), Vec2(140, 140), Color{0.8f, 0.2f, 0.2f, 1});
+  Button& close =
+      UiButton(s, root, "Close", "X", Vec2(1, 1), Vec2(-110, -110), Vec2(140, 140), Color{0.8f, 0.2f, 0.2f, 1});
   Ref<VideoCountdown> v = &video;
   close.OnClick.Add([v] {
     if (VideoCountdown* c = v.Get()) c->Finish(c->Rewarded() ? VideoOutcome::Rewarded : VideoOutcome::ClosedEarly);
@@ -90,7 +92,8 @@ void UiOverlayPresenter::ShowMediationDebugger(const std::vector<std::string>& l
   t.autoSize = true;
   t.maxSize = 44;
   t.raycastTarget = false;
-  Button& close = UiButton(s, root, "Close", "X", Vec2(1, 1), Vec2(-110, -110), Vec2(140, 140), Color{0.8f, 0.2f, 0.2f, 1});
+  Button& close =
+      UiButton(s, root, "Close", "X", Vec2(1, 1), Vec2(-110, -110), Vec2(140, 140), Color{0.8f, 0.2f, 0.2f, 1});
   Ref<GameObject> r = &root;
   auto dismiss = [r] {
     if (GameObject* o = r.Get()) Engine::Current().scenes().Destroy(*o);

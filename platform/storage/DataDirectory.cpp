@@ -49,7 +49,7 @@ bool DataDirectoryLock::Acquire(const std::string& dir, std::string& error) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     // Read-only is enough for flock, and opens a lock file another user made too.
     int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
-    struct stat st{};
+    struct stat st {};
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         fd_ = fd;
@@ -68,13 +68,15 @@ bool DataDirectoryLock::Acquire(const std::string& dir, std::string& error) {
     if (attempt == 0 && KindOf(path) != PathKind::Missing) {
       std::string aside = MoveAside(path);
       if (!aside.empty()) {
-        log::Warning(path + ": not a usable lock file (" + (fd >= 0 ? std::string("it is ") + KindText(KindOf(aside)) : std::strerror(e)) +
-                     "); kept as " + aside);
+        log::Warning(path + ": not a usable lock file (" +
+                     (fd >= 0 ? std::string("it is ") + KindText(KindOf(aside)) : std::strerror(e)) + "); kept as " +
+                     aside);
         continue;
       }
     }
-    error = "data directory " + dir + ": cannot create the lock file " + path +
-            (fd >= 0 ? std::string(" (it is ") + KindText(KindOf(path)) + ")" : " (" + std::string(std::strerror(e)) + ")");
+    error =
+        "data directory " + dir + ": cannot create the lock file " + path +
+        (fd >= 0 ? std::string(" (it is ") + KindText(KindOf(path)) + ")" : " (" + std::string(std::strerror(e)) + ")");
     return false;
   }
   return false;

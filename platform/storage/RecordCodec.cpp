@@ -34,9 +34,7 @@ void PutU8(std::vector<uint8_t>& out, uint8_t v) { out.push_back(v); }
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-void PutBytes(std::vector<uint8_t>& out, std::string_view s) {
-  out.insert(out.end(), s.begin(), s.end());
-}
+void PutBytes(std::vector<uint8_t>& out, std::string_view s) { out.insert(out.end(), s.begin(), s.end()); }
 
 // Bounds-checked cursor over the input; every read fails once past the end.
 class Reader {
@@ -127,8 +125,7 @@ RecordStatus Decode(const Magic& magic, std::span<const uint8_t> input, SaveReco
 
   uint32_t count = 0;
   r.U32(count);
-  if (count > kRecordMaxFields || count > r.Remaining() / kMinFieldBytes)
-    return RecordStatus::Malformed;
+  if (count > kRecordMaxFields || count > r.Remaining() / kMinFieldBytes) return RecordStatus::Malformed;
 
   SaveRecord record;
   std::unordered_set<std::string_view> seen;
@@ -163,8 +160,7 @@ RecordStatus Decode(const Magic& magic, std::span<const uint8_t> input, SaveReco
       case FieldType::String: {
         uint32_t length = 0;
         std::string_view s;
-        if (!r.U32(length) || length > kRecordMaxStringBytes || !r.Bytes(length, s))
-          return RecordStatus::Malformed;
+        if (!r.U32(length) || length > kRecordMaxStringBytes || !r.Bytes(length, s)) return RecordStatus::Malformed;
         field.value = std::string(s);
         break;
       }
@@ -198,9 +194,7 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-bool EncodeSaveRecord(const SaveRecord& record, std::vector<uint8_t>& out) {
-  return Encode(kSaveMagic, record, out);
-}
+bool EncodeSaveRecord(const SaveRecord& record, std::vector<uint8_t>& out) { return Encode(kSaveMagic, record, out); }
 bool EncodePreferences(const SaveRecord& entries, std::vector<uint8_t>& out) {
   return Encode(kPreferencesMagic, entries, out);
 }

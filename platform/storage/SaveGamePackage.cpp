@@ -14,8 +14,8 @@ SaveGamePackage::SaveGamePackage(std::string directory) : dir_(std::move(directo
 bool SaveGamePackage::ValidId(std::string_view id) {
   if (id.empty() || id.size() > 128 || id.front() == '.') return false;
   for (char c : id) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-' || c == '.';
+    bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
     if (!ok) return false;
   }
   return true;
@@ -33,7 +33,7 @@ bool SaveGamePackage::Replaceable(std::string_view id, std::string& error) const
   }
   PathKind k = KindOf(PathOf(id));
   if (k == PathKind::Missing || k == PathKind::Regular) return true;
-  struct stat target{};
+  struct stat target {};
   if (k == PathKind::Symlink && ::stat(PathOf(id).c_str(), &target) == 0 && S_ISREG(target.st_mode)) return true;
   error = PathOf(id) + ": cannot be written: it is " + KindText(k);
   return false;
@@ -54,22 +54,25 @@ LoadResult SaveGamePackage::Load(std::string_view id, SaveRecord& out) const {
   }
   std::string aside = MoveAside(path);
   log::Warning("saved record '" + std::string(id) + "' cannot be read (" + why + "); " +
-               (aside.empty() ? "it could not be moved aside" : "kept as " + aside) +
-               "; starting from a fresh record");
+               (aside.empty() ? "it could not be moved aside" : "kept as " + aside) + "; starting from a fresh record");
   return LoadResult::Unreadable;
 }
 
 bool SaveGamePackage::Save(std::string_view id, const SaveRecord& record, std::string* error) const {
   auto fail = [&](const std::string& why) {
-    if (error) *error = why;
-    else log::Warning(why);
+    if (error)
+      *error = why;
+    else
+      log::Warning(why);
     return false;
   };
   if (!ValidId(id)) return fail("save-game identifier '" + std::string(id) + "' is not a plain file name; not saved");
   std::vector<uint8_t> bytes;
-  if (!EncodeSaveRecord(record, bytes)) return fail("saved record '" + std::string(id) + "' breaks a format limit; not saved");
+  if (!EncodeSaveRecord(record, bytes))
+    return fail("saved record '" + std::string(id) + "' breaks a format limit; not saved");
   std::string why;
-  if (!WriteFileAtomic(PathOf(id), bytes, why, true)) return fail("saved record '" + std::string(id) + "' not written: " + why);
+  if (!WriteFileAtomic(PathOf(id), bytes, why, true))
+    return fail("saved record '" + std::string(id) + "' not written: " + why);
   return true;
 }
 

@@ -30,9 +30,7 @@ void SaveRecord::Set(std::string_view name, T value) {
 void SaveRecord::SetInt(std::string_view name, int32_t value) { Set(name, value); }
 void SaveRecord::SetBool(std::string_view name, bool value) { Set(name, value); }
 void SaveRecord::SetFloat(std::string_view name, float value) { Set(name, value); }
-void SaveRecord::SetString(std::string_view name, std::string_view value) {
-  Set(name, std::string(value));
-}
+void SaveRecord::SetString(std::string_view name, std::string_view value) { Set(name, std::string(value)); }
 
 int32_t SaveRecord::GetInt(std::string_view name, int32_t fallback) const {
   const SaveField* f = Find(name);
@@ -75,8 +73,7 @@ bool SaveRecord::operator==(const SaveRecord& other) const {
     const SaveField& b = other.fields_[i];
     if (a.name != b.name || a.value.index() != b.value.index()) return false;
     if (const float* fa = std::get_if<float>(&a.value)) {
-      if (BitCast<uint32_t>(*fa) != BitCast<uint32_t>(std::get<float>(b.value)))
-        return false;
+      if (BitCast<uint32_t>(*fa) != BitCast<uint32_t>(std::get<float>(b.value))) return false;
     } else if (a.value != b.value) {
       return false;
     }

@@ -11,7 +11,7 @@
 namespace pt {
 
 struct StorageConfig {
-  std::string dataDir;  // the --data-dir option; empty: the per-user directory
+  std::string dataDir;     // the --data-dir option; empty: the per-user directory
   std::string appVersion;  // the application's version string; empty: this build's
 };
 

@@ -8,7 +8,9 @@ namespace pt {
 Event Button::OnAnyClick;
 
 void ClickAction::Reflect(Fields<ClickAction>& f) {
-  f.Field("target", &ClickAction::target).Field("method", &ClickAction::method).Field("argument", &ClickAction::argument);
+  f.Field("target", &ClickAction::target)
+      .Field("method", &ClickAction::method)
+      .Field("argument", &ClickAction::argument);
 }
 
 void Button::OnCreate() {
@@ -19,7 +21,7 @@ void Button::OnCreate() {
       log::Error("button \"" + gameObject().Name() + "\": click action \"" + a.method + "\" has no target object");
     } else if (!FindActionTarget(*t, a.method)) {
       log::Error("button \"" + gameObject().Name() + "\": no component on \"" + t->Name() + "\" has the action \"" +
-               a.method + "\"");
+                 a.method + "\"");
     }
   }
 }

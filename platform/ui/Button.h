@@ -21,7 +21,6 @@ struct ClickAction {
   static void Reflect(Fields<ClickAction>& f);
 };
 
-
 class Button : public Component {
  public:
   bool interactable = true;

@@ -11,13 +11,17 @@ namespace pt {
 struct GradientColorKey {
   Color color;
   float time = 0;
-  static void Reflect(Fields<GradientColorKey>& f) { f.Field("color", &GradientColorKey::color).Field("time", &GradientColorKey::time); }
+  static void Reflect(Fields<GradientColorKey>& f) {
+    f.Field("color", &GradientColorKey::color).Field("time", &GradientColorKey::time);
+  }
 };
 
 struct GradientAlphaKey {
   float alpha = 1;
   float time = 0;
-  static void Reflect(Fields<GradientAlphaKey>& f) { f.Field("alpha", &GradientAlphaKey::alpha).Field("time", &GradientAlphaKey::time); }
+  static void Reflect(Fields<GradientAlphaKey>& f) {
+    f.Field("alpha", &GradientAlphaKey::alpha).Field("time", &GradientAlphaKey::time);
+  }
 };
 
 struct Gradient {
@@ -25,7 +29,9 @@ struct Gradient {
   std::vector<GradientAlphaKey> alphaKeys;
   // Colour at t (clamped to [0, 1]). No colour keys gives white, no alpha keys opaque.
   Color Evaluate(float t) const;
-  static void Reflect(Fields<Gradient>& f) { f.Field("colorKeys", &Gradient::colorKeys).Field("alphaKeys", &Gradient::alphaKeys); }
+  static void Reflect(Fields<Gradient>& f) {
+    f.Field("colorKeys", &Gradient::colorKeys).Field("alphaKeys", &Gradient::alphaKeys);
+  }
 };
 
 }  // namespace pt

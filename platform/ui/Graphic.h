@@ -14,7 +14,9 @@ class Graphic : public Component {
   bool raycastTarget = true;
 
   RectTransform* Rect() const;
-  static void Reflect(Fields<Graphic>& f) { f.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget); }
+  static void Reflect(Fields<Graphic>& f) {
+    f.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget);
+  }
 };
 
 }  // namespace pt

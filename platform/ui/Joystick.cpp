@@ -64,7 +64,10 @@ void Joystick::SetKeyAxes(const Vec2& axes) {
   axes_ = held && len >= deadZone ? a : Vec2(0);
   if (held != keysHeld_) {
     keysHeld_ = held;
-    if (held) OnPointerDown.Invoke(); else OnPointerUp.Invoke();
+    if (held)
+      OnPointerDown.Invoke();
+    else
+      OnPointerUp.Invoke();
   }
 }
 

@@ -13,9 +13,9 @@ namespace pt {
 
 class Joystick : public Component {
  public:
-  float radius = 140;      // canvas units from the base centre to full deflection
-  float deadZone = 0;      // deflections shorter than this read as 0
-  bool floating = true;    // base jumps to the press point; otherwise stays put
+  float radius = 140;    // canvas units from the base centre to full deflection
+  float deadZone = 0;    // deflections shorter than this read as 0
+  bool floating = true;  // base jumps to the press point; otherwise stays put
   bool hideWhenIdle = true;
   Ref<RectTransform> background;
   Ref<RectTransform> handle;

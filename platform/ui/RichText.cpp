@@ -13,12 +13,12 @@ struct Named {
 };
 // The usual web colour names; "green" is the darker #008000 and "lime" the bright one.
 constexpr Named kNames[] = {
-    {"aqua", "#00FFFF"},   {"black", "#000000"},  {"blue", "#0000FF"},    {"brown", "#A52A2A"},
-    {"cyan", "#00FFFF"},   {"darkblue", "#0000A0"}, {"fuchsia", "#FF00FF"}, {"green", "#008000"},
-    {"grey", "#808080"},   {"gray", "#808080"},   {"lightblue", "#ADD8E6"}, {"lime", "#00FF00"},
-    {"magenta", "#FF00FF"}, {"maroon", "#800000"}, {"navy", "#000080"},    {"olive", "#808000"},
-    {"orange", "#FFA500"}, {"purple", "#800080"}, {"red", "#FF0000"},     {"silver", "#C0C0C0"},
-    {"teal", "#008080"},   {"white", "#FFFFFF"},  {"yellow", "#FFFF00"},
+    {"aqua", "#00FFFF"},    {"black", "#000000"},    {"blue", "#0000FF"},      {"brown", "#A52A2A"},
+    {"cyan", "#00FFFF"},    {"darkblue", "#0000A0"}, {"fuchsia", "#FF00FF"},   {"green", "#008000"},
+    {"grey", "#808080"},    {"gray", "#808080"},     {"lightblue", "#ADD8E6"}, {"lime", "#00FF00"},
+    {"magenta", "#FF00FF"}, {"maroon", "#800000"},   {"navy", "#000080"},      {"olive", "#808000"},
+    {"orange", "#FFA500"},  {"purple", "#800080"},   {"red", "#FF0000"},       {"silver", "#C0C0C0"},
+    {"teal", "#008080"},    {"white", "#FFFFFF"},    {"yellow", "#FFFF00"},
 };
 
 enum class TagKind { None, ColorOpen, ColorClose, StrikeOpen, StrikeClose };
@@ -82,9 +82,13 @@ std::vector<TextRun> ParseRichText(std::string_view text, const Color& baseColor
         flush();
         switch (k) {
           case TagKind::ColorOpen: colors.push_back(c); break;
-          case TagKind::ColorClose: if (!colors.empty()) colors.pop_back(); break;
+          case TagKind::ColorClose:
+            if (!colors.empty()) colors.pop_back();
+            break;
           case TagKind::StrikeOpen: ++strikeDepth; break;
-          case TagKind::StrikeClose: if (strikeDepth > 0) --strikeDepth; break;
+          case TagKind::StrikeClose:
+            if (strikeDepth > 0) --strikeDepth;
+            break;
           case TagKind::None: break;
         }
         i += len;

@@ -117,7 +117,10 @@ TextLayoutResult LayoutText(const Text& label, const UiRect& rect, const UiAtlas
   if (best.fits) return best;
   for (int i = 0; i < 12; ++i) {
     float mid = (lo + hi) * 0.5f;
-    if (Place(label, runs, chars, rect, atlas, mid).fits) lo = mid; else hi = mid;
+    if (Place(label, runs, chars, rect, atlas, mid).fits)
+      lo = mid;
+    else
+      hi = mid;
   }
   return Place(label, runs, chars, rect, atlas, lo);
 }

@@ -21,9 +21,9 @@ namespace pt {
 
 namespace {
 
-constexpr int kFontRows = 512;    // the font occupies the top half
-constexpr int kCell = 128;        // sprite cell size
-constexpr int kSpriteTop = 512;   // first sprite row
+constexpr int kFontRows = 512;   // the font occupies the top half
+constexpr int kCell = 128;       // sprite cell size
+constexpr int kSpriteTop = 512;  // first sprite row
 
 struct DefinedSprite {
   std::string name;
@@ -49,7 +49,9 @@ using Ink = SpriteInk;
 using Shape = SpriteCoverage;
 
 float Len(float x, float y) { return std::sqrt(x * x + y * y); }
-bool InBox(float x, float y, float x0, float y0, float x1, float y1) { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+bool InBox(float x, float y, float x0, float y0, float x1, float y1) {
+  return x >= x0 && x <= x1 && y >= y0 && y <= y1;
+}
 bool InRoundBox(float x, float y, float x0, float y0, float x1, float y1, float r) {
   float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
   return InBox(x, y, x0, y0, x1, y1) && Len(x - cx, y - cy) <= r;
@@ -62,7 +64,7 @@ bool InEllipse(float x, float y, float cx, float cy, float rx, float ry) {
 bool InTriangle(float x, float y, Vec2 a, Vec2 b, Vec2 c) {
   auto side = [&](Vec2 p, Vec2 q) { return (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x); };
   float d1 = side(a, b), d2 = side(b, c), d3 = side(c, a);
-  bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
   return !(neg && pos);
 }
 Ink Solid(bool in, float grey = 1) { return in ? Ink{grey, 1} : Ink{1, 0}; }
@@ -77,12 +79,18 @@ Shape ShapeFor(SpriteShape s) {
     };
   switch (s) {
     case SpriteShape::Rect: return [](float, float) { return Ink{1, 1}; };
-    case SpriteShape::RoundedRect: return [](float x, float y) { return Solid(InRoundBox(x, y, 0.02f, 0.02f, 0.98f, 0.98f, 0.22f)); };
+    case SpriteShape::RoundedRect:
+      return [](float x, float y) { return Solid(InRoundBox(x, y, 0.02f, 0.02f, 0.98f, 0.98f, 0.22f)); };
     case SpriteShape::Circle: return [](float x, float y) { return Solid(InCircle(x, y, 0.5f, 0.5f, 0.48f)); };
-    case SpriteShape::Ring: return [](float x, float y) { float d = Len(x - 0.5f, y - 0.5f); return Solid(d <= 0.48f && d >= 0.36f); };
+    case SpriteShape::Ring:
+      return [](float x, float y) {
+        float d = Len(x - 0.5f, y - 0.5f);
+        return Solid(d <= 0.48f && d >= 0.36f);
+      };
     case SpriteShape::Arrow:
       return [](float x, float y) {
-        return Solid(InTriangle(x, y, {0.5f, 0.98f}, {0.08f, 0.5f}, {0.92f, 0.5f}) || InBox(x, y, 0.33f, 0.04f, 0.67f, 0.52f));
+        return Solid(InTriangle(x, y, {0.5f, 0.98f}, {0.08f, 0.5f}, {0.92f, 0.5f}) ||
+                     InBox(x, y, 0.33f, 0.04f, 0.67f, 0.52f));
       };
   }
   return [](float, float) { return Ink{1, 1}; };
@@ -155,7 +163,8 @@ const SystemFontMatch& MatchSystemFont() {
       FcResult result;
       if (FcPattern* font = FcFontMatch(config, pattern, &result)) {
         FcChar8* value = nullptr;
-        if (FcPatternGetString(font, FC_FILE, 0, &value) == FcResultMatch) m.file = reinterpret_cast<const char*>(value);
+        if (FcPatternGetString(font, FC_FILE, 0, &value) == FcResultMatch)
+          m.file = reinterpret_cast<const char*>(value);
         for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i)
           if (std::string_view(reinterpret_cast<const char*>(value)) == "DejaVu Sans") m.isUiFont = true;
         FcPatternDestroy(font);
@@ -203,7 +212,8 @@ void UiAtlas::BakeFont(const std::vector<std::string>& candidates) {
       continue;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    const int offset = data.size() >= 12 ? stbtt_GetFontOffsetForIndex(bytes, 0) : -1;  // 12: the table directory's head
+    const int offset =
+        data.size() >= 12 ? stbtt_GetFontOffsetForIndex(bytes, 0) : -1;  // 12: the table directory's head
     if (offset >= 0 && stbtt_InitFont(&info, bytes, offset)) {
       fontPath_ = path;
       parsed = true;

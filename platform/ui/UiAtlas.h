@@ -1,8 +1,8 @@
 #pragma once
 // The one texture the UI draws from: font glyphs baked with stb_truetype and the procedural
-// sprites (built-in and defined, see UiSprites.h), rasterised on the CPU at start-up. White RGB with coverage in alpha (sprites use grey
-// levels for inner detail), so vertex colours tint everything; one texture means the whole UI
-// is one draw call.
+// sprites (built-in and defined, see UiSprites.h), rasterised on the CPU at start-up. White RGB with coverage in alpha
+// (sprites use grey levels for inner detail), so vertex colours tint everything; one texture means the whole UI is one
+// draw call.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,10 +18,10 @@ namespace pt {
 inline constexpr const char* kBundledUiFont = "fonts/DejaVuSans-Bold.ttf";
 
 struct AtlasGlyph {
-  Vec2 uv0{0}, uv1{0};      // texture corners (uv0 top-left of the glyph in the image)
-  Vec2 offset{0};           // from the pen position to the glyph's top-left, pixels, y down
-  Vec2 size{0};             // glyph box, pixels
-  float advance = 0;        // pen advance, pixels
+  Vec2 uv0{0}, uv1{0};  // texture corners (uv0 top-left of the glyph in the image)
+  Vec2 offset{0};       // from the pen position to the glyph's top-left, pixels, y down
+  Vec2 size{0};         // glyph box, pixels
+  float advance = 0;    // pen advance, pixels
 };
 
 class UiAtlas {
@@ -41,7 +41,7 @@ class UiAtlas {
   const std::string& FontPath() const { return fontPath_; }
   // Glyph of a printable ASCII character; others map to '?'.
   const AtlasGlyph& Glyph(char c) const;
-  float Ascent() const { return ascent_; }    // pixels above the baseline at kBakeHeight
+  float Ascent() const { return ascent_; }  // pixels above the baseline at kBakeHeight
   float LineHeight() const { return lineHeight_; }
   // Texture corners of a sprite and of a solid white texel.
   void SpriteUV(SpriteShape s, Vec2& uv0, Vec2& uv1) const;

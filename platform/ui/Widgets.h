@@ -19,7 +19,17 @@ inline constexpr int kSpriteShapeCount = 31;
 // from the top.
 enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 // The built-in sprites' names, then the defined ones'.
 template <>
@@ -36,8 +46,9 @@ struct EnumNames<FillMethod> {
 template <>
 struct EnumNames<TextAnchor> {
   static const std::vector<std::string>& Get() {
-    static const std::vector<std::string> n = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                               "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+    static const std::vector<std::string> n = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                               "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                               "LowerLeft",  "LowerCenter",  "LowerRight"};
     return n;
   }
 };

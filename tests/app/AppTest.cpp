@@ -69,7 +69,9 @@ TEST(FrameCostsTest, PercentilesOfAMillionFramesWithinOnePercent) {
 
 TEST_F(AppTest, HeadlessRunWritesTheReport) {
   std::string report = (dir / "r.json").string();
-  ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--frames", "120", "--assets", Assets(), "--report", report}), 0);
+  ASSERT_EQ(
+      RunPlowtown({"--data-dir", Data(), "--headless", "--frames", "120", "--assets", Assets(), "--report", report}),
+      0);
   std::ifstream in(report);
   Json j = Json::parse(in);
   EXPECT_EQ(j["frames"], 120);
@@ -105,12 +107,14 @@ TEST_F(AppTest, ARunKeepsItsWarningsInTheLogFileAndOnlyDocumentedFiles) {
     std::string name = e.path().filename().string();
     for (const char* ending : {".bad", ".1"})
       if (size_t at = name.rfind(ending); at != std::string::npos && at > 0) name.resize(at);
-    EXPECT_TRUE(documented.count(name)) << e.path().filename() << " is in the data directory but not in DataFiles() (app/Options.cpp)";
+    EXPECT_TRUE(documented.count(name)) << e.path().filename()
+                                        << " is in the data directory but not in DataFiles() (app/Options.cpp)";
   }
 }
 
 TEST_F(AppTest, TheReportHasFiguresPerLevelPlayed) {
-  Write("assets/scenes/level_1.json", R"({"objects": [{"name": "Managers", "components": [{"type": "GameManager"}]}]})");
+  Write("assets/scenes/level_1.json",
+        R"({"objects": [{"name": "Managers", "components": [{"type": "GameManager"}]}]})");
   std::string report = (dir / "r.json").string();
   ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--seconds", "3", "--level", "1", "--assets", Assets(),
                          "--report", report}),
@@ -130,8 +134,8 @@ TEST_F(AppTest, TheReportHasFiguresPerLevelPlayed) {
   EXPECT_TRUE(l["autoplayMs"].is_null()) << "no automatic player, no cost of one";
   EXPECT_EQ(j["drawSampledEvery"], 60) << "headless, one frame a game second is prepared for drawing";
   // With the automatic player its own cost is measured, for the run and for each level.
-  ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--seconds", "1", "--level", "1", "--autoplay",
-                         "--assets", Assets(), "--report", report}),
+  ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--seconds", "1", "--level", "1", "--autoplay", "--assets",
+                         Assets(), "--report", report}),
             0);
   std::ifstream again(report);
   j = Json::parse(again);
@@ -142,7 +146,9 @@ TEST_F(AppTest, TheReportHasFiguresPerLevelPlayed) {
 
 TEST_F(AppTest, SecondsLimitAndLevelFlag) {
   std::string report = (dir / "r.json").string();
-  ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--seconds", "1.5", "--level", "1", "--assets", Assets(), "--report", report}), 0);
+  ASSERT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--seconds", "1.5", "--level", "1", "--assets", Assets(),
+                         "--report", report}),
+            0);
   std::ifstream in(report);
   Json j = Json::parse(in);
   EXPECT_EQ(j["frames"], 90);
@@ -154,7 +160,8 @@ TEST_F(AppTest, SecondsLimitAndLevelFlag) {
 TEST_F(AppTest, AudioOutRecordsTheMixAndMuteSilencesIt) {
   auto record = [&](bool mute) {
     const std::string wav = (dir / (mute ? "muted.wav" : "sound.wav")).string();
-    std::vector<std::string> args = {"--data-dir", Data(), "--headless", "--level", "1", "--seconds", "3", "--audio-out", wav};
+    std::vector<std::string> args = {"--data-dir", Data(), "--headless",  "--level", "1",
+                                     "--seconds",  "3",    "--audio-out", wav};
     if (mute) args.push_back("--mute");
     EXPECT_EQ(RunPlowtown(args), 0);
     std::ifstream in(wav, std::ios::binary);
@@ -172,7 +179,8 @@ TEST_F(AppTest, AudioOutRecordsTheMixAndMuteSilencesIt) {
   for (auto x : record(true)) ASSERT_EQ(x, 0) << "--mute";
 
   std::filesystem::create_directories(dir / "assets/audio");
-  Write("assets/audio/music.json", R"({"tempo": 80, "loopBeats": 4, "voices": [{"instrument": "pad", "notes": "C4:3"}]})");
+  Write("assets/audio/music.json",
+        R"({"tempo": 80, "loopBeats": 4, "voices": [{"instrument": "pad", "notes": "C4:3"}]})");
   EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--frames", "5", "--assets", Assets()}), 2);
   std::filesystem::remove(dir / "assets/audio/music.json");
   EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--frames", "5", "--assets", Assets(), "--audio-out",
@@ -197,7 +205,9 @@ TEST_F(AppTest, ScriptsReportTheirOutcomeInTheExitStatus) {
               c.status)
         << c.script;
   }
-  EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--script", (dir / "none.txt").string(), "--assets", Assets()}), 2);
+  EXPECT_EQ(
+      RunPlowtown({"--data-dir", Data(), "--headless", "--script", (dir / "none.txt").string(), "--assets", Assets()}),
+      2);
   Write("drive.txt", "joystick 0 1\nwait 1\n");
   EXPECT_EQ(RunPlowtown({"--data-dir", Data(), "--headless", "--autoplay", "--assets", Assets(), "--script",
                          (dir / "drive.txt").string()}),
@@ -302,7 +312,7 @@ TEST(AppHelpTest, HelpListsEveryOptionTheParserTakesAndEachListedOneParses) {
 
   // Every option the help lists is taken, with a value of the kind its placeholder names
   // ("  --level N   start at ...").
-  const std::map<std::string, std::string> samples = {{"N", "2"}, {"S", "1.5"}, {"DIR", "/tmp/pt-help"},
+  const std::map<std::string, std::string> samples = {{"N", "2"},          {"S", "1.5"},       {"DIR", "/tmp/pt-help"},
                                                       {"FILE", "out.txt"}, {"WxH", "640x480"}, {"Q", "low"},
                                                       {"A:B", "10:20"}};
   std::istringstream lines(out);
@@ -330,8 +340,10 @@ TEST(AppOptionsTest, AutoplayTakesNoValueOrScreen) {
   struct Case {
     const char* arg;
     bool ok, autoplay, screen;
-  } cases[] = {{"--autoplay", true, true, false}, {"--autoplay=screen", true, true, true},
-               {"--autoplay=fast", false, false, false}, {"--autoplay=", false, false, false}};
+  } cases[] = {{"--autoplay", true, true, false},
+               {"--autoplay=screen", true, true, true},
+               {"--autoplay=fast", false, false, false},
+               {"--autoplay=", false, false, false}};
   for (const Case& c : cases) {
     std::vector<std::string> args = {"plowtown", c.arg};
     std::vector<char*> argv;

@@ -25,7 +25,8 @@ class AssetFolderTest : public test::TempDirTest {
   }
   std::string Find(const std::string& source) {
     fs::create_directories(dir / "root/usr/games");
-    return FindAssetFolder((dir / "root/usr/games").string(), "../share/plowtown", source.empty() ? "" : (dir / source).string());
+    return FindAssetFolder((dir / "root/usr/games").string(), "../share/plowtown",
+                           source.empty() ? "" : (dir / source).string());
   }
   std::string At(const std::string& rel) { return (dir / rel).lexically_normal().string(); }
 };
@@ -39,12 +40,20 @@ TEST_F(AssetFolderTest, TakesTheInstallThenTheSourceTreeAndNothingElse) {
   };
   const Case cases[] = {
       {"the install", {"root/usr/share/plowtown"}, "src/assets", "root/usr/share/plowtown"},
-      {"the install before the source tree", {"root/usr/share/plowtown", "src/assets"}, "src/assets", "root/usr/share/plowtown"},
+      {"the install before the source tree",
+       {"root/usr/share/plowtown", "src/assets"},
+       "src/assets",
+       "root/usr/share/plowtown"},
       {"the source tree without an install", {"src/assets"}, "src/assets", "src/assets"},
       {"a stray assets folder at the root", {"root/assets", "root/usr/share/plowtown"}, "", "root/usr/share/plowtown"},
-      {"a stray assets folder above the executable", {"root/usr/assets", "root/usr/games/assets"}, "src/assets", "src/assets"},
+      {"a stray assets folder above the executable",
+       {"root/usr/assets", "root/usr/games/assets"},
+       "src/assets",
+       "src/assets"},
       {"nothing found names the source tree", {"root/assets"}, "src/assets", "src/assets"},
-      {"nothing found without a source tree names the install", {"root/assets", "root/usr/games/assets"}, "",
+      {"nothing found without a source tree names the install",
+       {"root/assets", "root/usr/games/assets"},
+       "",
        "root/usr/share/plowtown"},
   };
   for (const Case& c : cases) {

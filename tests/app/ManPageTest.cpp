@@ -45,8 +45,10 @@ OptionList HelpOptions(const std::string& help) {
     std::vector<std::string> names;
     std::string arg;
     for (auto& w : Words(entry)) {
-      if (IsOptionName(w) && arg.empty()) names.push_back(w);
-      else if (arg.empty()) arg = w;
+      if (IsOptionName(w) && arg.empty())
+        names.push_back(w);
+      else if (arg.empty())
+        arg = w;
     }
     for (auto& n : names) out[n] = arg;
   }
@@ -90,8 +92,10 @@ OptionList ManOptions(const std::string& page) {
     std::vector<std::string> names;
     std::string arg;
     for (auto& w : Words(Plain(l))) {
-      if (IsOptionName(w) && arg.empty()) names.push_back(w);
-      else if (arg.empty()) arg = w;
+      if (IsOptionName(w) && arg.empty())
+        names.push_back(w);
+      else if (arg.empty())
+        arg = w;
     }
     for (auto& n : names) out[n] = arg;
   }
@@ -176,8 +180,8 @@ TEST(ManPage, ListsTheOptionsOfHelp) {
     auto it = man.find(option);
     if (it == man.end()) {
       ADD_FAILURE() << "dist/plowtown.6 does not describe " << option << "; add under .SH OPTIONS:\n.TP\n"
-                    << (arg.empty() ? ".B " : ".BI ") << ManEscaped(option)
-                    << (arg.empty() ? "" : " \" " + arg + "\"") << "\n<what it does>";
+                    << (arg.empty() ? ".B " : ".BI ") << ManEscaped(option) << (arg.empty() ? "" : " \" " + arg + "\"")
+                    << "\n<what it does>";
     } else {
       EXPECT_EQ(it->second, arg) << option << ": --help and the man page name its argument differently";
     }
@@ -200,7 +204,8 @@ TEST(ManPage, DescribesTheKeysExitStatusesAndFilesOfHelp) {
       return std::all_of(h.keys.begin(), h.keys.end(), [&](const std::string& key) { return HasWord(tag, key); });
     });
     if (k == Keys().end()) {
-      ADD_FAILURE() << "dist/plowtown.6 KEYS: \"" << tag << "\" is no key of app/Options.cpp's Keys() (spelled as there)";
+      ADD_FAILURE() << "dist/plowtown.6 KEYS: \"" << tag
+                    << "\" is no key of app/Options.cpp's Keys() (spelled as there)";
       continue;
     }
     EXPECT_NE(Folded(text).find(Folded(k->action)), std::string::npos)
@@ -213,12 +218,17 @@ TEST(ManPage, DescribesTheKeysExitStatusesAndFilesOfHelp) {
   const auto statuses = ManEntries(page, "EXIT STATUS");
   EXPECT_EQ(statuses.size(), ExitStatuses().size()) << "dist/plowtown.6 EXIT STATUS lists other statuses";
   for (const ExitStatusHelp& e : ExitStatuses()) {
-    auto m = std::find_if(statuses.begin(), statuses.end(), [&](const auto& s) { return s.first == std::to_string(e.status); });
+    auto m = std::find_if(statuses.begin(), statuses.end(),
+                          [&](const auto& s) { return s.first == std::to_string(e.status); });
     if (m == statuses.end()) {
       ADD_FAILURE() << "dist/plowtown.6 EXIT STATUS has no entry for " << e.status;
       continue;
     }
-    for (const std::string& what : [&] { auto v = e.causes; v.push_back(e.summary); return v; }())
+    for (const std::string& what : [&] {
+           auto v = e.causes;
+           v.push_back(e.summary);
+           return v;
+         }())
       EXPECT_NE(Folded(m->second).find(Folded(what)), std::string::npos)
           << "dist/plowtown.6 EXIT STATUS " << e.status << " does not name \"" << what << "\": " << m->second;
   }
@@ -235,7 +245,8 @@ TEST(ManPage, DescribesTheKeysExitStatusesAndFilesOfHelp) {
   std::sort(files.begin(), files.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(files, expected) << "dist/plowtown.6 FILES: the entries " << home << "NAME differ from DataFiles()";
-  EXPECT_TRUE(HasWord(filesText, "audio/music.json")) << "dist/plowtown.6 FILES does not name the installed music score";
+  EXPECT_TRUE(HasWord(filesText, "audio/music.json"))
+      << "dist/plowtown.6 FILES does not name the installed music score";
 }
 
 // The README's controls table, exit status paragraph and data directory paragraph tell the same.
@@ -262,8 +273,13 @@ TEST(ManPage, TheReadmeDescribesTheKeysExitStatusesAndFilesOfHelp) {
   const std::string exits = ReadmePart(readme, "Exit status:");
   ASSERT_FALSE(exits.empty()) << "README.md has no \"Exit status:\" paragraph";
   for (const ExitStatusHelp& e : ExitStatuses()) {
-    EXPECT_TRUE(HasWord(exits, std::to_string(e.status) + " on")) << "README.md: exit status " << e.status << " is missing";
-    for (const std::string& what : [&] { auto v = e.causes; v.push_back(e.summary); return v; }())
+    EXPECT_TRUE(HasWord(exits, std::to_string(e.status) + " on"))
+        << "README.md: exit status " << e.status << " is missing";
+    for (const std::string& what : [&] {
+           auto v = e.causes;
+           v.push_back(e.summary);
+           return v;
+         }())
       EXPECT_NE(Folded(exits).find(Folded(what)), std::string::npos)
           << "README.md's exit statuses do not name \"" << what << "\": " << exits;
   }
@@ -271,7 +287,8 @@ TEST(ManPage, TheReadmeDescribesTheKeysExitStatusesAndFilesOfHelp) {
   const std::string data = ReadmePart(readme, "The data directory holds");
   ASSERT_FALSE(data.empty()) << "README.md has no \"The data directory holds\" paragraph";
   for (const DataFileHelp& f : DataFiles())
-    EXPECT_NE(data.find("`" + f.name + "`"), std::string::npos) << "README.md's data directory does not name `" << f.name << "`";
+    EXPECT_NE(data.find("`" + f.name + "`"), std::string::npos)
+        << "README.md's data directory does not name `" << f.name << "`";
 }
 
 TEST(ManPage, TheParsersReadBothFormats) {
@@ -279,8 +296,12 @@ TEST(ManPage, TheParsersReadBothFormats) {
       "Options:\n  --level N          start at level N\n  --headless         no window\n"
       "  --stop-after-levels N\n                     stop once N levels\n  --windowed WxH     a size\n"
       "  -h, --help         this text\n\nKeys:\n  P                  pause\n");
-  EXPECT_EQ(help, (OptionList{{"--level", "N"}, {"--headless", ""}, {"--stop-after-levels", "N"}, {"--windowed", "WxH"},
-                              {"-h", ""}, {"--help", ""}}));
+  EXPECT_EQ(help, (OptionList{{"--level", "N"},
+                              {"--headless", ""},
+                              {"--stop-after-levels", "N"},
+                              {"--windowed", "WxH"},
+                              {"-h", ""},
+                              {"--help", ""}}));
   OptionList man = ManOptions(
       ".SH SYNOPSIS\n.TP\n.B plowtown\n.SH OPTIONS\n.TP\n.BI \\-\\-level \" N\"\nStart at \\fIN\\fR.\n"
       ".TP\n.B \\-\\-headless\nNo window.\n.TP\n.BR \\-h \", \" \\-\\-help\nHelp.\n"

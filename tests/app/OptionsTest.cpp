@@ -38,7 +38,8 @@ TEST(OptionsTest, EachRefusalNamesTheOptionAndWhatItExpects) {
       {{"--windowed", "15x100"}, "--windowed: expected a size such as 720x1280, got \"15x100\""},
       {{"--quality", "ultra"}, "--quality: expected low, medium or high, got \"ultra\""},
       {{"--save-every", "0"}, "--save-every: expected a positive number of seconds, got \"0\""},
-      {{"--stop-after-levels", "1001"}, "--stop-after-levels: expected a number of levels from 1 to 1000, got \"1001\""},
+      {{"--stop-after-levels", "1001"},
+       "--stop-after-levels: expected a number of levels from 1 to 1000, got \"1001\""},
       {{"--trace-objects", "5:3"}, "--trace-objects: expected frames A:B with 0 <= A <= B, got \"5:3\""},
       {{"--frames"}, "--frames needs a value"},
       {{"--mute=yes"}, "--mute takes no value"},
@@ -58,9 +59,13 @@ TEST(OptionsTest, EachRefusalNamesTheOptionAndWhatItExpects) {
 TEST(OptionsTest, ValuesAreStoredInlineOrAfterTheName) {
   Options o;
   std::string error;
-  ASSERT_TRUE(Parse({"--level=8", "--frames", "0", "--seconds=2.5", "--seed", "18446744073709551615", "--windowed",
-                     "16x8192", "--quality=high", "--script", "a.txt", "--script=b.txt", "--trace-objects", "0:0",
-                     "--stop-after-levels=1000", "--save-every", "0.5", "-h", "--mute", "--autoplay"},
+  ASSERT_TRUE(Parse({"--level=8",       "--frames",  "0",
+                     "--seconds=2.5",   "--seed",    "18446744073709551615",
+                     "--windowed",      "16x8192",   "--quality=high",
+                     "--script",        "a.txt",     "--script=b.txt",
+                     "--trace-objects", "0:0",       "--stop-after-levels=1000",
+                     "--save-every",    "0.5",       "-h",
+                     "--mute",          "--autoplay"},
                     o, error))
       << error;
   EXPECT_EQ(o.level, 8);

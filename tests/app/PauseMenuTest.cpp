@@ -114,9 +114,7 @@ TEST_F(PauseMenuSoundTest, VolumeRowsStepTheMusicAndEffectsVolumes) {
   AddVolumeRows(menu, *engine);
   menu.Open(*engine);
   Steps(1);
-  auto label = [&](const char* row) {
-    return scenes().FindByName(row, true)->GetComponentInChildren<Text>()->text;
-  };
+  auto label = [&](const char* row) { return scenes().FindByName(row, true)->GetComponentInChildren<Text>()->text; };
   EXPECT_EQ(label("Music"), "MUSIC 100%");
   EXPECT_EQ(label("Effects"), "EFFECTS 100%");
   for (int i = 0; i < 3; ++i) Tap(Named("MusicDown"));

@@ -249,18 +249,29 @@ TEST_F(ScriptRunnerTest, HostileLinesEndWithTheirPlace) {
     int status;           // -1: refused when read
     std::string message;  // the start of the error, or "" for none
   } cases[] = {
-      {"a 16 KB text matched", "set Label.Text.text \"" + std::string(16384, 'a') + "\"\nexpect Label.Text.text matches \"^(a|b)*$\"\n", 0, ""},
-      {"nested repetition", "set Label.Text.text \"" + std::string(37, 'a') + "!\"\nexpect Label.Text.text !matches \"^(a+)+$\"\n", 0, ""},
-      {"a pattern in a value", "set Label.Text.text \"x(\"\nlet p = Label.Text.text\nexpect Label.Text.text matches p\n", 1,
+      {"a 16 KB text matched",
+       "set Label.Text.text \"" + std::string(16384, 'a') + "\"\nexpect Label.Text.text matches \"^(a|b)*$\"\n", 0, ""},
+      {"nested repetition",
+       "set Label.Text.text \"" + std::string(37, 'a') + "!\"\nexpect Label.Text.text !matches \"^(a+)+$\"\n", 0, ""},
+      {"a pattern in a value",
+       "set Label.Text.text \"x(\"\nlet p = Label.Text.text\nexpect Label.Text.text matches p\n", 1,
        "check.txt:3: \"x(\": bad regular expression"},
       {"a deep list", "expect Label.Text.text == " + std::string(20000, '[') + std::string(20000, ']') + "\n", -1,
        "check.txt:1: lists and objects nest deeper than 64 levels"},
-      {"a deep object", "expect Label.Text.text == " + [] { std::string o; for (int i = 0; i < 100; ++i) o += "{\"a\":"; return o + "1" + std::string(100, '}'); }() + "\n", -1,
-       "check.txt:1: lists and objects nest deeper than 64 levels"},
+      {"a deep object",
+       "expect Label.Text.text == " +
+           [] {
+             std::string o;
+             for (int i = 0; i < 100; ++i) o += "{\"a\":";
+             return o + "1" + std::string(100, '}');
+           }() +
+           "\n",
+       -1, "check.txt:1: lists and objects nest deeper than 64 levels"},
       {"a byte 0xFF", "wait 0\nexpect Label.Text.text == \"\xff\"\n", -1, "check.txt:2: invalid UTF-8 at byte 28"},
       {"a truncated character", "wait 0 # \xc3\n", -1, "check.txt:1: invalid UTF-8 at byte 10"},
       {"text doubled 34 times", doubling, 1, "check.txt:18: let s: the text would be longer than 1048576 bytes"},
-      {"texts hoarded under many names", hoard, 1, "check.txt:33: let s15: the let names would hold more than 16777216 bytes"},
+      {"texts hoarded under many names", hoard, 1,
+       "check.txt:33: let s15: the let names would hold more than 16777216 bytes"},
       {"a huge build index", "load 99999999999\n", -1, "check.txt:1: load takes a build index"},
       // Found by the script fuzz target: the product was converted to a 64-bit integer out of its range.
       {"integers beyond 64 bits", "let n = 9000000000000000000 * 10\nexpect n ~= 9e19 +- 1e5\n", 0, ""},
@@ -306,12 +317,15 @@ TEST_F(ScriptRunnerTest, SelectionsLoopsAndJoinedConditions) {
        "set bus.position [6, 0, 0]\nexpect Bus#2.position.x == 6\nexpect bus.SmoothFollow.followTarget == 7\n"
        "set bus.position [5, 0, 0]\n",
        0, ""},
-      {"distances", 
-       "expect distance Crate Crate#2 == 1\nexpect distance Crate [0, 3, 4] == 5\nexpect distance \"Crate#2\" Crate#2.position == 0\n"
+      {"distances",
+       "expect distance Crate Crate#2 == 1\nexpect distance Crate [0, 3, 4] == 5\nexpect distance \"Crate#2\" "
+       "Crate#2.position == 0\n"
        "let p = Crate.position + [0, 0, 2]\nexpect distance p Crate == 2\n"
        "expect distance first Bus where followTarget == Shelf Crate ~= 5 +- 0.01\n"
-       "expect first inactive Crate nearest [1.8, 0, 0] .position.x == 2\nexpect first Crate nearest Crate#2 .position.x == 1\n"
-       "expect distance first Bus nearest [4, 0, 0] Crate == 5\nlet b = first inactive Bus where position.x < 1 nearest Shelf\n"
+       "expect first inactive Crate nearest [1.8, 0, 0] .position.x == 2\nexpect first Crate nearest Crate#2 "
+       ".position.x == 1\n"
+       "expect distance first Bus nearest [4, 0, 0] Crate == 5\nlet b = first inactive Bus where position.x < 1 "
+       "nearest Shelf\n"
        "expect b.active == true\n",
        0, ""},
       {"not, and, or",
@@ -320,19 +334,22 @@ TEST_F(ScriptRunnerTest, SelectionsLoopsAndJoinedConditions) {
        "expect Crate.active == false and Crate.active == false or count Crate == 2\n"
        "until Crate#2.position.y == 2 or time > 0.2 within 1\n",
        0, ""},
-      {"loops", 
+      {"loops",
        "let n = 0\nfor each c in inactive Crate\n  let n = n + c.position.x\nend\nexpect n == 3\n"
        "let k = 0\nfor each b in Bus\n  for each c in Crate\n    let k = k + 1\n  end\nend\nexpect k == 4\n"
        "for each c in Nobody\n  expect false == true\nend\n"
        "let t = time\nfor each c in Crate\n  wait 0.1\nend\nexpect time - t ~= 0.2 +- 0.05\n"
-       "for each b in inactive Bus\n  set b.SmoothFollow.alignX true\nend\nexpect count inactive Bus where alignX == true == 3\n",
+       "for each b in inactive Bus\n  set b.SmoothFollow.alignX true\nend\nexpect count inactive Bus where alignX == "
+       "true == 3\n",
        0, ""},
       {"materials and renderers",
        "expect Bus.MeshRenderer.material._Color == [1, 0, 0, 1]\nexpect Bus.MeshRenderer.material._Color.r == 1\n"
        "expect Bus.MeshRenderer.material.name == \"Paint\"\nexpect Bus.MeshRenderer.castShadows == true\n",
        0, ""},
-      {"the log", "expect log matches \"^warning: save: disk\"\nexpect log contains \"warning: save: disk full\"\n"
-       "expect log !matches \"^error\"\nexpect log.length >= 1\n", 0, ""},
+      {"the log",
+       "expect log matches \"^warning: save: disk\"\nexpect log contains \"warning: save: disk full\"\n"
+       "expect log !matches \"^error\"\nexpect log.length >= 1\n",
+       0, ""},
       {"a press on an uncovered button", "press Vibrate\n", 0, ""},
       {"a press the testers' panel would take", "set Testers.active true\npress Vibrate\n", 1,
        "check.txt:2: press Vibrate: \"Canvas/Testers\" would take the tap"},
@@ -346,7 +363,8 @@ TEST_F(ScriptRunnerTest, SelectionsLoopsAndJoinedConditions) {
        "check.txt:1: Crate.active == true and time > 5 did not happen within 0.1 s (it is"},
       {"a distance to a text", "expect distance Crate Label.Text.text == 1\n", 1,
        "check.txt:1: distance takes objects or positions, not \"COLLECT"},
-      {"nearest a place that is gone", "expect count Crate nearest Nobody == 2\n", 1, "check.txt:1: no object named \"Nobody\""},
+      {"nearest a place that is gone", "expect count Crate nearest Nobody == 2\n", 1,
+       "check.txt:1: no object named \"Nobody\""},
       {"a material without the property", "expect Bus.MeshRenderer.material._Glow == 1\n", 1,
        "check.txt:1: the material \"Paint\" has no property \"_Glow\""},
       {"a material property set", "set Bus.MeshRenderer.material._Color.r 0\n", 1,
@@ -366,9 +384,11 @@ TEST_F(ScriptRunnerTest, SelectionsLoopsAndJoinedConditions) {
 // A loop visits a bounded number of objects, and all loops together turn a bounded number of
 // times: a script cannot hang a frame.
 TEST_F(ScriptRunnerTest, LoopsAreBounded) {
-  for (size_t i = 0; i < 200 + ScriptRunner::kMaxLoopObjects + 1; ++i) scene().CreateObject(i < 200 ? "Flake" : "Drift");
+  for (size_t i = 0; i < 200 + ScriptRunner::kMaxLoopObjects + 1; ++i)
+    scene().CreateObject(i < 200 ? "Flake" : "Drift");
   const FailureCase cases[] = {
-      {"for each f in Drift\nend\n", "check.txt:1: for each f in Drift: 1001 objects, more than the 1000 a loop may visit"},
+      {"for each f in Drift\nend\n",
+       "check.txt:1: for each f in Drift: 1001 objects, more than the 1000 a loop may visit"},
       {"for each f in inactive Flake\n  for each g in Flake\n  end\nend\n",
        "check.txt:3: for each g: more than 10000 turns of loops in one run"},
   };
@@ -409,7 +429,8 @@ TEST(ScriptParse, MalformedLinesNameTheirPlace) {
       {"for each c in Crate extra\n", "s.txt:1: for each: \"extra\" after the selection"},
       {"wait 1\nend\n", "s.txt:2: end without a for each"},
       {"for each c in Crate\nwait 1\n", "s.txt:1: for each without its end"},
-      {"for each c0 in Crate\nfor each c1 in Crate\nfor each c2 in Crate\nfor each c3 in Crate\nfor each c4 in Crate\nfor each c5 in Crate\nfor each c6 in Crate\nfor each c7 in Crate\nfor each c8 in Crate\n",
+      {"for each c0 in Crate\nfor each c1 in Crate\nfor each c2 in Crate\nfor each c3 in Crate\nfor each c4 in "
+       "Crate\nfor each c5 in Crate\nfor each c6 in Crate\nfor each c7 in Crate\nfor each c8 in Crate\n",
        "s.txt:9: for each loops nest deeper than 8 levels"},
       {"expect Crate.active == true and\n", "s.txt:1: expect takes a path"},
       {"expect or Crate.active == true\n", "s.txt:1: expect takes a path"},

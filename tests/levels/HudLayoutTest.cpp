@@ -66,7 +66,8 @@ class HudLayout : public LevelSceneTest, public ::testing::WithParamInterface<st
   }
   // Targets all around the screen edge: every marker inside the canvas and off the kept-clear widgets.
   void ExpectMarkersClear();
-  static constexpr const char* kTopWidgets[] = {"VibrationToggle", "LevelProgress", "Coins", "LoadGauge", "BoostCountDown"};
+  static constexpr const char* kTopWidgets[] = {"VibrationToggle", "LevelProgress", "Coins", "LoadGauge",
+                                                "BoostCountDown"};
 };
 
 // Every objective unmet with the widest count it can show, then every objective met.
@@ -91,9 +92,10 @@ TEST_P(HudLayout, ObjectivesPanelHoldsEveryLine) {
     EXPECT_GE(panel.min.y, canvas.min.y);
     EXPECT_LE(panel.max.x, canvas.max.x);
     EXPECT_LE(panel.max.y, canvas.max.y);
-    for (const char* other : {"VibrationToggle", "LevelProgress", "Coins", "LoadGauge", "BoostCountDown", "JoystickArea"})
-      EXPECT_FALSE(Overlap(panel, Rt(other).Rect())) << "panel " << Str(panel) << " meets " << other << " "
-                                                      << Str(Rt(other).Rect());
+    for (const char* other :
+         {"VibrationToggle", "LevelProgress", "Coins", "LoadGauge", "BoostCountDown", "JoystickArea"})
+      EXPECT_FALSE(Overlap(panel, Rt(other).Rect()))
+          << "panel " << Str(panel) << " meets " << other << " " << Str(Rt(other).Rect());
   }
 }
 
@@ -167,12 +169,12 @@ TEST_P(HudLayout, StepLineKeepsClearOfTheHud) {
     others.push_back("JoystickArea");
     if (panelShown) others.push_back("ObjectivesPanel");
     for (const std::string& other : others)
-      EXPECT_FALSE(Overlap(chip, Rt(other).Rect())) << "step line " << Str(chip) << " meets " << other << " "
-                                                     << Str(Rt(other).Rect());
+      EXPECT_FALSE(Overlap(chip, Rt(other).Rect()))
+          << "step line " << Str(chip) << " meets " << other << " " << Str(Rt(other).Rect());
     Text& text = *line.label.Get();
     EXPECT_EQ(text.text, "A ROAD IS OPEN! Drive through the cones to free the car");
-    const TextLayoutResult lay =
-        LayoutText(text, text.gameObject().GetComponent<RectTransform>()->Rect(), engine->GetSystem<UiSystem>()->Atlas());
+    const TextLayoutResult lay = LayoutText(text, text.gameObject().GetComponent<RectTransform>()->Rect(),
+                                            engine->GetSystem<UiSystem>()->Atlas());
     EXPECT_TRUE(lay.fits) << "the step text needs " << lay.extent.x << " x " << lay.extent.y;
   }
 }
@@ -252,7 +254,8 @@ struct Size {
   const char* name;
   Vec2 pixels;
 };
-const Size kSizes[] = {{"360x640", {360, 640}}, {"720x1280", {720, 1280}}, {"1280x720", {1280, 720}}, {"2560x1440", {2560, 1440}}};
+const Size kSizes[] = {
+    {"360x640", {360, 640}}, {"720x1280", {720, 1280}}, {"1280x720", {1280, 720}}, {"2560x1440", {2560, 1440}}};
 const char* kStateNames[] = {"Start", "Driving", "Notice", "RescueOffer", "SaleOffer", "Shop", "CrateOffer"};
 
 class HudStates : public LevelSceneTest, public ::testing::WithParamInterface<std::tuple<int, int, int>> {
@@ -276,7 +279,8 @@ TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
   engine->GetSystem<UiSystem>()->ScreenSize(kSizes[size].pixels);
   auto& r = Record();
   if (state != HudState::Start)
-    r.sellUnlocked = r.shopUnlocked = r.toll_1_Unlocked = r.toll_2_Unlocked = r.toll_3_Unlocked = r.allTollsUnlocked = true;
+    r.sellUnlocked = r.shopUnlocked = r.toll_1_Unlocked = r.toll_2_Unlocked = r.toll_3_Unlocked = r.allTollsUnlocked =
+        true;
   r.coinCount = 100000;
   StartLevel(level);
   auto& hud = *Obj("HUD").GetComponent<UIController>();
@@ -290,7 +294,7 @@ TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
   GameObject& toll = Obj("Toll Unlocked");
   if (state != HudState::Start) {
     hud.JoystickPointerDown();  // the driving hint goes at the first touch
-    line.Begin(toll);  // the longest step text
+    line.Begin(toll);           // the longest step text
     toll.SetActive(state == HudState::Notice || state == HudState::Shop);
     // Every marker kind gets a target; three of them in the same far spot.
     const Vec3 at = TruckObj().transform().Position();
@@ -329,12 +333,13 @@ TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
   }
 
   std::vector<Shown> shown;
-  for (const char* n : {"VibrationToggle", "LevelProgress", "Coins", "ObjectivesPanel", "LoadGauge", "BoostCountDown",
-                        "DrivingTutorial", "StepLine", "RescueBanner", "MoneyBanner", "RVButton", "ShopPanel",
-                        "GoldCrateOffer"})
+  for (const char* n :
+       {"VibrationToggle", "LevelProgress", "Coins", "ObjectivesPanel", "LoadGauge", "BoostCountDown",
+        "DrivingTutorial", "StepLine", "RescueBanner", "MoneyBanner", "RVButton", "ShopPanel", "GoldCrateOffer"})
     Add(shown, n);
   for (GameObject* banner : Obj("Notices").Children())
-    if (banner->ActiveInHierarchy()) shown.push_back({banner->Name(), banner->GetComponent<RectTransform>()->DrawRect()});
+    if (banner->ActiveInHierarchy())
+      shown.push_back({banner->Name(), banner->GetComponent<RectTransform>()->DrawRect()});
   int floating = 0;
   for (GameObject* o : hud.indicatorsHolder->Children())
     if (o->ActiveInHierarchy()) {
@@ -349,15 +354,18 @@ TEST_P(HudStates, NothingOverlapsOrLeavesTheScreen) {
   ASSERT_TRUE(truck.has_value());
   if (state == HudState::Start) {
     ASSERT_TRUE(Obj("DrivingTutorial").ActiveInHierarchy());
-    EXPECT_TRUE(Inside(Rt("DrivingTutorial")->DrawRect(), Rt("JoystickArea")->DrawRect())) << "the hint leaves the thumb's zone";
+    EXPECT_TRUE(Inside(Rt("DrivingTutorial")->DrawRect(), Rt("JoystickArea")->DrawRect()))
+        << "the hint leaves the thumb's zone";
   }
   for (const char* n : {"DrivingTutorial", "RVButton"}) {
     if (RectTransform* w = Rt(n); w && w->gameObject().ActiveInHierarchy()) {
-      EXPECT_FALSE(Overlaps(w->DrawRect(), *truck)) << n << " " << Str(w->DrawRect()) << " covers the truck " << Str(*truck);
+      EXPECT_FALSE(Overlaps(w->DrawRect(), *truck))
+          << n << " " << Str(w->DrawRect()) << " covers the truck " << Str(*truck);
     }
   }
   if (hud.RVButton->ActiveInHierarchy()) {
-    EXPECT_FALSE(Overlaps(Rt("RVButton")->DrawRect(), Rt("JoystickArea")->DrawRect())) << "the offer lies under the thumb";
+    EXPECT_FALSE(Overlaps(Rt("RVButton")->DrawRect(), Rt("JoystickArea")->DrawRect()))
+        << "the offer lies under the thumb";
   }
 
   // A dialog covers the widgets of the play under it, but never the top bar; a notice waits for it.

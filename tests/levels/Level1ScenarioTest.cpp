@@ -31,10 +31,12 @@ class Level1Scenario : public LevelSceneTest {
   void SellFirstLoad(const std::function<void()>& whileSelling = {}) {
     Park("Sell Zone");
     ASSERT_TRUE(StepUntil([&] { return Truck().isDumping; }, 5)) << "the sale never started";
-    ASSERT_TRUE(StepUntil([&] {
-      if (whileSelling && Truck().isDumping) whileSelling();
-      return !Truck().isDumping;
-    }, 15));
+    ASSERT_TRUE(StepUntil(
+        [&] {
+          if (whileSelling && Truck().isDumping) whileSelling();
+          return !Truck().isDumping;
+        },
+        15));
     Steps(100);  // the coins arrive after the tank has closed
     EXPECT_EQ(Gm().CurrentCoinAmount(), 50);
     Steps(2);
@@ -72,8 +74,8 @@ class Level1Scenario : public LevelSceneTest {
     EXPECT_FALSE(label->gameObject().ActiveInHierarchy()) << "the label stays after the block is off";
     PlaceTruck(Obj("Sell Zone").transform().Position() + Vec3(0, 0, 12));  // back in the yard
     ASSERT_TRUE(StepUntil([&] { return Gm().rescuedCars > rescuedBefore; }, 60))
-        << "the car of " << road << " never got home; at "
-        << (car ? car->transform().Position().x : 0) << ", " << (car ? car->transform().Position().z : 0);
+        << "the car of " << road << " never got home; at " << (car ? car->transform().Position().x : 0) << ", "
+        << (car ? car->transform().Position().z : 0);
   }
 };
 

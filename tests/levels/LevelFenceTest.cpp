@@ -28,7 +28,7 @@ TEST_P(LevelFences, TheTruckCannotCrossAFence) {
       PlaceTruck(start);
       TruckObj().transform().Rotation(LookRotation(-n * side, kUp));
       float furthest = -1e9f;
-      bool grounded = true;  // a start spot inside another collider can drop the truck through the ground
+      bool grounded = true;            // a start spot inside another collider can drop the truck through the ground
       for (int i = 0; i < 150; ++i) {  // 3 s at full deflection toward the fence
         hands.Attach(*engine);
         hands.Stick(*engine, {-n.x * side, -n.z * side});
@@ -42,8 +42,8 @@ TEST_P(LevelFences, TheTruckCannotCrossAFence) {
       Steps(2);
       if (!grounded) continue;
       EXPECT_GT(furthest, -4.5f) << f.Name() << ": the truck never reached the fence";
-      EXPECT_LT(furthest, 0.0f) << f.Name() << " at (" << c.x << ", " << c.z << ") crossed from side " << side
-                                << " by " << furthest;
+      EXPECT_LT(furthest, 0.0f) << f.Name() << " at (" << c.x << ", " << c.z << ") crossed from side " << side << " by "
+                                << furthest;
     }
   }
 }

@@ -9,7 +9,8 @@ class LevelLoadTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelLoadTest, RunsHeadlessWithoutAnError) {
   const int level = GetParam();
-  LevelRun run = RunLevel({"--headless", "--level", std::to_string(level), "--frames", "120"}, "load" + std::to_string(level));
+  LevelRun run =
+      RunLevel({"--headless", "--level", std::to_string(level), "--frames", "120"}, "load" + std::to_string(level));
   EXPECT_EQ(run.status, 0);
   for (auto& e : run.errors) ADD_FAILURE() << e;
   ASSERT_TRUE(run.report.is_object());

@@ -46,7 +46,8 @@ TEST_P(LevelSnowLookTest, TheImprintIsWiredAndEverySnowAreaReadsIt) {
     for (const char* n : path) o = o ? o->FindChild(n) : nullptr;
     return o;
   };
-  for (auto path : {std::initializer_list<const char*>{"WheelFL", "Tyre"}, {"WheelBR", "Tyre"}, {"Plow", "BladeEdge"}}) {
+  for (auto path :
+       {std::initializer_list<const char*>{"WheelFL", "Tyre"}, {"WheelBR", "Tyre"}, {"Plow", "BladeEdge"}}) {
     GameObject* o = part(path);
     ASSERT_NE(o, nullptr);
     ASSERT_NE(o->GetComponent<MeshRenderer>(), nullptr) << o->Name();

@@ -155,7 +155,7 @@ TEST_F(LevelTraffic, Level7DepartureIsWatchedByThePlanesCamera) {
 
 struct BayCase {
   const char* name;
-  Vec3 block;       // where the bus starts, at its road block
+  Vec3 block;  // where the bus starts, at its road block
   Vec3 forward;
   const char* bay;  // its own waypoint
   const char* other;
@@ -182,7 +182,13 @@ TEST_P(BayTest, EachBusStopsAtItsOwnBayOnly) {
     sentByOther = sentByOther || bus.destinationCol.Get() == wrong;
     drops = std::max(drops, static_cast<int>(scenes().FindObjectsOfType<SupplyController>().size()));
   };
-  ASSERT_TRUE(StepUntil([&] { watch(); return bus.destinationReached; }, 60)) << "it reaches " << c.bay;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        watch();
+        return bus.destinationReached;
+      },
+      60))
+      << "it reaches " << c.bay;
   // It stands for the bay's whole stop, gets one supply drop there, and goes on to the bay's
   // next destination.
   float stood = 0;

@@ -49,8 +49,8 @@ TEST_P(LevelWinnable, IsCompletedWithVehiclesLostAtTheWalls) {
         return false;
       },
       kLevelSeconds);
-  EXPECT_TRUE(completed) << "level " << level << " not completed in " << kLevelSeconds << " s; the player: "
-                         << player.Goal() << "; vehicles lost: " << lost;
+  EXPECT_TRUE(completed) << "level " << level << " not completed in " << kLevelSeconds
+                         << " s; the player: " << player.Goal() << "; vehicles lost: " << lost;
   // Levels with traffic lose vehicles; the airport's last level has none to lose.
   if (level != 8) {
     EXPECT_GT(lost, 0);

@@ -48,7 +48,8 @@ class PropSpotsTest : public LevelSceneTest, public ::testing::WithParamInterfac
   // Whether the truck's box fits at `p` facing along `dir` (nothing solid but ground there).
   bool Free(const Vec3& p) {
     std::vector<Collider*> hits;
-    PhysicsWorld::Current().OverlapSphere(p + Vec3(0, 1, 0), 1.6f, hits, LayerMask(~Layers::Mask({"Ground", "Player", "SnowTrigger"})),
+    PhysicsWorld::Current().OverlapSphere(p + Vec3(0, 1, 0), 1.6f, hits,
+                                          LayerMask(~Layers::Mask({"Ground", "Player", "SnowTrigger"})),
                                           QueryTriggers::Ignore);
     for (Collider* h : hits)  // the truck itself (its blade guards are not on its layer) is not in the way
       if (h->AttachedRigidbody() != TruckObj().GetComponent<Rigidbody>()) return false;
@@ -64,7 +65,8 @@ class PropSpotsTest : public LevelSceneTest, public ::testing::WithParamInterfac
     for (Collider* c : cols) {
       if (c->IsTrigger()) continue;
       Bounds b = c->WorldBounds();
-      Vec2 lo(b.min.x - radius - 0.05f, b.min.z - radius - 0.05f), hi(b.max.x + radius + 0.05f, b.max.z + radius + 0.05f);
+      Vec2 lo(b.min.x - radius - 0.05f, b.min.z - radius - 0.05f),
+          hi(b.max.x + radius + 0.05f, b.max.z + radius + 0.05f);
       if (prop.x < lo.x || prop.x > hi.x || prop.z < lo.y || prop.z > hi.y) continue;
       std::vector<Collider*> hits;
       PhysicsWorld::Current().OverlapSphere({prop.x, b.Center().y, prop.z}, radius + 0.05f, hits, LayerMask(layers));
@@ -123,7 +125,8 @@ class PropSpotsTest : public LevelSceneTest, public ::testing::WithParamInterfac
 TEST_P(PropSpotsTest, NoThinPropHoldsTheTruckForMoreThanASecond) {
   const int level = GetParam();
   auto& r = Record();
-  r.sellUnlocked = r.shopUnlocked = r.toll_1_Unlocked = r.toll_2_Unlocked = r.toll_3_Unlocked = r.allTollsUnlocked = true;
+  r.sellUnlocked = r.shopUnlocked = r.toll_1_Unlocked = r.toll_2_Unlocked = r.toll_3_Unlocked = r.allTollsUnlocked =
+      true;
   StartLevel(level);
   Steps(10);
   // No traffic: the truck alone meets the props.

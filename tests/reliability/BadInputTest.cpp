@@ -29,8 +29,14 @@ const std::vector<BadInput>& Cases() {
       {"number beyond a double", "number_overflow", {}, {"boot.json", "malformed JSON", "number overflow"}},
       {"integer beyond its range", "integer_out_of_range", {}, {"boot.json", "\"HUD\"", "Canvas", "\"sortOrder\""}},
       {"number beyond a float", "float_out_of_range", {}, {"boot.json", "\"Far\"", "\"position\"", "range of a float"}},
-      {"unknown component type", "unknown_component", {}, {"boot.json", "\"Ground\"", "SnowMaker", "unknown component type"}},
-      {"unknown field", "unknown_field", {}, {"boot.json", "\"Services\"", "SaveManager", "\"autosave\"", "no such field"}},
+      {"unknown component type",
+       "unknown_component",
+       {},
+       {"boot.json", "\"Ground\"", "SnowMaker", "unknown component type"}},
+      {"unknown field",
+       "unknown_field",
+       {},
+       {"boot.json", "\"Services\"", "SaveManager", "\"autosave\"", "no such field"}},
       {"wrong field type", "wrong_field_type", {}, {"boot.json", "\"Services\"", "SaveManager", "\"delete\""}},
       {"dangling reference", "dangling_reference", {}, {"boot.json", "SaveManager", "\"testingCanvas\"", "42"}},
       {"missing template", "missing_template", {}, {"boot.json", "\"Crate A\"", "missing template \"crate\""}},
@@ -54,10 +60,19 @@ const std::vector<BadInput>& Cases() {
       {"value on a switch", "good", {"--mute=yes"}, {"--mute", "takes no value"}},
       {"value on the headless switch", "good", {"--headless=yes"}, {"--headless", "takes no value"}},
       {"zero save interval", "good", {"--save-every", "0"}, {"--save-every", "\"0\""}},
-      {"music score that does not fill its loop", "bad_score", {}, {"music.json", "voices[0].notes", "7 beats", "loop 8"}},
-      {"music score field of the wrong type", "score_field_type", {}, {"music.json", "voices[0].name", "expected a text"}},
+      {"music score that does not fill its loop",
+       "bad_score",
+       {},
+       {"music.json", "voices[0].notes", "7 beats", "loop 8"}},
+      {"music score field of the wrong type",
+       "score_field_type",
+       {},
+       {"music.json", "voices[0].name", "expected a text"}},
       {"recording without a file", "good", {"--audio-out"}, {"--audio-out", "needs a value"}},
-      {"recording into a missing folder", "good", {"--audio-out", "/nonexistent/a.wav"}, {"--audio-out", "/nonexistent/a.wav"}},
+      {"recording into a missing folder",
+       "good",
+       {"--audio-out", "/nonexistent/a.wav"},
+       {"--audio-out", "/nonexistent/a.wav"}},
       {"unknown quality", "good", {"--quality", "ultra"}, {"--quality", "\"ultra\""}},
   };
   return cases;
@@ -102,7 +117,8 @@ class BadInputTest : public ::testing::Test {
     EXPECT_TRUE(o.exited) << "ended by signal " << o.signal << "\n" << o.stderrText;
     EXPECT_EQ(o.code, 2) << o.stderrText;
     ASSERT_EQ(o.messages.size(), 1u) << o.stderrText;
-    for (const std::string& n : names) EXPECT_NE(o.messages[0].find(n), std::string::npos) << "missing " << n << " in: " << o.messages[0];
+    for (const std::string& n : names)
+      EXPECT_NE(o.messages[0].find(n), std::string::npos) << "missing " << n << " in: " << o.messages[0];
     EXPECT_EQ(o.stderrText.find("Sanitizer"), std::string::npos) << o.stderrText;
     EXPECT_EQ(o.stderrText.find("runtime error"), std::string::npos) << o.stderrText;
   }

@@ -78,15 +78,16 @@ class HostileFilesTest : public ::testing::Test {
     r.SetInt("coinCount", coins);
     r.SetInt("currentSpeedLevel", 1);
     r.SetInt("currentLevel", 2);
-    for (const char* f : {"sellUnlocked", "shopUnlocked", "toll_1_Unlocked", "toll_2_Unlocked", "toll_3_Unlocked",
-                          "allTollsUnlocked"})
+    for (const char* f :
+         {"sellUnlocked", "shopUnlocked", "toll_1_Unlocked", "toll_2_Unlocked", "toll_3_Unlocked", "allTollsUnlocked"})
       r.SetBool(f, true);
     return r;
   }
   static void WriteGood(const fs::path& data, const SaveRecord& record, bool withPreferences = true) {
     fs::create_directories(data);
     ASSERT_TRUE(SaveGamePackage(data.string()).Save("Data", record));
-    if (withPreferences) PreferenceStore((data / "Preferences").string()).SetInt(std::string("Test_") + PT_APP_VERSION, 1);
+    if (withPreferences)
+      PreferenceStore((data / "Preferences").string()).SetInt(std::string("Test_") + PT_APP_VERSION, 1);
   }
   // The record now in data, or an empty record when it does not load.
   static SaveRecord Stored(const fs::path& data) {
@@ -99,19 +100,13 @@ class HostileFilesTest : public ::testing::Test {
   void MakeOdd(const fs::path& path, Odd odd) {
     fs::remove_all(path);
     switch (odd) {
-      case Odd::Directory:
-        fs::create_directories(path / "inside");
-        break;
-      case Odd::Fifo:
-        ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
-        break;
+      case Odd::Directory: fs::create_directories(path / "inside"); break;
+      case Odd::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); break;
       case Odd::Symlink:
         std::ofstream(victim) << kVictimText;
         fs::create_symlink(victim, path);
         break;
-      case Odd::Empty:
-        std::ofstream(path).flush();
-        break;
+      case Odd::Empty: std::ofstream(path).flush(); break;
       case Odd::Huge: {
         // Over every reader's cap, and over the analytics log's rotation size: JSON lines.
         std::ofstream out(path, std::ios::binary);
@@ -132,7 +127,8 @@ class HostileFilesTest : public ::testing::Test {
   static bool CanRunAsOtherUser() { return ::geteuid() != 0 || ::access(kSetpriv, X_OK) == 0; }
   static void HandToOtherUser(const fs::path& data) {
     if (::geteuid() != 0) return;
-    for (const auto& e : fs::recursive_directory_iterator(data)) ASSERT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0);
+    for (const auto& e : fs::recursive_directory_iterator(data))
+      ASSERT_EQ(::lchown(e.path().c_str(), kNobody, kNobody), 0);
     ASSERT_EQ(::lchown(data.c_str(), kNobody, kNobody), 0);
   }
 
@@ -159,8 +155,8 @@ class HostileFilesTest : public ::testing::Test {
     }
     // A screenshot run draws offscreen: it cannot be headless.
     const bool draws = std::find(extra.begin(), extra.end(), "--screenshot") != extra.end();
-    std::vector<std::string> args = {"--mute", "--frames", "40", "--assets", assets, "--data-dir", data.string(),
-                                     "--save-every", "0.1"};
+    std::vector<std::string> args = {"--mute",     "--frames",    "40",           "--assets", assets,
+                                     "--data-dir", data.string(), "--save-every", "0.1"};
     if (!draws) args.insert(args.begin(), "--headless");
     args.insert(args.begin(), prefix.begin(), prefix.end());
     args.insert(args.end(), extra.begin(), extra.end());
@@ -177,7 +173,8 @@ class HostileFilesTest : public ::testing::Test {
     o.stderrText = test::ReadText(err);
     for (const std::string& line : test::CompleteLines(o.stderrText))
       // (Test asset folders carry no account settings, and say so.)
-      if (line.rfind("plowtown: ", 0) == 0 || (line.rfind("warning: ", 0) == 0 && line.find("no account settings") == std::string::npos))
+      if (line.rfind("plowtown: ", 0) == 0 ||
+          (line.rfind("warning: ", 0) == 0 && line.find("no account settings") == std::string::npos))
         o.messages.push_back(line);
     return o;
   }
@@ -219,26 +216,54 @@ const std::vector<FileCase>& FileCases() {
   using enum Odd;
   static const std::vector<FileCase> cases = {
       // The record itself: moved aside, play starts from a fresh record, later saves work.
-      {"Data", Directory, 0, 1}, {"Data", Fifo, 0, 1}, {"Data", Symlink, 0, 1},
-      {"Data", Empty, 0, 1}, {"Data", Huge, 0, 1}, {"Data", Unreadable, 0, 1},
+      {"Data", Directory, 0, 1},
+      {"Data", Fifo, 0, 1},
+      {"Data", Symlink, 0, 1},
+      {"Data", Empty, 0, 1},
+      {"Data", Huge, 0, 1},
+      {"Data", Unreadable, 0, 1},
       // A stray temporary of an older build: never opened, never followed.
-      {"Data.tmp", Directory, 0, 0}, {"Data.tmp", Fifo, 0, 0}, {"Data.tmp", Symlink, 0, 0},
-      {"Data.tmp", Empty, 0, 0}, {"Data.tmp", Huge, 0, 0}, {"Data.tmp", Unreadable, 0, 0},
+      {"Data.tmp", Directory, 0, 0},
+      {"Data.tmp", Fifo, 0, 0},
+      {"Data.tmp", Symlink, 0, 0},
+      {"Data.tmp", Empty, 0, 0},
+      {"Data.tmp", Huge, 0, 0},
+      {"Data.tmp", Unreadable, 0, 0},
       // The version marker's store: moved aside, and the record is kept (never taken for a first launch).
-      {"Preferences", Directory, 0, 1}, {"Preferences", Fifo, 0, 1}, {"Preferences", Symlink, 0, 1},
-      {"Preferences", Empty, 0, 1}, {"Preferences", Huge, 0, 1}, {"Preferences", Unreadable, 0, 1},
+      {"Preferences", Directory, 0, 1},
+      {"Preferences", Fifo, 0, 1},
+      {"Preferences", Symlink, 0, 1},
+      {"Preferences", Empty, 0, 1},
+      {"Preferences", Huge, 0, 1},
+      {"Preferences", Unreadable, 0, 1},
       // The device identifier: moved aside and made anew (an empty one is simply made anew).
-      {"DeviceId", Directory, 0, 1}, {"DeviceId", Fifo, 0, 1}, {"DeviceId", Symlink, 0, 1},
-      {"DeviceId", Empty, 0, 0}, {"DeviceId", Huge, 0, 1}, {"DeviceId", Unreadable, 0, 1},
+      {"DeviceId", Directory, 0, 1},
+      {"DeviceId", Fifo, 0, 1},
+      {"DeviceId", Symlink, 0, 1},
+      {"DeviceId", Empty, 0, 0},
+      {"DeviceId", Huge, 0, 1},
+      {"DeviceId", Unreadable, 0, 1},
       // The analytics log: moved aside and started anew; a huge one is rotated.
-      {"analytics.jsonl", Directory, 0, 1}, {"analytics.jsonl", Fifo, 0, 1}, {"analytics.jsonl", Symlink, 0, 1},
-      {"analytics.jsonl", Empty, 0, 0}, {"analytics.jsonl", Huge, 0, 0}, {"analytics.jsonl", Unreadable, 0, 1},
+      {"analytics.jsonl", Directory, 0, 1},
+      {"analytics.jsonl", Fifo, 0, 1},
+      {"analytics.jsonl", Symlink, 0, 1},
+      {"analytics.jsonl", Empty, 0, 0},
+      {"analytics.jsonl", Huge, 0, 0},
+      {"analytics.jsonl", Unreadable, 0, 1},
       // The lock file: kept aside and made anew; its contents do not matter.
-      {".lock", Directory, 0, 1}, {".lock", Fifo, 0, 1}, {".lock", Symlink, 0, 1},
-      {".lock", Empty, 0, 0}, {".lock", Huge, 0, 0}, {".lock", Unreadable, 0, 1},
+      {".lock", Directory, 0, 1},
+      {".lock", Fifo, 0, 1},
+      {".lock", Symlink, 0, 1},
+      {".lock", Empty, 0, 0},
+      {".lock", Huge, 0, 0},
+      {".lock", Unreadable, 0, 1},
       // The review marker: kept aside, the review quota starts unused (an empty one is unused).
-      {"StoreReview", Directory, 0, 1}, {"StoreReview", Fifo, 0, 1}, {"StoreReview", Symlink, 0, 1},
-      {"StoreReview", Empty, 0, 0}, {"StoreReview", Huge, 0, 1}, {"StoreReview", Unreadable, 0, 1},
+      {"StoreReview", Directory, 0, 1},
+      {"StoreReview", Fifo, 0, 1},
+      {"StoreReview", Symlink, 0, 1},
+      {"StoreReview", Empty, 0, 0},
+      {"StoreReview", Huge, 0, 1},
+      {"StoreReview", Unreadable, 0, 1},
   };
   return cases;
 }
@@ -252,11 +277,13 @@ TEST_F(HostileFilesTest, EachDataFileOfEachOddKind) {
     WriteGood(data, GoodRecord());
     MakeOdd(data / c.file, c.odd);
     const Outcome o = Run(data, {});
-    Expect(o, c.status, c.lines, c.lines ? std::vector<std::string>{(data / c.file).string()} : std::vector<std::string>{});
+    Expect(o, c.status, c.lines,
+           c.lines ? std::vector<std::string>{(data / c.file).string()} : std::vector<std::string>{});
     EXPECT_TRUE(c.odd != Odd::Symlink || VictimIntact()) << "written through the link";
     const SaveRecord after = Stored(data);
     if (std::string(c.file) == "Data") {
-      EXPECT_NE(fs::symlink_status(data / "Data.bad").type(), fs::file_type::not_found) << "the odd record is kept aside";
+      EXPECT_NE(fs::symlink_status(data / "Data.bad").type(), fs::file_type::not_found)
+          << "the odd record is kept aside";
       EXPECT_GE(after.GetInt("coinCount", -1), 0) << "later saves work";
     } else {
       EXPECT_GE(after.GetInt("coinCount"), kGoodCoins) << "the good record keeps its coins";
@@ -282,8 +309,10 @@ TEST_F(HostileFilesTest, UnreadableDataFiles) {
     HandToOtherUser(data);
     Expect(Run(data, {}, PT_SOURCE_DIR "/assets", true), c.status, c.lines,
            c.lines ? std::vector<std::string>{(data / c.file).string()} : std::vector<std::string>{});
-    if (std::string(c.file) != "Data") EXPECT_GE(Stored(data).GetInt("coinCount"), kGoodCoins);
-    else EXPECT_TRUE(fs::exists(data / "Data.bad")) << "kept aside, not taken for a missing record";
+    if (std::string(c.file) != "Data")
+      EXPECT_GE(Stored(data).GetInt("coinCount"), kGoodCoins);
+    else
+      EXPECT_TRUE(fs::exists(data / "Data.bad")) << "kept aside, not taken for a missing record";
   }
 }
 
@@ -296,8 +325,10 @@ fs::path AssetsWithOwn(const fs::path& root, const std::string& file) {
   // Copies rather than links where another user runs the game: it may not enter the checkout.
   const bool copy = ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0;
   auto add = [&](const fs::path& from, const fs::path& to) {
-    if (copy) fs::copy(from, to, fs::copy_options::recursive);
-    else fs::create_symlink(from, to);
+    if (copy)
+      fs::copy(from, to, fs::copy_options::recursive);
+    else
+      fs::create_symlink(from, to);
   };
   for (const auto& e : fs::directory_iterator(PT_SOURCE_DIR "/assets"))
     if (e.path().filename() != own) add(e.path(), assets / e.path().filename());
@@ -315,9 +346,9 @@ TEST_F(HostileFilesTest, AssetFilesOfEachOddKind) {
     size_t lines;
     const char* names;
   } cases[] = {
-      {Odd::Directory, 2, 1, "a directory"}, {Odd::Fifo, 2, 1, "a FIFO"},
+      {Odd::Directory, 2, 1, "a directory"},     {Odd::Fifo, 2, 1, "a FIFO"},
       {Odd::Symlink, 2, 1, "not a JSON object"},  // links are followed here; this one leads to plain text
-      {Odd::Empty, 2, 1, "not a JSON object"},    {Odd::Huge, 2, 1, "larger than"},
+      {Odd::Empty, 2, 1, "not a JSON object"},   {Odd::Huge, 2, 1, "larger than"},
       {Odd::Unreadable, 2, 1, "cannot open"},
   };
   int n = 0;
@@ -349,8 +380,8 @@ TEST_F(HostileFilesTest, ScoreBeyondTheSynthesisBound) {
   std::string line;
   for (int i = 0; i < 2500; ++i) line += std::string(i ? " " : "") + "C4:0.125";
   const std::string voice = R"({"instrument": "bass", "notes": ")" + line + "\"}";
-  std::ofstream(assets / "audio/music.json") << R"({"tempo": 300, "loopBeats": 312.5, "voices": [)" << voice << ","
-                                             << voice << "]}";
+  std::ofstream(assets / "audio/music.json")
+      << R"({"tempo": 300, "loopBeats": 312.5, "voices": [)" << voice << "," << voice << "]}";
   Expect(Run(root / "data", {}, assets.string()), 2, 1, {"music.json", "voices[1].notes", "more than 4096 notes"});
 }
 
@@ -479,8 +510,7 @@ TEST_F(HostileFilesTest, FullDiskThenSpaceAgain) {
   {
     std::ofstream fill(disk / "fill", std::ios::binary);
     const std::string block(4096, 'x');
-    while (fill.write(block.data(), block.size())) {
-    }
+    while (fill.write(block.data(), block.size())) {}
   }
   Outcome o = Run(data, {"--report", report.string()});
   ASSERT_TRUE(o.finished);
@@ -518,19 +548,44 @@ TEST_F(HostileFilesTest, OutOfRangeRecordValues) {
   struct Case {
     const char* what;
     std::function<void(SaveRecord&)> edit;
-    const char* scene;  // the level played
+    const char* scene;                                    // the level played
     std::vector<std::pair<const char*, int32_t>> stored;  // fields after the run's saves
   } cases[] = {
-      {"level 0 before the tutorial", [](SaveRecord& r) { r.SetInt("currentLevel", 0); r.SetBool("allTollsUnlocked", false); },
-       "level_1", {{"currentLevel", 1}}},
-      {"level -1 before the tutorial", [](SaveRecord& r) { r.SetInt("currentLevel", -1); r.SetBool("allTollsUnlocked", false); },
-       "level_1", {{"currentLevel", 1}}},
-      {"level 99 after the tutorial", [](SaveRecord& r) { r.SetInt("currentLevel", 99); }, "level_2", {{"currentLevel", 2}}},
-      {"level 9 after the tutorial", [](SaveRecord& r) { r.SetInt("currentLevel", 9); }, "level_2", {{"currentLevel", 2}}},
+      {"level 0 before the tutorial",
+       [](SaveRecord& r) {
+         r.SetInt("currentLevel", 0);
+         r.SetBool("allTollsUnlocked", false);
+       },
+       "level_1",
+       {{"currentLevel", 1}}},
+      {"level -1 before the tutorial",
+       [](SaveRecord& r) {
+         r.SetInt("currentLevel", -1);
+         r.SetBool("allTollsUnlocked", false);
+       },
+       "level_1",
+       {{"currentLevel", 1}}},
+      {"level 99 after the tutorial",
+       [](SaveRecord& r) { r.SetInt("currentLevel", 99); },
+       "level_2",
+       {{"currentLevel", 2}}},
+      {"level 9 after the tutorial",
+       [](SaveRecord& r) { r.SetInt("currentLevel", 9); },
+       "level_2",
+       {{"currentLevel", 2}}},
       {"level INT_MIN", [](SaveRecord& r) { r.SetInt("currentLevel", INT32_MIN); }, "level_2", {{"currentLevel", 2}}},
-      {"plow level INT_MAX", [](SaveRecord& r) { r.SetInt("currentPlowLevel", INT32_MAX); }, "level_2", {{"currentPlowLevel", 5}}},
-      {"truck level INT_MAX", [](SaveRecord& r) { r.SetInt("currentTruckLevel", INT32_MAX); }, "level_2", {{"currentTruckLevel", 2}}},
-      {"speed level below -1", [](SaveRecord& r) { r.SetInt("currentSpeedLevel", -7); }, "level_2", {{"currentSpeedLevel", -1}}},
+      {"plow level INT_MAX",
+       [](SaveRecord& r) { r.SetInt("currentPlowLevel", INT32_MAX); },
+       "level_2",
+       {{"currentPlowLevel", 5}}},
+      {"truck level INT_MAX",
+       [](SaveRecord& r) { r.SetInt("currentTruckLevel", INT32_MAX); },
+       "level_2",
+       {{"currentTruckLevel", 2}}},
+      {"speed level below -1",
+       [](SaveRecord& r) { r.SetInt("currentSpeedLevel", -7); },
+       "level_2",
+       {{"currentSpeedLevel", -1}}},
       {"negative coins", [](SaveRecord& r) { r.SetInt("coinCount", -100); }, "level_2", {}},
       {"negative counter", [](SaveRecord& r) { r.SetInt("carsUnblocked", -3); }, "level_2", {{"carsUnblocked", 0}}},
   };
@@ -577,8 +632,13 @@ TEST_F(HostileFilesTest, SmallRefusals) {
     std::vector<std::string> args;
     std::vector<std::string> names;
   } cases[] = {
-      {"empty build list", PT_SOURCE_DIR "/tests/fixtures/bad/empty_build_list", {"--level", "2"}, {"build.json", "empty"}},
-      {"script naming a directory", PT_SOURCE_DIR "/assets", {"--script", (root / "a-directory").string()},
+      {"empty build list",
+       PT_SOURCE_DIR "/tests/fixtures/bad/empty_build_list",
+       {"--level", "2"},
+       {"build.json", "empty"}},
+      {"script naming a directory",
+       PT_SOURCE_DIR "/assets",
+       {"--script", (root / "a-directory").string()},
        {"--script", "a-directory", "a directory"}},
   };
   for (const auto& c : cases) {

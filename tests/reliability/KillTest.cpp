@@ -110,7 +110,8 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
   const long maxRounds = rounds + 200;
   long kills = 0, toLast = 0, toBefore = 0, insideWrite = 0, totalSaves = 0;
   for (long round = 1; round <= rounds || (insideWrite == 0 && round <= maxRounds); ++round) {
-    SCOPED_TRACE("kill " + std::to_string(round) + " (" + std::to_string(rounds) + " planned), seed " + std::to_string(seed));
+    SCOPED_TRACE("kill " + std::to_string(round) + " (" + std::to_string(rounds) + " planned), seed " +
+                 std::to_string(seed));
     const std::optional<uint32_t> before = FileCrc(record);
     RemoveRecordTemporaries(data);  // so that one after the kill is this round's
     // Kill once this many saves have begun, after a further pause: half the time within the
@@ -144,7 +145,8 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
     // Each save must be told apart from the one before, or the check below proves nothing.
     for (size_t i = 1; i < saves.size(); ++i) ASSERT_NE(saves[i], saves[i - 1]) << "saves " << i << " and " << i + 1;
     const std::optional<uint32_t> last = saves.back();
-    const std::optional<uint32_t> previous = saves.size() >= 2 ? std::optional<uint32_t>(saves[saves.size() - 2]) : before;
+    const std::optional<uint32_t> previous =
+        saves.size() >= 2 ? std::optional<uint32_t>(saves[saves.size() - 2]) : before;
 
     // The record loads (there is none only when no save had finished yet), and nothing was
     // moved aside as unreadable.
@@ -174,8 +176,10 @@ TEST(KillTest, RecordSurvivesSigkillAtRandomMoments) {
       break;
     }
   }
-  std::printf("kills: %ld, record = last save: %ld, = the one before: %ld (inside a write: %ld), corrupt: %ld, saves begun: %ld\n",
-              kills, toLast, toBefore, insideWrite, kills - toLast - toBefore, totalSaves);
+  std::printf(
+      "kills: %ld, record = last save: %ld, = the one before: %ld (inside a write: %ld), corrupt: %ld, saves begun: "
+      "%ld\n",
+      kills, toLast, toBefore, insideWrite, kills - toLast - toBefore, totalSaves);
   EXPECT_GT(insideWrite, 0) << "no kill of " << kills << " landed inside a write";
   fs::remove_all(dir);
 }

@@ -17,8 +17,8 @@ inline bool GlRequired() {
 }  // namespace pt::test
 
 // Ends the running test for want of `what` (a string): skipped, or failed under PT_REQUIRE_GL.
-#define PT_SKIP_WITHOUT(what)                                               \
-  do {                                                                      \
+#define PT_SKIP_WITHOUT(what)                                                                           \
+  do {                                                                                                  \
     if (::pt::test::GlRequired()) GTEST_FAIL() << "no " << (what) << " here, and PT_REQUIRE_GL is set"; \
-    GTEST_SKIP() << "no " << (what) << " here";                             \
+    GTEST_SKIP() << "no " << (what) << " here";                                                         \
   } while (0)

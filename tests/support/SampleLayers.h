@@ -8,7 +8,8 @@ namespace pt::test {
 
 inline void AssignSampleLayers() {
   int slot = 6;
-  for (const char* name : {"Player", "NPCVehicle", "SnowTrigger", "Obstacle", "Pet", "Pickup", "Trigger", "Debris", "VehicleExit"})
+  for (const char* name :
+       {"Player", "NPCVehicle", "SnowTrigger", "Obstacle", "Pet", "Pickup", "Trigger", "Debris", "VehicleExit"})
     Layers::Assign(slot++, name);
 }
 

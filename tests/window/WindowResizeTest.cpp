@@ -159,16 +159,16 @@ TEST(WindowResize, FullScreenAndBackDrawAtTheWindowsSize) {
     PressF11();
     EXPECT_TRUE(pumpUntil([&] { return gpu.Fullscreen() && windowPixels() == std::make_pair(kScreenW, kScreenH); }))
         << "full screen never filled the screen: " << windowPixels().first << " x " << windowPixels().second;
-    EXPECT_EQ(drawn(), std::make_pair(kScreenW, kScreenH)) << "full screen draws at " << drawn().first << " x "
-                                                           << drawn().second;
+    EXPECT_EQ(drawn(), std::make_pair(kScreenW, kScreenH))
+        << "full screen draws at " << drawn().first << " x " << drawn().second;
     EXPECT_TRUE(pumpUntil([&] { return xPixels() == std::make_pair(kScreenW, kScreenH); }))
         << "the X window stayed " << xPixels().first << " x " << xPixels().second
         << ": a frame of the screen's size shows cut and zoomed in it";
     PressF11();
     EXPECT_TRUE(pumpUntil([&] { return !gpu.Fullscreen() && windowPixels() == windowed; }))
         << "the window never came back to " << windowed.first << " x " << windowed.second << " (the X window is "
-        << xPixels().first << " x " << xPixels().second << "): "
-        << windowPixels().first << " x " << windowPixels().second;
+        << xPixels().first << " x " << xPixels().second << "): " << windowPixels().first << " x "
+        << windowPixels().second;
     EXPECT_EQ(drawn(), windowed) << "back in the window, frames are drawn at " << drawn().first << " x "
                                  << drawn().second;
     EXPECT_EQ(drawn(), xPixels()) << "the X window is " << xPixels().first << " x " << xPixels().second;

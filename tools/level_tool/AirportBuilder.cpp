@@ -8,7 +8,8 @@ namespace pt::levels {
 namespace {
 
 // The optional entry `key`: one template placed on the ground, no snow under its footprint.
-void BuildLandmark(Level& lv, Entry& root, const char* key, const std::string& name, const std::string& templ, V2 half) {
+void BuildLandmark(Level& lv, Entry& root, const char* key, const std::string& name, const std::string& templ,
+                   V2 half) {
   if (!root.Has(key)) return;
   Entry e = lv.Sub(root, key, key);
   Placed p = ReadPlaced(lv, e);
@@ -42,7 +43,6 @@ V2 PositionOf(const Level& lv, uint64_t id) {
   return V2{};
 }
 
-
 }  // namespace
 
 void BuildPassengers(Level& lv, Entry& root) {
@@ -58,7 +58,8 @@ void BuildPassengers(Level& lv, Entry& root) {
     lv.CheckInBounds(e, "at", at);
     Json p = lv.TemplateObject("Passenger " + std::to_string(i + 1), "passenger", at, 0);
     p["components"] = Json::array(
-        {Comp("PassengerController", Json{{"destinationTag", "AirportEntrance"}, {"moveSpeed", speed}, {"rescueReward", reward}})});
+        {Comp("PassengerController",
+              Json{{"destinationTag", "AirportEntrance"}, {"moveSpeed", speed}, {"rescueReward", reward}})});
     lv.Add(p);
   });
 }
@@ -86,24 +87,26 @@ void BuildAirport(Level& lv, Entry& root) {
   int reward = e.Int("reward", 200);
   e.Done();
   for (auto* f : {&landField, &departField})
-    if (!lv.names.count(*f)) e.Fail(f == &landField ? "landingSnow" : "departureSnow", "no snow area named \"" + *f + "\"");
+    if (!lv.names.count(*f))
+      e.Fail(f == &landField ? "landingSnow" : "departureSnow", "no snow area named \"" + *f + "\"");
   // The manager's own triggers sit at the two exit points: the truck touching one there starts
   // the turn's plane.
   Json m = lv.Object("Airport Manager", {0, 0}, 0);
   m["layer"] = "Trigger";
   V2 le = PositionOf(lv, land[1]), de = PositionOf(lv, depart[1]);
-  m["components"] = Json::array({Comp("BoxCollider", Json{{"center", Vec3J(le.x, 1.5f, le.z)}, {"size", Vec3J(8, 3, 8)}, {"isTrigger", true}}),
-                                 Comp("BoxCollider", Json{{"center", Vec3J(de.x, 1.5f, de.z)}, {"size", Vec3J(8, 3, 8)}, {"isTrigger", true}}),
-                                 Comp("Level_8_Manager", Json{{"planePrefabs", planes},
-                                                              {"landingPlaneSpawnPoint", land[0]},
-                                                              {"departingPlaneSpawnPoint", depart[0]},
-                                                              {"landExitPoint", land[1]},
-                                                              {"departExitPoint", depart[1]},
-                                                              {"landAreaClearHint", land[2]},
-                                                              {"departAreaClearHint", depart[2]},
-                                                              {"landAreaTriggersManager", landField},
-                                                              {"departAreaTriggersManager", departField},
-                                                              {"rescueReward", reward}})});
+  m["components"] = Json::array(
+      {Comp("BoxCollider", Json{{"center", Vec3J(le.x, 1.5f, le.z)}, {"size", Vec3J(8, 3, 8)}, {"isTrigger", true}}),
+       Comp("BoxCollider", Json{{"center", Vec3J(de.x, 1.5f, de.z)}, {"size", Vec3J(8, 3, 8)}, {"isTrigger", true}}),
+       Comp("Level_8_Manager", Json{{"planePrefabs", planes},
+                                    {"landingPlaneSpawnPoint", land[0]},
+                                    {"departingPlaneSpawnPoint", depart[0]},
+                                    {"landExitPoint", land[1]},
+                                    {"departExitPoint", depart[1]},
+                                    {"landAreaClearHint", land[2]},
+                                    {"departAreaClearHint", depart[2]},
+                                    {"landAreaTriggersManager", landField},
+                                    {"departAreaTriggersManager", departField},
+                                    {"rescueReward", reward}})});
   lv.Add(m);
 }
 

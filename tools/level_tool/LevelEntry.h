@@ -89,8 +89,9 @@ class Entry {
   }
   std::string Color(const char* key, std::optional<std::string> def = std::nullopt) {
     std::string c = Str(key, def);
-    bool ok = (c.size() == 7 || c.size() == 9) && c[0] == '#' &&
-              std::all_of(c.begin() + 1, c.end(), [](char ch) { return std::isxdigit(static_cast<unsigned char>(ch)); });
+    bool ok = (c.size() == 7 || c.size() == 9) && c[0] == '#' && std::all_of(c.begin() + 1, c.end(), [](char ch) {
+                return std::isxdigit(static_cast<unsigned char>(ch));
+              });
     if (!ok) Fail(key, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + c + "\"");
     return c;
   }

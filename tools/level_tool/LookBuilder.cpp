@@ -14,7 +14,8 @@ void ReadLook(Level& lv, Entry& root) {
   l.fogColor = e.Color("fogColor", l.fogColor);
   if (e.Has("fog")) {
     const Json& f = e.Raw("fog");
-    if (!f.is_array() || f.size() != 2 || !f[0].is_number() || !f[1].is_number() || f[0].get<float>() >= f[1].get<float>())
+    if (!f.is_array() || f.size() != 2 || !f[0].is_number() || !f[1].is_number() ||
+        f[0].get<float>() >= f[1].get<float>())
       e.Fail("fog", "expected [start, end] with start < end");
     l.fogStart = f[0].get<float>();
     l.fogEnd = f[1].get<float>();
@@ -67,31 +68,36 @@ void CheckContrast(Level& lv, Entry& root) {
 
 namespace {
 // A volume as the scene file shows it: three decimals, or the default when unset.
-double Volume(float set, double fallback) { return set >= 0 ? std::round(static_cast<double>(set) * 1000) / 1000 : fallback; }
+double Volume(float set, double fallback) {
+  return set >= 0 ? std::round(static_cast<double>(set) * 1000) / 1000 : fallback;
+}
 }  // namespace
 
 void BuildEnvironment(Level& lv) {
   const Look& l = lv.look;
   Json env = lv.Object("Environment", {0, 0}, 0);
-  env["components"] = Json::array({Comp("RenderEnvironment", Json{{"skyColor", l.sky},
-                                                                  {"ambientSkyColor", l.ambientSky},
-                                                                  {"ambientGroundColor", l.ambientGround},
-                                                                  {"fog", true},
-                                                                  {"fogColor", l.fogColor},
-                                                                  {"fogStart", l.fogStart},
-                                                                  {"fogEnd", l.fogEnd},
-                                                                  {"shadowDistance", 120}}),
-                                   // The soundscape: the night is calmer (softer music, less wind).
-                                   Comp("LevelAmbience", Json{{"music", "Music"},
-                                                              {"ambience", "Wind"},
-                                                              {"musicVolume", Volume(l.musicVolume, l.night ? 0.28 : 0.4)},
-                                                              {"ambienceVolume", Volume(l.windVolume, l.night ? 0.25 : 0.5)}})});
+  env["components"] =
+      Json::array({Comp("RenderEnvironment", Json{{"skyColor", l.sky},
+                                                  {"ambientSkyColor", l.ambientSky},
+                                                  {"ambientGroundColor", l.ambientGround},
+                                                  {"fog", true},
+                                                  {"fogColor", l.fogColor},
+                                                  {"fogStart", l.fogStart},
+                                                  {"fogEnd", l.fogEnd},
+                                                  {"shadowDistance", 120}}),
+                   // The soundscape: the night is calmer (softer music, less wind).
+                   Comp("LevelAmbience", Json{{"music", "Music"},
+                                              {"ambience", "Wind"},
+                                              {"musicVolume", Volume(l.musicVolume, l.night ? 0.28 : 0.4)},
+                                              {"ambienceVolume", Volume(l.windVolume, l.night ? 0.25 : 0.5)}})});
   lv.Add(env);
   Json sun = lv.Object("Sun", {0, 0}, 0);
   sun["rotation"] = l.sunRotation;
   sun["components"] = Json::array(
       // At night the lamps and headlights carry the scene: the faint moon casts no shadows.
-      {Comp("Light", Json{{"type", "Directional"}, {"color", l.sunColor}, {"intensity", l.sunIntensity}, {"shadows", !l.night}})});
+      {Comp(
+          "Light",
+          Json{{"type", "Directional"}, {"color", l.sunColor}, {"intensity", l.sunIntensity}, {"shadows", !l.night}})});
   lv.Add(sun);
 }
 

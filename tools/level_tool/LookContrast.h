@@ -11,18 +11,18 @@ namespace pt::levels {
 // The road material's colour (assets/materials/Road.json; a test keeps the two equal).
 inline constexpr const char* kRoadColor = "#4A4D55";
 
-inline constexpr float kMinSnowOnGround = 2.0f;   // snow against the ground it lies on
-inline constexpr float kMinSnowOnRoad = 4.0f;     // snow against the road under it
-inline constexpr float kMinRoadOnGround = 2.0f;   // a cleared road against the ground beside it
+inline constexpr float kMinSnowOnGround = 2.0f;     // snow against the ground it lies on
+inline constexpr float kMinSnowOnRoad = 4.0f;       // snow against the road under it
+inline constexpr float kMinRoadOnGround = 2.0f;     // a cleared road against the ground beside it
 inline constexpr float kMinRefillOnGround = 1.25f;  // just-regrown snow against the ground
 
 // Relative luminance contrast of two "#RRGGBB" colours.
 float ContrastRatio(const std::string& a, const std::string& b);
 
 struct LookColors {
-  std::string ground;                        // the level's ground ("look.ground")
-  std::string refill;                        // "look.snowRefill"
-  std::vector<std::string> randomGrounds;    // "look.snowSurfaceColors"
+  std::string ground;                      // the level's ground ("look.ground")
+  std::string refill;                      // "look.snowRefill"
+  std::vector<std::string> randomGrounds;  // "look.snowSurfaceColors"
   struct Snow {
     std::string entry, field;  // where the colour comes from: ("look", "snow"), ("snow[2]", "color")
     std::string color;

@@ -22,25 +22,27 @@ Json NoticeBanner(Level& lv, const std::string& name, const std::string& text, c
   Json b{{"id", lv.NextId()},
          {"name", name},
          {"active", false},
-         {"components", Json::array({Comp("RectTransform", Json{{"anchorMin", {0.5, 0.5}},
-                                                                {"anchorMax", {0.5, 0.5}},
-                                                                {"pivot", {0.5, 0.5}},
-                                                                {"anchoredPosition", {0, y}},
-                                                                {"sizeDelta", {700, 150}}}),
-                                     Comp("Image", Json{{"sprite", "RoundedRect"}, {"color", color}, {"raycastTarget", false}}),
-                                     Comp("DeactivateOverTime", Json{{"timeLeft", seconds}})})},
-         {"children", Json::array({Json{{"name", "Text"},
-                                        {"components", Json::array({Comp("RectTransform", Json{{"anchorMin", {0, 0}},
-                                                                                               {"anchorMax", {1, 1}},
-                                                                                               {"sizeDelta", {-30, 0}}}),
-                                                                    Comp("Text", Json{{"text", text},
-                                                                                      {"fontSize", 54},
-                                                                                      {"autoSize", true},
-                                                                                      {"minSize", 30},
-                                                                                      {"maxSize", 54},
-                                                                                      {"alignment", "MiddleCenter"},
-                                                                                      {"color", "#FFFFFF"},
-                                                                                      {"raycastTarget", false}})})}}})}};
+         {"components",
+          Json::array({Comp("RectTransform", Json{{"anchorMin", {0.5, 0.5}},
+                                                  {"anchorMax", {0.5, 0.5}},
+                                                  {"pivot", {0.5, 0.5}},
+                                                  {"anchoredPosition", {0, y}},
+                                                  {"sizeDelta", {700, 150}}}),
+                       Comp("Image", Json{{"sprite", "RoundedRect"}, {"color", color}, {"raycastTarget", false}}),
+                       Comp("DeactivateOverTime", Json{{"timeLeft", seconds}})})},
+         {"children",
+          Json::array({Json{{"name", "Text"},
+                            {"components", Json::array({Comp("RectTransform", Json{{"anchorMin", {0, 0}},
+                                                                                   {"anchorMax", {1, 1}},
+                                                                                   {"sizeDelta", {-30, 0}}}),
+                                                        Comp("Text", Json{{"text", text},
+                                                                          {"fontSize", 54},
+                                                                          {"autoSize", true},
+                                                                          {"minSize", 30},
+                                                                          {"maxSize", 54},
+                                                                          {"alignment", "MiddleCenter"},
+                                                                          {"color", "#FFFFFF"},
+                                                                          {"raycastTarget", false}})})}}})}};
   return b;
 }
 
@@ -49,15 +51,17 @@ Json NoticeBanner(Level& lv, const std::string& name, const std::string& text, c
 void BuildNotices(Level& lv) {
   Json canvas = lv.Object("Notices", {0, 0}, 0);
   canvas.erase("position");
-  canvas["components"] = Json::array({Comp("Canvas", Json{{"referenceResolution", {1080, 1920}}, {"matchWidthOrHeight", 0.5}, {"sortOrder", 20}}),
-                                      Comp("RectTransform")});
+  canvas["components"] = Json::array(
+      {Comp("Canvas", Json{{"referenceResolution", {1080, 1920}}, {"matchWidthOrHeight", 0.5}, {"sortOrder", 20}}),
+       Comp("RectTransform")});
   Json kids = Json::array();
   // Above the truck and below the top bar in portrait and landscape alike; long enough to read
   // twice. A step's banner gives way to the next step's (the tutorial hides it).
   const float y = kNoticeY, seconds = kNoticeSeconds;
   kids.push_back(NoticeBanner(lv, "Sell Unlocked", "SELL ZONE OPEN! Drop your snow there", "#3A7BD5EE", y, seconds));
   kids.push_back(NoticeBanner(lv, "Shop Unlocked", "SHOP OPEN! Buy an upgrade", "#3FAE5AEE", y, seconds));
-  kids.push_back(NoticeBanner(lv, "Toll Unlocked", "A ROAD IS OPEN! Drive through the cones to free the car", "#F29E38EE", y, seconds));
+  kids.push_back(NoticeBanner(lv, "Toll Unlocked", "A ROAD IS OPEN! Drive through the cones to free the car",
+                              "#F29E38EE", y, seconds));
   kids.push_back(NoticeBanner(lv, "Objectives Met", "ALL DONE! Drive to the exit", "#3FAE5AEE", y, seconds));
   kids.push_back(NoticeBanner(lv, "Level Complete", "LEVEL COMPLETE!", "#F2A93BEE", y, 3));
   lv.refs.sellNotice = kids[0]["id"].get<uint64_t>();
@@ -71,10 +75,12 @@ void BuildNotices(Level& lv) {
   // By this name the testers' level switcher finds it, to fade out before it loads a level.
   Json fadeCanvas = lv.Object("Screen Fade Canvas", {0, 0}, 0);
   fadeCanvas.erase("position");
-  Json fade{{"id", lv.NextId()},
-            {"name", "Fade"},
-            {"components", Json::array({Comp("RectTransform", Json{{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}),
-                                        Comp("Image", Json{{"color", "#000000"}, {"raycastTarget", false}})})}};
+  Json fade{
+      {"id", lv.NextId()},
+      {"name", "Fade"},
+      {"components",
+       Json::array({Comp("RectTransform", Json{{"anchorMin", {0, 0}}, {"anchorMax", {1, 1}}, {"sizeDelta", {0, 0}}}),
+                    Comp("Image", Json{{"color", "#000000"}, {"raycastTarget", false}})})}};
   lv.refs.fade = fade["id"].get<uint64_t>();
   fadeCanvas["components"] = Json::array({Comp("Canvas", Json{{"sortOrder", 100}}), Comp("RectTransform")});
   fadeCanvas["children"] = Json::array({fade});
@@ -87,9 +93,9 @@ namespace {
 Json ReadObjectives(Level& lv, Entry& root) {
   const Json* list = root.List("objectives");
   if (!list || list->empty()) root.Fail("objectives", "a level needs at least one objective");
-  static const std::set<std::string> kinds = {"RescueCar",    "RescueBus",    "RescuePet",    "RescuePassenger",
+  static const std::set<std::string> kinds = {"RescueCar",     "RescueBus",   "RescuePet",    "RescuePassenger",
                                               "DeliverSupply", "LandPlane",   "DepartPlane",  "CollectMoney",
-                                              "UpgradeSpeed", "UpgradePlow",  "UpgradeTruck", "ClearLevel"};
+                                              "UpgradeSpeed",  "UpgradePlow", "UpgradeTruck", "ClearLevel"};
   Json objectives = Json::array();
   lv.ForEachEntry(list, "objectives", [&](Entry& e, size_t) {
     std::string type = e.Str("type");
@@ -103,7 +109,8 @@ Json ReadObjectives(Level& lv, Entry& root) {
     std::string text = e.Str("text");
     bool show = e.Bool("showAmount", true);
     e.Done();
-    objectives.push_back(Json{{"description", text}, {"requirementType", type}, {"requiredAmount", amount}, {"showAmount", show}});
+    objectives.push_back(
+        Json{{"description", text}, {"requirementType", type}, {"requiredAmount", amount}, {"showAmount", show}});
   });
   return objectives;
 }
@@ -118,7 +125,8 @@ void BuildTutorial(Level& lv, Entry& root) {
     if (order) {
       for (auto& n : *order) {
         if (!n.is_string()) t.Fail("tolls", "expected traffic names");
-        auto it = std::find_if(lv.spawners.begin(), lv.spawners.end(), [&](const Level::Spawner& s) { return s.name == n.get<std::string>(); });
+        auto it = std::find_if(lv.spawners.begin(), lv.spawners.end(),
+                               [&](const Level::Spawner& s) { return s.name == n.get<std::string>(); });
         if (it == lv.spawners.end()) t.Fail("tolls", "no traffic entry named " + n.dump());
         tolls.push_back(it->id);
       }
@@ -185,17 +193,14 @@ void BuildManagers(Level& lv, Entry& root) {
                                      {"exitRestrictSign", lv.exitName + "/ClosedSign"}}),
       Comp("HintsManager", hints),
       // Snow cells touch the ground and each other's neighbours; only movers need to meet them.
-      Comp("PhysicsSettings", Json{{"ignoreLayerCollisions", Json::array({Json::array({"SnowTrigger", "SnowTrigger"}),
-                                                                           Json::array({"SnowTrigger", "Ground"}),
-                                                                           Json::array({"SnowTrigger", "Default"}),
-                                                                           Json::array({"SnowTrigger", "Obstacle"}),
-                                                                           Json::array({"SnowTrigger", "Trigger"}),
-                                                                           Json::array({"SnowTrigger", "Pickup"}),
-                                                                           Json::array({"NPCVehicle", "NPCVehicle"}),
-                                                                           Json::array({"Trigger", "Trigger"}),
-                                                                           Json::array({"Trigger", "Ground"}),
-                                                                           Json::array({"Debris", "Player"})})},
-                                   {"onlyLayerCollisions", Json::array({Json::array({"VehicleExit", "NPCVehicle"})})}}),
+      Comp("PhysicsSettings",
+           Json{{"ignoreLayerCollisions",
+                 Json::array({Json::array({"SnowTrigger", "SnowTrigger"}), Json::array({"SnowTrigger", "Ground"}),
+                              Json::array({"SnowTrigger", "Default"}), Json::array({"SnowTrigger", "Obstacle"}),
+                              Json::array({"SnowTrigger", "Trigger"}), Json::array({"SnowTrigger", "Pickup"}),
+                              Json::array({"NPCVehicle", "NPCVehicle"}), Json::array({"Trigger", "Trigger"}),
+                              Json::array({"Trigger", "Ground"}), Json::array({"Debris", "Player"})})},
+                {"onlyLayerCollisions", Json::array({Json::array({"VehicleExit", "NPCVehicle"})})}}),
       Comp("NavMeshSettings", Json{{"agentRadius", 0.5}, {"cellSize", 0.25}, {"tileSize", 128}}),
   });
   lv.Add(m);

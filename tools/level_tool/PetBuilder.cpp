@@ -19,10 +19,9 @@ void BuildPets(Level& lv, Entry& root) {
     Json arrow{{"id", lv.NextId()}, {"name", "Pet Arrow"}, {"template", "kit_pet_arrow"}, {"position", Vec3J(0, 3, 0)}};
     uint64_t arrowId = arrow["id"].get<uint64_t>();
     dog["children"] = Json::array({arrow});
-    dog["components"] = Json::array({Comp("PetController", Json{{"destination", homeId},
-                                                               {"destHighLightObj", markerId},
-                                                               {"arrow", arrowId},
-                                                               {"rescueReward", reward}})});
+    dog["components"] = Json::array({Comp(
+        "PetController",
+        Json{{"destination", homeId}, {"destHighLightObj", markerId}, {"arrow", arrowId}, {"rescueReward", reward}})});
     lv.Add(dog);
   });
 }

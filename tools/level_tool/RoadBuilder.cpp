@@ -14,11 +14,12 @@ void BuildGroundAndWalls(Level& lv) {
   Json ground = lv.Object("Ground", c, 0);
   ground["scale"] = Vec3J(w + 160, 1, d + 160);
   // Flat on the ground, it shades nothing: kept out of the shadow map.
-  ground["components"] = Json::array({Comp(
-      "MeshRenderer",
-      Json{{"mesh", "Plane"},
-           {"castShadows", false},
-           {"material", Json{{"shader", "SnowSurface"}, {"_TopColor", lv.look.groundTop}, {"_BottomColor", lv.look.groundBottom}}}})});
+  ground["components"] =
+      Json::array({Comp("MeshRenderer", Json{{"mesh", "Plane"},
+                                             {"castShadows", false},
+                                             {"material", Json{{"shader", "SnowSurface"},
+                                                               {"_TopColor", lv.look.groundTop},
+                                                               {"_BottomColor", lv.look.groundBottom}}}})});
   lv.refs.groundRenderer = lv.Add(ground);
   Json floor = lv.Object("Ground Collider", c, 0, -0.5f);
   floor["layer"] = "Ground";
@@ -38,7 +39,8 @@ void BuildGroundAndWalls(Level& lv) {
   for (auto& s : sides) {
     Json o = lv.Object(std::string("Wall ") + s.name, s.at, 0);
     o["layer"] = "Obstacle";
-    o["components"] = Json::array({Comp("BoxCollider", Json{{"center", Vec3J(0, 3, 0)}, {"size", Vec3J(s.sx, 6, s.sz)}})});
+    o["components"] =
+        Json::array({Comp("BoxCollider", Json{{"center", Vec3J(0, 3, 0)}, {"size", Vec3J(s.sx, 6, s.sz)}})});
     walls["children"].push_back(o);
   }
   lv.refs.walls = lv.Add(walls);
@@ -66,8 +68,9 @@ void BuildRoads(Level& lv, Entry& root) {
     Json o = lv.Object("Road " + std::to_string(i + 1), {(r.a.x + r.b.x) / 2, (r.a.z + r.b.z) / 2}, YawOf(dx, dz),
                        0.02f + 0.002f * static_cast<float>(i));
     o["scale"] = Vec3J(r.width, 1, len + (r.caps ? r.width : 0));
-    o["components"] = Json::array({Comp("MeshRenderer", Json{{"mesh", "Plane"}, {"castShadows", false}, {"material", "Road"}}),
-                                   Comp("NavSurface", Json{{"shape", "Plane"}, {"size", Vec3J(1, 1, 1)}})});
+    o["components"] =
+        Json::array({Comp("MeshRenderer", Json{{"mesh", "Plane"}, {"castShadows", false}, {"material", "Road"}}),
+                     Comp("NavSurface", Json{{"shape", "Plane"}, {"size", Vec3J(1, 1, 1)}})});
     parent["children"].push_back(o);
   });
   lv.Add(parent);

@@ -38,9 +38,10 @@ Json ImprintRect(const Level& lv) {
 }
 
 Json SnowFieldMaterial(const Level& lv, const std::string& color) {
-  return Json{{"shader", "SnowField"},      {"_Color", color},         {"_ThinColor", lv.look.refillColor},
-              {"_WetColor", "#3E4651"},      {"_TrackColor", "#8792A8"}, {"_ImprintTex", ImprintTexture(lv, "Imprint")},
-              {"_ImprintRect", ImprintRect(lv)}};
+  return Json{
+      {"shader", "SnowField"},          {"_Color", color},          {"_ThinColor", lv.look.refillColor},
+      {"_WetColor", "#3E4651"},         {"_TrackColor", "#8792A8"}, {"_ImprintTex", ImprintTexture(lv, "Imprint")},
+      {"_ImprintRect", ImprintRect(lv)}};
 }
 
 // Which field owns the cell centred on a spot (tenths of a unit): two fields on one spot would
@@ -117,22 +118,24 @@ void BuildSnow(Level& lv, Entry& root) {
     const CellGrid g = LayCells(lv, e, r, space, on == "all", name, cellOwners);
     if (g.count == 0) e.Fail("rect", "no cell of this area lies on a road outside the buildings");
     cells += g.count;
-    if (cells > kMaxCellsPerLevel) e.Fail("rect", "the level has more than " + std::to_string(kMaxCellsPerLevel) + " snow cells");
+    if (cells > kMaxCellsPerLevel)
+      e.Fail("rect", "the level has more than " + std::to_string(kMaxCellsPerLevel) + " snow cells");
     Json grid = Json::object();
-    bool full = std::all_of(g.mask.begin(), g.mask.end(), [](const std::string& s) { return s.find('.') == std::string::npos; });
+    bool full = std::all_of(g.mask.begin(), g.mask.end(),
+                            [](const std::string& s) { return s.find('.') == std::string::npos; });
     if (!full) grid["mask"] = g.mask;
     if (amount < maxAmount) grid["amounts"] = std::vector<float>(static_cast<size_t>(g.count), amount);
     Json f = lv.Object(name, {g.x0 + space / 2, g.z0 + space / 2}, 0);
-    f["components"] = Json::array(
-        {Comp("SnowTriggersManagerPathfinding", Json{{"maxSnowAmount", maxAmount},
-                                                     {"maxSnowHardness", hardness},
-                                                     {"regenerationSpeed", regen},
-                                                     {"areaWidth", g.cols},
-                                                     {"areaLength", g.rows},
-                                                     {"triggerScale", scale},
-                                                     {"space", space},
-                                                     {"grid", grid}}),
-         Comp("SnowFieldSurface", Json{{"material", SnowFieldMaterial(lv, color)}, {"fullHeight", 0.6f}})});
+    f["components"] =
+        Json::array({Comp("SnowTriggersManagerPathfinding", Json{{"maxSnowAmount", maxAmount},
+                                                                 {"maxSnowHardness", hardness},
+                                                                 {"regenerationSpeed", regen},
+                                                                 {"areaWidth", g.cols},
+                                                                 {"areaLength", g.rows},
+                                                                 {"triggerScale", scale},
+                                                                 {"space", space},
+                                                                 {"grid", grid}}),
+                     Comp("SnowFieldSurface", Json{{"material", SnowFieldMaterial(lv, color)}, {"fullHeight", 0.6f}})});
     lv.Add(f);
   });
 }
@@ -143,30 +146,30 @@ void BuildImprint(Level& lv) {
   V2 c{(bounds[0] + bounds[2]) / 2, (bounds[1] + bounds[3]) / 2};
   Json cam = lv.Object("Imprint Depth Camera", c, 0, -depthBelow);
   cam["rotation"] = Vec3J(-90, 0, 0);
-  const int mask = (1 << Layers::IndexOf("Player")) | (1 << Layers::IndexOf("NPCVehicle")) | (1 << Layers::IndexOf("Pet"));
-  cam["components"] = Json::array(
-      {Comp("Camera", Json{{"orthographic", true},
-                           {"orthographicSize", (bounds[3] - bounds[1]) / 2},
-                           {"nearClipPlane", 1},
-                           {"farClipPlane", depthBelow + 6},
-                           {"depth", -10},
-                           {"clearFlags", "Color"},
-                           {"backgroundColor", "#FFFFFF"},
-                           {"shadows", false},
-                           {"cullingMask", mask},
-                           {"targetTexture", ImprintTexture(lv, "Imprint Marks")}}),
-       Comp("RenderDepth", Json{{"depthRenderMat", Json{{"shader", "ImprintDepth"},
-                                                        {"_GroundDistance", depthBelow},
-                                                        {"_TrackHeight", 0.35f}}}})});
+  const int mask =
+      (1 << Layers::IndexOf("Player")) | (1 << Layers::IndexOf("NPCVehicle")) | (1 << Layers::IndexOf("Pet"));
+  cam["components"] = Json::array({Comp("Camera", Json{{"orthographic", true},
+                                                       {"orthographicSize", (bounds[3] - bounds[1]) / 2},
+                                                       {"nearClipPlane", 1},
+                                                       {"farClipPlane", depthBelow + 6},
+                                                       {"depth", -10},
+                                                       {"clearFlags", "Color"},
+                                                       {"backgroundColor", "#FFFFFF"},
+                                                       {"shadows", false},
+                                                       {"cullingMask", mask},
+                                                       {"targetTexture", ImprintTexture(lv, "Imprint Marks")}}),
+                                   Comp("RenderDepth", Json{{"depthRenderMat", Json{{"shader", "ImprintDepth"},
+                                                                                    {"_GroundDistance", depthBelow},
+                                                                                    {"_TrackHeight", 0.35f}}}})});
   lv.Add(cam);
   Json agg = lv.Object("Imprint", c, 0);
-  agg["components"] = Json::array(
-      {Comp("ImprintTextureAggregation",
-            Json{{"imprintTexture", ImprintTexture(lv, "Imprint")},
-                 {"imprintAggregationMat", Json{{"shader", "ImprintAggregate"},
-                                                {"_MarkTex", ImprintTexture(lv, "Imprint Marks")},
-                                                {"_RegrowRate", 0.004f}}}}),
-       Comp("ClearImprintTexture", Json{{"imprintTexture", ImprintTexture(lv, "Imprint")}})});
+  agg["components"] =
+      Json::array({Comp("ImprintTextureAggregation",
+                        Json{{"imprintTexture", ImprintTexture(lv, "Imprint")},
+                             {"imprintAggregationMat", Json{{"shader", "ImprintAggregate"},
+                                                            {"_MarkTex", ImprintTexture(lv, "Imprint Marks")},
+                                                            {"_RegrowRate", 0.004f}}}}),
+                   Comp("ClearImprintTexture", Json{{"imprintTexture", ImprintTexture(lv, "Imprint")}})});
   lv.Add(agg);
   // The ground shows the tracks too, where vehicles leave the roads.
   for (Json& o : lv.objects)

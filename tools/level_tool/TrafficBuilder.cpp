@@ -59,15 +59,9 @@ void BuildTraffic(Level& lv, Entry& root) {
 
     Json s = lv.Object("Spawner " + name, spawn, yaw);
     s["layer"] = "Trigger";
-    Json fields{{"spawnImmediately", immediately},
-                {"vehicles", vehicles},
-                {"instPoint", s["id"]},
-                {"roadUnlockTrigger", blockId},
-                {"minInstDelay", minDelay},
-                {"maxInstDelay", maxDelay},
-                {"destHighLightObj", markerId},
-                {"destinationPayment", payment},
-                {"stopAtDestination", stop}};
+    Json fields{{"spawnImmediately", immediately}, {"vehicles", vehicles},          {"instPoint", s["id"]},
+                {"roadUnlockTrigger", blockId},    {"minInstDelay", minDelay},      {"maxInstDelay", maxDelay},
+                {"destHighLightObj", markerId},    {"destinationPayment", payment}, {"stopAtDestination", stop}};
     if (destId)
       fields["destinationCollider"] = destId;
     else
@@ -106,18 +100,17 @@ void BuildWaypoints(Level& lv, Entry& root) {
     if (spawnAt) pointId = lv.Add(lv.Object("Drop " + name, *spawnAt, 0));
     Json w = lv.Object("Waypoint " + name, at, yaw);
     w["layer"] = "Trigger";
-    Json fields{{"vehicleType", type},
-                {"stopDelay", stopDelay},
-                {"stopSpawnPrefabs", spawn},
-                {"nextDestCol", nextId},
-                {"nextDestHighLightObj", markerId},
-                {"nextDestPayment", payment},
+    Json fields{{"vehicleType", type},   {"stopDelay", stopDelay},           {"stopSpawnPrefabs", spawn},
+                {"nextDestCol", nextId}, {"nextDestHighLightObj", markerId}, {"nextDestPayment", payment},
                 {"oncePerVehicle", true}};
     if (pointId) fields["prefabSpawnPoint"] = pointId;
     w["components"] = Json::array({Trigger(10, 3, 4), Comp("NPCVehicleWaypoint", fields)});
-    w["children"] = Json::array({Json{{"name", "Stop Line"}, {"position", Vec3J(0, 0.05f, 0)}, {"scale", Vec3J(10, 0.04f, 0.6f)},
-                                      {"components", Json::array({Comp("MeshRenderer", Json{{"mesh", "Box"},
-                                                                                             {"material", Material("#FFD23F")}})})}}});
+    w["children"] = Json::array(
+        {Json{{"name", "Stop Line"},
+              {"position", Vec3J(0, 0.05f, 0)},
+              {"scale", Vec3J(10, 0.04f, 0.6f)},
+              {"components",
+               Json::array({Comp("MeshRenderer", Json{{"mesh", "Box"}, {"material", Material("#FFD23F")}})})}}});
     lv.Add(w);
   });
 }
@@ -163,8 +156,8 @@ void BuildVehicleExits(Level& lv) {
       if (d < -1e-4f) end = std::min(end, (lo - c) / d - kInsideWalls);
     }
     if (end - kDepth < kPastDestination)
-      lv.Fail("exit \"" + x.destination + "\": its road ends " + Fmt(end) + " units beyond it; vehicles need at least " +
-              Fmt(kDepth + kPastDestination) + " to drive on and leave");
+      lv.Fail("exit \"" + x.destination + "\": its road ends " + Fmt(end) +
+              " units beyond it; vehicles need at least " + Fmt(kDepth + kPastDestination) + " to drive on and leave");
     const float centre = end - kDepth / 2;
     const V2 at{x.at.x + f.x * centre, x.at.z + f.z * centre};
     // It must not stand on another road that other traffic starts, stops or ends on: its

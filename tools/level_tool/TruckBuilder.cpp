@@ -9,7 +9,8 @@ namespace {
 
 // The guidance arrow hovers over the truck wherever it drives, trailing it a little.
 Json GuidanceArrowFollow(const Level& lv) {
-  return Comp("SmoothFollow", Json{{"followTarget", lv.refs.truck}, {"followDampSpeed", 6}, {"maintainStartOffset", true}});
+  return Comp("SmoothFollow",
+              Json{{"followTarget", lv.refs.truck}, {"followDampSpeed", 6}, {"maintainStartOffset", true}});
 }
 
 Json UpgradeManager() {
@@ -84,9 +85,9 @@ void BuildCameras(Level& lv, Entry& root) {
   Json main = lv.Object("Main Camera", {lv.truckAt.x, lv.truckAt.z - back}, 0, height);
   main["tag"] = "MainCamera";
   main["rotation"] = pitch;
-  main["components"] = Json::array(
-      {Comp("Camera", Json{{"fieldOfView", fov}, {"farClipPlane", 400}, {"backgroundColor", lv.look.sky}}),
-       Comp("CameraBrain"), Comp("OccluderFade", Json{{"target", lv.refs.truck}})});
+  main["components"] =
+      Json::array({Comp("Camera", Json{{"fieldOfView", fov}, {"farClipPlane", 400}, {"backgroundColor", lv.look.sky}}),
+                   Comp("CameraBrain"), Comp("OccluderFade", Json{{"target", lv.refs.truck}})});
   lv.Add(main);
   Json follow = lv.Object("Follow Cam", {lv.truckAt.x, lv.truckAt.z - back}, 0, height);
   follow["rotation"] = pitch;
@@ -109,8 +110,8 @@ void BuildHud(Level& lv, Entry& root) {
   hud.erase("position");
   hud["template"] = "hud";
   // The markers, world labels and the offer keep off the level's notice banners too.
-  const Json notices = Json::array({lv.refs.sellNotice, lv.refs.shopNotice, lv.refs.tollNotice, lv.refs.objectivesNotice,
-                                    lv.refs.completeNotice});
+  const Json notices = Json::array(
+      {lv.refs.sellNotice, lv.refs.shopNotice, lv.refs.tollNotice, lv.refs.objectivesNotice, lv.refs.completeNotice});
   Json comps = Json::array({Comp("UIController", Json{{"sellBuilding", lv.refs.sellBuilding},
                                                       {"shopBuilding", lv.refs.shopBuilding},
                                                       {"noticeBanners", notices}}),
@@ -123,7 +124,8 @@ void BuildHud(Level& lv, Entry& root) {
     p.Done();
     Json area = lv.Object("Pickup Area", {(r[0] + r[2]) / 2, (r[1] + r[3]) / 2}, 0, 0.2f);
     area["scale"] = Vec3J(r[2] - r[0], 1, r[3] - r[1]);
-    area["components"] = Json::array({Json{{"type", "MeshRenderer"}, {"enabled", false}, {"fields", Json{{"mesh", "Plane"}}}}});
+    area["components"] =
+        Json::array({Json{{"type", "MeshRenderer"}, {"enabled", false}, {"fields", Json{{"mesh", "Plane"}}}}});
     lv.refs.pickupArea = lv.Add(area);
     // On the HUD's root, beside the shop: the crate offer's buttons live in the HUD.
     comps.push_back(Comp("CollectiblesManager", Json{{"spawnBounds", lv.refs.pickupArea},

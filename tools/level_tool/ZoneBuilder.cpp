@@ -44,10 +44,14 @@ BaseZoneIds BuildBaseZone(Level& lv, Entry& root, const BaseZone& z) {
   zone["layer"] = "Trigger";
   zone["components"] = Json::array({Trigger(8, 3, 8)});
   zone["children"] = Json::array(
-      {Json{{"name", "Pad"}, {"position", Vec3J(0, 0.03f, 0)}, {"scale", Vec3J(9, 1, 9)},
-            {"components", Json::array({Comp("MeshRenderer", Json{{"mesh", "Plane"}, {"castShadows", false}, {"material", Material(z.padColor)}}),
-                                         // paved: the way in is part of the navigation surface
-                                         Comp("NavSurface", Json{{"shape", "Plane"}, {"size", Vec3J(1, 1, 1)}})})}}});
+      {Json{{"name", "Pad"},
+            {"position", Vec3J(0, 0.03f, 0)},
+            {"scale", Vec3J(9, 1, 9)},
+            {"components",
+             Json::array({Comp("MeshRenderer",
+                               Json{{"mesh", "Plane"}, {"castShadows", false}, {"material", Material(z.padColor)}}),
+                          // paved: the way in is part of the navigation surface
+                          Comp("NavSurface", Json{{"shape", "Plane"}, {"size", Vec3J(1, 1, 1)}})})}}});
   ids.zone = lv.Add(zone);
   ids.park = lv.Add(lv.Object(label + " Align", zc, yaw + z.parkTurn));
   return ids;
@@ -72,7 +76,8 @@ void BuildBase(Level& lv, Entry& root) {
   lv.refs.sellBuilding = sell.building;
   lv.refs.sellZone = sell.zone;
   lv.refs.sellAlign = sell.park;
-  lv.refs.snowPile = lv.Add(lv.TemplateObject("Snow Pile", "kit_snow_pile", Local(sell.placed.at, sell.placed.yaw, 7.5f, 2), 0));
+  lv.refs.snowPile =
+      lv.Add(lv.TemplateObject("Snow Pile", "kit_snow_pile", Local(sell.placed.at, sell.placed.yaw, 7.5f, 2), 0));
   lv.refs.sellLock = AddBaseZoneLock(lv, kSell, sell);
 
   BaseZoneIds shop = BuildBaseZone(lv, root, kShop);

@@ -27,7 +27,7 @@ struct Operand {
     First,       // selection; subs are a path on the first object found
     Distance,    // args: two places
     Time,
-    Log,         // the log and analytics lines seen so far
+    Log,  // the log and analytics lines seen so far
   } kind = Literal;
   Json value;
   std::string text;
@@ -60,7 +60,7 @@ struct Selection {
   bool inactive = false;
   std::vector<Filter> filters;
   std::vector<Operand> nearest;  // none or one place
-  std::string text;  // as written
+  std::string text;              // as written
 };
 
 struct Condition {
@@ -68,9 +68,9 @@ struct Condition {
   Expr left, right, tolerance;
   std::string op;
   bool hasTolerance = false;
-  std::string path;                  // exists / absent
-  std::shared_ptr<re2::RE2> regex;   // matches against a literal pattern
-  std::vector<Condition> parts;      // And, Or: two or more; Not: one
+  std::string path;                 // exists / absent
+  std::shared_ptr<re2::RE2> regex;  // matches against a literal pattern
+  std::vector<Condition> parts;     // And, Or: two or more; Not: one
 };
 
 enum class Op { Joystick, Release, Wait, Press, Key, Load, Set, Let, Expect, Until, Call, Screenshot, ForEach, End };
@@ -84,11 +84,11 @@ struct Command {
   std::string target;             // set path, let or loop name, press path, call path, key, file
   Expr value;                     // set, let, call
   bool hasValue = false;
-  bool bindsObject = false;       // let NAME = first SELECTION: the name holds the object
-  bool onObject = false;          // set NAME.member: on the object a let or loop name holds
-  Condition cond;                 // expect, until
-  Selection selection;            // for each
-  size_t jump = 0;                // for each: the index of its end; end: of its for each
+  bool bindsObject = false;  // let NAME = first SELECTION: the name holds the object
+  bool onObject = false;     // set NAME.member: on the object a let or loop name holds
+  Condition cond;            // expect, until
+  Selection selection;       // for each
+  size_t jump = 0;           // for each: the index of its end; end: of its for each
 };
 
 }  // namespace pt::script

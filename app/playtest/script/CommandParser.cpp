@@ -19,10 +19,17 @@ const std::vector<std::pair<std::string, Key>>& KeyNames() {
     auto after = [](Key first, int i) { return static_cast<Key>(static_cast<int>(first) + i); };
     for (int i = 0; i < 26; ++i) n.push_back({std::string(1, char('A' + i)), after(Key::A, i)});
     for (int i = 0; i < 10; ++i) n.push_back({std::string(1, char('0' + i)), after(Key::Num0, i)});
-    for (auto p : std::initializer_list<std::pair<const char*, Key>>{
-             {"Up", Key::Up}, {"Down", Key::Down}, {"Left", Key::Left}, {"Right", Key::Right},
-             {"Space", Key::Space}, {"Enter", Key::Enter}, {"Escape", Key::Escape}, {"Tab", Key::Tab},
-             {"Backspace", Key::Backspace}, {"LeftShift", Key::LeftShift}, {"RightShift", Key::RightShift}})
+    for (auto p : std::initializer_list<std::pair<const char*, Key>>{{"Up", Key::Up},
+                                                                     {"Down", Key::Down},
+                                                                     {"Left", Key::Left},
+                                                                     {"Right", Key::Right},
+                                                                     {"Space", Key::Space},
+                                                                     {"Enter", Key::Enter},
+                                                                     {"Escape", Key::Escape},
+                                                                     {"Tab", Key::Tab},
+                                                                     {"Backspace", Key::Backspace},
+                                                                     {"LeftShift", Key::LeftShift},
+                                                                     {"RightShift", Key::RightShift}})
       n.push_back({p.first, p.second});
     static const char* fkeys[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
     for (int i = 0; i < 12; ++i) n.push_back({fkeys[i], after(Key::F1, i)});
@@ -157,11 +164,20 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
-    {"joystick", Op::Joystick, Joystick}, {"release", Op::Release, Release}, {"wait", Op::Wait, Wait},
-    {"press", Op::Press, Press},          {"key", Op::Key, KeyCommand},      {"load", Op::Load, Load},
-    {"set", Op::Set, Set},                {"let", Op::Let, Let},             {"expect", Op::Expect, Expect},
-    {"until", Op::Until, Until},          {"call", Op::Call, Call},          {"screenshot", Op::Screenshot, Screenshot},
-    {"for", Op::ForEach, ForEach},        {"end", Op::End, End},
+    {"joystick", Op::Joystick, Joystick},
+    {"release", Op::Release, Release},
+    {"wait", Op::Wait, Wait},
+    {"press", Op::Press, Press},
+    {"key", Op::Key, KeyCommand},
+    {"load", Op::Load, Load},
+    {"set", Op::Set, Set},
+    {"let", Op::Let, Let},
+    {"expect", Op::Expect, Expect},
+    {"until", Op::Until, Until},
+    {"call", Op::Call, Call},
+    {"screenshot", Op::Screenshot, Screenshot},
+    {"for", Op::ForEach, ForEach},
+    {"end", Op::End, End},
 };
 
 }  // namespace

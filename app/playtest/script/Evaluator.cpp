@@ -151,8 +151,10 @@ bool Evaluate(const Scope& s, const Expr& e, Json& out, std::string& err) {
   for (size_t i = 0; i < e.terms.size(); ++i) {
     Json v;
     if (!Operate(s, e.terms[i], v, err)) return false;
-    if (i == 0) out = std::move(v);
-    else if (!Arithmetic(Json(out), e.ops[i - 1], v, out, err)) return false;
+    if (i == 0)
+      out = std::move(v);
+    else if (!Arithmetic(Json(out), e.ops[i - 1], v, out, err))
+      return false;
   }
   return true;
 }
@@ -167,8 +169,7 @@ bool Compare(const Scope& s, const Condition& c, bool& holds, std::string& shown
   holds = Holds(a, c.op, b, tol.get<double>(), c.regex.get(), err);
   if (!err.empty()) return false;
   // The log shows its last lines only: what came of the run is at its end.
-  if (c.left.terms.size() == 1 && c.left.terms[0].kind == Operand::Log && a.size() > 3)
-    a.erase(a.begin(), a.end() - 3);
+  if (c.left.terms.size() == 1 && c.left.terms[0].kind == Operand::Log && a.size() > 3) a.erase(a.begin(), a.end() - 3);
   shown = "it is " + Show(a) + " against " + Show(b);
   return true;
 }

@@ -18,9 +18,9 @@ namespace pt::script {
 // What a script's names hold and what it has seen, for the evaluator.
 struct Scope {
   Engine& engine;
-  const std::map<std::string, Json>& vars;                  // let names holding values
-  const std::map<std::string, Ref<GameObject>>& objects;    // let and loop names holding objects
-  const SeenLines& log;                                     // log and analytics lines
+  const std::map<std::string, Json>& vars;                // let names holding values
+  const std::map<std::string, Ref<GameObject>>& objects;  // let and loop names holding objects
+  const SeenLines& log;                                   // log and analytics lines
 };
 
 // The objects a selection takes, in scene order.

@@ -14,9 +14,9 @@ bool IsIdentifier(const std::string& s) {
 }
 
 bool IsKeyword(const std::string& s) {
-  static const char* words[] = {"time", "count", "true", "false", "null", "exists", "absent", "within", "save",
-                                "first", "where", "inactive", "nearest", "distance", "log", "and", "or", "not",
-                                "in"};
+  static const char* words[] = {"time",   "count", "true",  "false", "null",     "exists",  "absent",
+                                "within", "save",  "first", "where", "inactive", "nearest", "distance",
+                                "log",    "and",   "or",    "not",   "in"};
   for (const char* w : words)
     if (s == w) return true;
   return false;

@@ -38,10 +38,14 @@ bool QuotedText(const std::string& line, size_t& i, std::string& out, std::strin
     if (ch == '"') return true;
     if (ch == '\\' && i < line.size()) {
       char e = line[i++];
-      if (e == 'n') out += '\n';
-      else if (e == 't') out += '\t';
-      else if (e == '"' || e == '\\') out += e;
-      else out += std::string{'\\', e};
+      if (e == 'n')
+        out += '\n';
+      else if (e == 't')
+        out += '\t';
+      else if (e == '"' || e == '\\')
+        out += e;
+      else
+        out += std::string{'\\', e};
     } else {
       out += ch;
     }

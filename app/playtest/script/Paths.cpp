@@ -14,9 +14,13 @@
 namespace pt::script {
 
 bool IsObjectProperty(const std::string& s) {
-  static const char* names[] = {"active", "activeInHierarchy", "position", "localPosition", "rotation",
-                                "localRotation", "forward", "right", "up", "scale", "localScale",
-                                "name", "tag", "childCount"};
+  static const char* names[] = {"active",     "activeInHierarchy",
+                                "position",   "localPosition",
+                                "rotation",   "localRotation",
+                                "forward",    "right",
+                                "up",         "scale",
+                                "localScale", "name",
+                                "tag",        "childCount"};
   for (const char* n : names)
     if (s == n) return true;
   return false;
@@ -109,9 +113,12 @@ bool MaterialProperty(const Target& t, Json& out, std::string& error) {
     return false;
   }
   const Vec4& v = p->value;
-  if (p->type == PropertyType::Float) out = v.x;
-  else if (p->type == PropertyType::Texture) out = p->texture ? "texture" : nullptr;
-  else out = Json::array({v.x, v.y, v.z, v.w});
+  if (p->type == PropertyType::Float)
+    out = v.x;
+  else if (p->type == PropertyType::Texture)
+    out = p->texture ? "texture" : nullptr;
+  else
+    out = Json::array({v.x, v.y, v.z, v.w});
   return true;
 }
 
@@ -199,11 +206,16 @@ bool WriteProperty(GameObject& o, const std::string& member, const Json& value, 
   Vec3 v;
   if (!Codec<Vec3>::Read(value, v, ctx, error)) return false;
   Transform& tr = o.transform();
-  if (member == "position") tr.Position(v);
-  else if (member == "localPosition") tr.LocalPosition(v);
-  else if (member == "rotation") tr.EulerAngles(v);
-  else if (member == "localRotation") tr.LocalEulerAngles(v);
-  else tr.LocalScale(v);
+  if (member == "position")
+    tr.Position(v);
+  else if (member == "localPosition")
+    tr.LocalPosition(v);
+  else if (member == "rotation")
+    tr.EulerAngles(v);
+  else if (member == "localRotation")
+    tr.LocalEulerAngles(v);
+  else
+    tr.LocalScale(v);
   return true;
 }
 

@@ -43,8 +43,7 @@ bool ReadTarget(const Target& t, Json& out, std::string& error);
 bool WriteTarget(Engine& engine, const std::string& file, const Target& t, const Json& value, std::string& error);
 
 bool ReadPath(Engine& engine, const std::string& path, Json& out, std::string& error);
-bool WritePath(Engine& engine, const std::string& file, const std::string& path, const Json& value,
-               std::string& error);
+bool WritePath(Engine& engine, const std::string& file, const std::string& path, const Json& value, std::string& error);
 
 // A field of a selection's candidate: property, Component.field or a field name found on one of
 // its components; a reference field reads as the name of the object it points at.

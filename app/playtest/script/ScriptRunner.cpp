@@ -254,9 +254,12 @@ bool ScriptRunner::RunLet(Engine& engine, const Command& c) {
   if (c.bindsObject) {
     std::vector<GameObject*> found;
     const Selection& sel = *c.value.terms[0].selection;
-    if (!Select(scope, sel, found, error)) Fail(engine, c, "let " + c.target + ": " + error);
-    else if (found.empty()) Fail(engine, c, "let " + c.target + ": no object is " + sel.text);
-    else objects_[c.target] = found.front();
+    if (!Select(scope, sel, found, error))
+      Fail(engine, c, "let " + c.target + ": " + error);
+    else if (found.empty())
+      Fail(engine, c, "let " + c.target + ": no object is " + sel.text);
+    else
+      objects_[c.target] = found.front();
     return true;
   }
   Json v;
@@ -269,8 +272,9 @@ bool ScriptRunner::RunLet(Engine& engine, const Command& c) {
   for (const auto& [name, value] : vars_)
     if (name != c.target && value.is_string()) held += value.get_ref<const std::string&>().size();
   if (held > kMaxHeldTextBytes)
-    Fail(engine, c, "let " + c.target + ": the let names would hold more than " + std::to_string(kMaxHeldTextBytes) +
-                        " bytes of text");
+    Fail(engine, c,
+         "let " + c.target + ": the let names would hold more than " + std::to_string(kMaxHeldTextBytes) +
+             " bytes of text");
   else
     vars_[c.target] = v;
   return true;
@@ -279,8 +283,10 @@ bool ScriptRunner::RunLet(Engine& engine, const Command& c) {
 bool ScriptRunner::RunExpect(Engine& engine, const Command& c) {
   bool holds = false;
   std::string shown, error;
-  if (!Check(ScopeOf(engine), c.cond, holds, shown, error)) Fail(engine, c, error);
-  else if (!holds) Fail(engine, c, "expected " + Written(c.cond) + ", " + shown);
+  if (!Check(ScopeOf(engine), c.cond, holds, shown, error))
+    Fail(engine, c, error);
+  else if (!holds)
+    Fail(engine, c, "expected " + Written(c.cond) + ", " + shown);
   return true;
 }
 
@@ -332,8 +338,9 @@ bool ScriptRunner::RunForEach(Engine& engine, const Command& c) {
     return true;
   }
   if (found.size() > kMaxLoopObjects) {
-    Fail(engine, c, "for each " + c.target + " in " + c.selection.text + ": " + std::to_string(found.size()) +
-                        " objects, more than the " + std::to_string(kMaxLoopObjects) + " a loop may visit");
+    Fail(engine, c,
+         "for each " + c.target + " in " + c.selection.text + ": " + std::to_string(found.size()) +
+             " objects, more than the " + std::to_string(kMaxLoopObjects) + " a loop may visit");
     return true;
   }
   if (found.empty()) {
@@ -351,8 +358,7 @@ bool ScriptRunner::RunEnd(Engine& engine, const Command& c) {
   Loop& loop = loops_.back();
   const std::string& name = commands_[c.jump].target;
   // Objects gone since the loop began are skipped.
-  while (++loop.index < loop.objects.size() && !Present(loop.objects[loop.index].Get())) {
-  }
+  while (++loop.index < loop.objects.size() && !Present(loop.objects[loop.index].Get())) {}
   if (loop.index >= loop.objects.size()) {
     loops_.pop_back();
     return true;

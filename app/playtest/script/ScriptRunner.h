@@ -118,7 +118,7 @@ class ScriptRunner {
   size_t next_ = 0;
   double waitUntil_ = -1;  // game time a wait or an until ends (-1: none)
   int framesToPass_ = 0;
-  int pressFrames_ = 0;    // frames until a press has gone down and up
+  int pressFrames_ = 0;  // frames until a press has gone down and up
   bool pressReleased_ = false;
   bool finished_ = false;
   int status_ = 0;

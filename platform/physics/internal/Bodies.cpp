@@ -112,7 +112,8 @@ WorldImpl::PlacedSolids WorldImpl::PlaceSolids(BodyState& b, const BodyFrame& f)
   for (ColliderState* cs : b.solids) {
     cs->childIndex = -1;
     if (cs->owner->Shape().kind == Collider::ShapeKind::Mesh) {
-      log::Warning("MeshCollider on \"" + cs->owner->gameObject().Name() + "\" moves with a Rigidbody; mesh colliders are static only, so it is ignored");
+      log::Warning("MeshCollider on \"" + cs->owner->gameObject().Name() +
+                   "\" moves with a Rigidbody; mesh colliders are static only, so it is ignored");
       continue;
     }
     PlacedSolid k{cs, Vec3(0), kIdentity, nullptr, 0};
@@ -182,8 +183,10 @@ void WorldImpl::CreateRigidBody(BodyState& b, const BodyFrame& f, const PlacedSo
     body.setAngularVelocity(carried.angular);
   }
   int c = rb.constraints_;
-  body.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
-  body.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
+  body.setLinearFactor(
+      btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
+  body.setAngularFactor(
+      btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
   body.setUserIndex(kBodyCompound);
   body.setUserIndex2(static_cast<int>(b.id));
   body.setUserIndex3(kinematic ? 0 : kRoleDynamic);
@@ -264,8 +267,10 @@ void WorldImpl::SyncBeforeStep(float dt) {
     bool childMoved = false;
     for (ColliderState* cs : b->children)
       if (follow(cs)) {
-        if (b->direct) MarkDirty(*b);  // off the centre now: it needs the compound
-        else b->compound->updateChildTransform(cs->childIndex, cs->rel, false);
+        if (b->direct)
+          MarkDirty(*b);  // off the centre now: it needs the compound
+        else
+          b->compound->updateChildTransform(cs->childIndex, cs->rel, false);
         childMoved = true;
       }
     if (childMoved && !b->direct) b->compound->recalculateLocalAabb();

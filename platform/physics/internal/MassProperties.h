@@ -30,7 +30,7 @@ struct MassChild {
 struct MassInput {
   std::vector<MassChild> children;  // the body's solid colliders, in compound order
   float mass = 1;
-  bool kinematic = false;             // moved by hand: no mass and no inertia for the solver
+  bool kinematic = false;              // moved by hand: no mass and no inertia for the solver
   std::optional<Vec3> explicitCentre;  // a centre of mass set on the body (already scaled)
 };
 

@@ -54,9 +54,12 @@ btCollisionShape* WorldImpl::BuildShape(ColliderState& cs, const Vec3& scale, fl
       float cyl = h - 2 * r;
       auto& slot = capsuleShapes[{r, cyl, axis}];
       if (!slot) {
-        if (axis == 0) slot = std::make_unique<btCapsuleShapeX>(r, cyl);
-        else if (axis == 2) slot = std::make_unique<btCapsuleShapeZ>(r, cyl);
-        else slot = std::make_unique<btCapsuleShape>(r, cyl);
+        if (axis == 0)
+          slot = std::make_unique<btCapsuleShapeX>(r, cyl);
+        else if (axis == 2)
+          slot = std::make_unique<btCapsuleShapeZ>(r, cyl);
+        else
+          slot = std::make_unique<btCapsuleShape>(r, cyl);
       }
       shape = slot.get();
       vol = kPi * r * r * cyl + 4.0f / 3.0f * kPi * r * r * r;

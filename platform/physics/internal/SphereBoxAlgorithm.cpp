@@ -4,8 +4,9 @@
 
 namespace pt::physics_detail {
 
-SphereBoxAlgorithm::SphereBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci, const btCollisionObjectWrapper* w0,
-                                       const btCollisionObjectWrapper* w1, bool sphereSecond)
+SphereBoxAlgorithm::SphereBoxAlgorithm(const btCollisionAlgorithmConstructionInfo& ci,
+                                       const btCollisionObjectWrapper* w0, const btCollisionObjectWrapper* w1,
+                                       bool sphereSecond)
     : btActivatingCollisionAlgorithm(ci, w0, w1), sphereSecond_(sphereSecond) {
   if (m_dispatcher->needsCollision(w0->getCollisionObject(), w1->getCollisionObject())) {
     manifold_ = m_dispatcher->getNewManifold(w0->getCollisionObject(), w1->getCollisionObject());
@@ -57,13 +58,15 @@ void SphereBoxAlgorithm::processCollision(const btCollisionObjectWrapper* w0, co
   btVector3 n = bt.getBasis() * nLocal;  // from the box toward the sphere
   btVector3 onBox = bt * surf;
   // Bullet wants the normal on body 1 pointing at body 0 and the point on body 1.
-  if (sphereSecond_) result->addContactPoint(-n, c - n * r, distance);
-  else result->addContactPoint(n, onBox, distance);
+  if (sphereSecond_)
+    result->addContactPoint(-n, c - n * r, distance);
+  else
+    result->addContactPoint(n, onBox, distance);
 }
 
 btCollisionAlgorithm* SphereBoxAlgorithm::CreateFunc::CreateCollisionAlgorithm(btCollisionAlgorithmConstructionInfo& ci,
-                                                                                const btCollisionObjectWrapper* w0,
-                                                                                const btCollisionObjectWrapper* w1) {
+                                                                               const btCollisionObjectWrapper* w0,
+                                                                               const btCollisionObjectWrapper* w1) {
   void* mem = ci.m_dispatcher1->allocateCollisionAlgorithm(sizeof(SphereBoxAlgorithm));
   return new (mem) SphereBoxAlgorithm(ci, w0, w1, m_swapped);
 }

@@ -63,8 +63,7 @@ std::optional<bool> SphereTouchesSimple(const btCollisionShape* s, const btTrans
       const btScalar rr = static_cast<const btSphereShape*>(s)->getRadius() + r;
       return (t.getOrigin() - c).length2() <= rr * rr;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -123,8 +122,7 @@ Swept SweepSphere(const btCollisionShape* shape, const btTransform& xf, const bt
       t = u;
       return Swept::Hit;
     }
-    default:
-      return Swept::Unsupported;
+    default: return Swept::Unsupported;
   }
 }
 
@@ -150,7 +148,8 @@ btVector3 ClosestOnShape(const btCollisionShape* shape, const btTransform& xf, c
     default: {
       const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
       const btVector3 l = xf.invXform(p);
-      return xf * btVector3(btClamped(l.x(), -h.x(), h.x()), btClamped(l.y(), -h.y(), h.y()), btClamped(l.z(), -h.z(), h.z()));
+      return xf * btVector3(btClamped(l.x(), -h.x(), h.x()), btClamped(l.y(), -h.y(), h.y()),
+                            btClamped(l.z(), -h.z(), h.z()));
     }
   }
 }

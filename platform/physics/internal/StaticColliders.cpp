@@ -12,8 +12,8 @@ void WorldImpl::AddStaticProxy(btCollisionObject& o, int group, int mask) {
   btVector3 mn, mx;
   o.getCollisionShape()->getAabb(o.getWorldTransform(), mn, mx);
   btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-  o.setBroadphaseHandle(broadphase.createProxy(mn - pad, mx + pad, o.getCollisionShape()->getShapeType(), &o, group,
-                                               mask, &dispatcher));
+  o.setBroadphaseHandle(
+      broadphase.createProxy(mn - pad, mx + pad, o.getCollisionShape()->getShapeType(), &o, group, mask, &dispatcher));
 }
 
 void WorldImpl::RemoveStaticProxy(btCollisionObject& o) {
@@ -123,13 +123,15 @@ bool WorldImpl::RealizeStatic(ColliderState& cs) {
   Transform& t = c.transform();
   Vec3 scale = t.LossyScale();
   if (!BuildShape(cs, scale, &cs.volume)) {
-    log::Warning("collider on \"" + c.gameObject().Name() + "\" has no usable shape; it is left out of the physics world");
+    log::Warning("collider on \"" + c.gameObject().Name() +
+                 "\" has no usable shape; it is left out of the physics world");
     return false;
   }
   cs.object = std::make_unique<btCollisionObject>();
   btCollisionObject& o = *cs.object;
   o.setCollisionShape(cs.shape);
-  o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (cs.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                      (cs.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   o.setWorldTransform(MakeTransform(t.Position() + t.Rotation() * (scale * c.center_), t.Rotation()));
   o.setFriction(c.friction_);
   o.setRestitution(c.bounciness_);

@@ -10,15 +10,13 @@ namespace pt::physics_detail {
 ColliderState* WorldImpl::Resolve(const btCollisionObject* obj, int index) const {
   switch (obj->getUserIndex()) {
     case kStaticCollider:
-    case kBodyTrigger:
-      return static_cast<ColliderState*>(obj->getUserPointer());
+    case kBodyTrigger: return static_cast<ColliderState*>(obj->getUserPointer());
     case kBodyCompound: {
       auto* b = static_cast<BodyState*>(obj->getUserPointer());
       if (index >= 0 && static_cast<size_t>(index) < b->children.size()) return b->children[index];
       return b->children.size() == 1 ? b->children[0] : nullptr;
     }
-    default:
-      return nullptr;
+    default: return nullptr;
   }
 }
 
@@ -60,8 +58,10 @@ void WorldImpl::CollectTriggers() {
       ++j;
     } else {
       scratchPairs[j].announced = pairs[i].announced;
-      if (pairs[i].announced) stays.push_back({TriggerKind::Stay, pairs[i].a, pairs[i].b});
-      else events.push_back({TriggerKind::Begin, pairs[i].a, pairs[i].b});
+      if (pairs[i].announced)
+        stays.push_back({TriggerKind::Stay, pairs[i].a, pairs[i].b});
+      else
+        events.push_back({TriggerKind::Begin, pairs[i].a, pairs[i].b});
       ++i;
       ++j;
     }

@@ -14,13 +14,14 @@
 namespace pt::physics_detail {
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
-  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+  if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+      !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
     return false;
   auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
   auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
   int b0 = o0->getUserIndex2(), b1 = o1->getUserIndex2();
   if (b0 == 0 && b1 == 0) return false;  // two static colliders never meet
-  if (b0 == b1) return false;             // nor do two colliders of the same body
+  if (b0 == b1) return false;            // nor do two colliders of the same body
   return ((o0->getUserIndex3() | o1->getUserIndex3()) & (kRoleTrigger | kRoleDynamic)) != 0;
 }
 
@@ -41,8 +42,10 @@ WorldImpl::~WorldImpl() {
   // Components may outlive the world (a scene torn down without hooks): cut them loose.
   for (auto& [id, cs] : colliders) {
     if (cs->object && cs->inBullet) {
-      if (cs->body) world->removeCollisionObject(cs->object.get());
-      else RemoveStaticProxy(*cs->object);
+      if (cs->body)
+        world->removeCollisionObject(cs->object.get());
+      else
+        RemoveStaticProxy(*cs->object);
     }
     cs->owner->state_ = nullptr;
     cs->owner->world_ = nullptr;

@@ -47,16 +47,16 @@ struct ColliderState {
   std::vector<btVector3> meshVertices;  // scaled copy Bullet points into
   std::vector<int> meshIndices;
   std::shared_ptr<const CollisionMesh> mesh;
-  Vec3 shapeScale{1};       // object scale the shape was built with
-  btTransform rel;          // on a body: pose in the body's centre-of-mass frame
-  Vec3 objRelPos{0};        // on a body: collider object's pose relative to the body object
+  Vec3 shapeScale{1};  // object scale the shape was built with
+  btTransform rel;     // on a body: pose in the body's centre-of-mass frame
+  Vec3 objRelPos{0};   // on a body: collider object's pose relative to the body object
   Quat objRelRot{kIdentity};
   float volume = 0;
   size_t staticSlot = SIZE_MAX;
   const Transform* groupParent = nullptr;  // static: the parent group it is in
   size_t groupSlot = SIZE_MAX;
-  bool watched = false;                   // static: its transform reports to the world
-  unsigned long long version = 0;          // static, not watched: version last synced
+  bool watched = false;            // static: its transform reports to the world
+  unsigned long long version = 0;  // static, not watched: version last synced
 };
 
 struct BodyState {
@@ -70,7 +70,7 @@ struct BodyState {
   bool dirty = true;
   bool inBullet = false;
   bool direct = false;  // the body uses its one child's shape itself, no compound
-  Vec3 comBody{0};  // centre of mass from the object origin along the object's axes, world units
+  Vec3 comBody{0};      // centre of mass from the object origin along the object's axes, world units
   unsigned long long writtenVersion = 0;
   bool hasMovePos = false, hasMoveRot = false;
   Vec3 movePos{0};
@@ -78,7 +78,7 @@ struct BodyState {
 };
 
 struct TriggerPair {
-  uint32_t a = 0, b = 0;  // collider ids, a < b
+  uint32_t a = 0, b = 0;   // collider ids, a < b
   bool announced = false;  // its Begin has gone out
   bool operator<(const TriggerPair& o) const { return a != o.a ? a < o.a : b < o.b; }
 };

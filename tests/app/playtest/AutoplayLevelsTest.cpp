@@ -24,7 +24,8 @@ class AutoplayLevelsTest : public ::testing::Test {
  protected:
   AutoplayLevelsTest() {
     dir = std::filesystem::temp_directory_path() /
-          ("pt_autoplay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
+          ("pt_autoplay_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }
@@ -74,8 +75,9 @@ TEST_F(AutoplayLevelsTest, Level3StartedOnAFreshRecordIsCompletedAndTheUnlocksAr
                                       "expect save.toll_1_Unlocked == true\nexpect save.toll_2_Unlocked == true\n"
                                       "expect save.toll_3_Unlocked == true\nexpect save.allTollsUnlocked == true\n"
                                       "expect save.currentLevel == 3\n";
-  EXPECT_EQ(RunPlowtown({"--headless", "--data-dir", Data(), "--assets", assets, "--script", (dir / "check.txt").string()}),
-            0);
+  EXPECT_EQ(
+      RunPlowtown({"--headless", "--data-dir", Data(), "--assets", assets, "--script", (dir / "check.txt").string()}),
+      0);
 }
 
 // The long run: from a fresh record the automatic player plays on through the cycles of levels,
@@ -107,7 +109,8 @@ TEST_F(AutoplayLevelsTest, NoLevelTakesMoreThanThreeTimesItsFirstVisit) {
 }
 
 TEST_F(AutoplayLevelsTest, StartingTheTutorialLevelKeepsAFreshRecordLocked) {
-  std::ofstream(dir / "check.txt") << "wait 0.5\nexpect save.sellUnlocked == false\nexpect save.allTollsUnlocked == false\n";
+  std::ofstream(dir / "check.txt")
+      << "wait 0.5\nexpect save.sellUnlocked == false\nexpect save.allTollsUnlocked == false\n";
   EXPECT_EQ(RunPlowtown({"--headless", "--level", "1", "--data-dir", Data(), "--assets", assets, "--script",
                          (dir / "check.txt").string()}),
             0);

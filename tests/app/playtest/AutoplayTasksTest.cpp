@@ -46,11 +46,11 @@ using P = TaskPriority;
 INSTANTIATE_TEST_SUITE_P(
     Choices, TaskPickerTest,
     ::testing::Values(
-        PickCase{"nothing_offered", {}, ""},
-        PickCase{"the_only_task", {{P::Plow, "plow", 40}}, "plow"},
+        PickCase{"nothing_offered", {}, ""}, PickCase{"the_only_task", {{P::Plow, "plow", 40}}, "plow"},
         PickCase{"the_nearest_snow", {{P::Plow, "far", 40}, {P::Plow, "near", 3}, {P::Plow, "mid", 10}}, "near"},
         PickCase{"the_first_of_equals", {Rescue("first", 30), Rescue("second", 30)}, "first"},
-        PickCase{"rescue_before_nearer_snow", {{P::Plow, "plow", 1}, Rescue("open a road block", 80)}, "open a road block"},
+        PickCase{
+            "rescue_before_nearer_snow", {{P::Plow, "plow", 1}, Rescue("open a road block", 80)}, "open a road block"},
         PickCase{"the_nearest_rescue_across_kinds",
                  {Rescue("fetch a pet", 60), Rescue("open a road block", 15), Rescue("clear a road", 30)},
                  "open a road block"},
@@ -58,10 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"full_with_work_close_by", {{P::SellFull, "sell", 90}, Rescue("clear a road", 15)}, "clear a road"},
         PickCase{"full_with_work_at_20", {{P::SellFull, "sell", 90}, Rescue("clear a road", 20)}, "clear a road"},
         PickCase{"full_with_work_far_off", {{P::SellFull, "sell", 90}, Rescue("clear a road", 25)}, "sell"},
-        PickCase{"full_near_and_far_work",
-                 {Rescue("far", 25), {P::SellFull, "sell", 90}, Rescue("near", 19)}, "near"},
+        PickCase{"full_near_and_far_work", {Rescue("far", 25), {P::SellFull, "sell", 90}, Rescue("near", 19)}, "near"},
         // A nearly full truck sells only when there is no rescue work at all.
-        PickCase{"nearly_full_with_far_work", {{P::SellNearlyFull, "sell", 5}, Rescue("fetch a pet", 80)}, "fetch a pet"},
+        PickCase{
+            "nearly_full_with_far_work", {{P::SellNearlyFull, "sell", 5}, Rescue("fetch a pet", 80)}, "fetch a pet"},
         PickCase{"nearly_full_without_work", {{P::SellNearlyFull, "sell", 50}, {P::Plow, "plow", 1}}, "sell"},
         // The shop goes before everything but the exit.
         PickCase{"shop_before_close_work", {{P::Shop, "shop", 100}, Rescue("clear a road", 2)}, "shop"},

@@ -16,11 +16,11 @@ TEST_F(GameManagerTest, CoinPropertyWritesThroughAndRaisesTheRightEvent) {
     int32_t write;
     int32_t levelMoney;
   } steps[] = {
-      {160, 60},  // earn 60
-      {110, 60},  // spend 50: level money unchanged
-      {150, 100}, // earn 40
-      {150, 100}, // unchanged value: an increase of 0
-      {0, 100},   // spend exactly the balance
+      {160, 60},   // earn 60
+      {110, 60},   // spend 50: level money unchanged
+      {150, 100},  // earn 40
+      {150, 100},  // unchanged value: an increase of 0
+      {0, 100},    // spend exactly the balance
   };
   for (auto& s : steps) {
     gm.CurrentCoinAmount(s.write);

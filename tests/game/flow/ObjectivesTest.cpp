@@ -62,7 +62,11 @@ TEST_F(ObjectivesTest, LineFormsTable) {
       {Make("Find the dog", R::RescuePet, 1, false), [](GameManager& g) { g.PetRescued(); },
        "<s><color=#9BA685>Find the dog</color></s>"},
       // More than required still shows the required count.
-      {Make("Deliver", R::DeliverSupply, 1), [](GameManager& g) { g.SupplyDelivered(); g.SupplyDelivered(); },
+      {Make("Deliver", R::DeliverSupply, 1),
+       [](GameManager& g) {
+         g.SupplyDelivered();
+         g.SupplyDelivered();
+       },
        "<s><color=#9BA685>Deliver - 1/1</color></s>"},
       // Nothing required: met at once.
       {Make("Free", R::LandPlane, 0), [](GameManager&) {}, "<s><color=#9BA685>Free - 0/0</color></s>"},

@@ -89,10 +89,11 @@ TEST_F(SaveFailureTest, CoinSumsSaturate) {
     int64_t amount;
     int32_t sum;
   } cases[] = {
-      {2147483640, 50, INT32_MAX}, {INT32_MAX, 1, INT32_MAX}, {100, 1000, 1100},
-      {0, -50, -50},               {INT32_MIN, -1, INT32_MIN}, {5, INT64_MAX, INT32_MAX},
+      {2147483640, 50, INT32_MAX}, {INT32_MAX, 1, INT32_MAX}, {100, 1000, 1100}, {0, -50, -50},
+      {INT32_MIN, -1, INT32_MIN},  {5, INT64_MAX, INT32_MAX},
   };
-  for (const Case& c : cases) EXPECT_EQ(GameManager::AddCoins(c.coins, c.amount), c.sum) << c.coins << " + " << c.amount;
+  for (const Case& c : cases)
+    EXPECT_EQ(GameManager::AddCoins(c.coins, c.amount), c.sum) << c.coins << " + " << c.amount;
   int32_t counter = INT32_MAX - 1;
   GameManager::CountUp(counter);
   GameManager::CountUp(counter);

@@ -28,14 +28,16 @@ SaveGameData Played() {
   d.supplyDelivered = 4;
   d.planesLanded = 3;
   d.planesDeparted = 5;
-  d.sellUnlocked = d.shopUnlocked = d.toll_1_Unlocked = d.toll_2_Unlocked = d.toll_3_Unlocked = d.allTollsUnlocked = true;
+  d.sellUnlocked = d.shopUnlocked = d.toll_1_Unlocked = d.toll_2_Unlocked = d.toll_3_Unlocked = d.allTollsUnlocked =
+      true;
   return d;
 }
 
 // Played() with only unlock k of the six set, so that each unlock is told apart from the others.
 SaveGameData PlayedWithOneUnlock(int k) {
   SaveGameData d = Played();
-  bool* flags[] = {&d.sellUnlocked, &d.shopUnlocked, &d.toll_1_Unlocked, &d.toll_2_Unlocked, &d.toll_3_Unlocked, &d.allTollsUnlocked};
+  bool* flags[] = {&d.sellUnlocked,    &d.shopUnlocked,    &d.toll_1_Unlocked,
+                   &d.toll_2_Unlocked, &d.toll_3_Unlocked, &d.allTollsUnlocked};
   for (int i = 0; i < 6; ++i) *flags[i] = i == k;
   return d;
 }
@@ -136,7 +138,8 @@ TEST_F(SaveManagerTest, UnreadableRecordStartsFreshAndIsKeptAside) {
   std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
   in.close();
   bytes.resize(bytes.size() / 2);
-  std::ofstream(dir / "Data", std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(dir / "Data", std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   warnings = 0;
   Launch();
   EXPECT_EQ(*SaveManager::data, SaveGameData{});
@@ -198,7 +201,8 @@ TEST_F(SaveManagerTest, TheRecordSurvivesEveryOrderOfDamageFullDiskKillAndRestar
         EXPECT_TRUE(DataFileExists());
         // Every damaged file stays kept aside, one name each.
         for (int k = 1; k <= damaged; ++k)
-          EXPECT_TRUE(std::filesystem::exists(dir / ("Preferences.bad" + (k == 1 ? std::string() : std::to_string(k))))) << k;
+          EXPECT_TRUE(std::filesystem::exists(dir / ("Preferences.bad" + (k == 1 ? std::string() : std::to_string(k)))))
+              << k;
       }
     }
   }
@@ -206,10 +210,11 @@ TEST_F(SaveManagerTest, TheRecordSurvivesEveryOrderOfDamageFullDiskKillAndRestar
 
 TEST_F(SaveManagerTest, RecordIsStoredFieldByFieldInDeclarationOrder) {
   SaveRecord r = Played().ToRecord();
-  const char* order[] = {"coinCount", "currentSpeedLevel", "currentPlowLevel", "currentTruckLevel", "currentLevel",
-                         "carsUnblocked", "carsExited", "petsRescued", "passengersRescued", "supplyDelivered",
-                         "planesLanded", "planesDeparted", "sellUnlocked", "shopUnlocked", "toll_1_Unlocked",
-                         "toll_2_Unlocked", "toll_3_Unlocked", "allTollsUnlocked"};
+  const char* order[] = {"coinCount",         "currentSpeedLevel", "currentPlowLevel", "currentTruckLevel",
+                         "currentLevel",      "carsUnblocked",     "carsExited",       "petsRescued",
+                         "passengersRescued", "supplyDelivered",   "planesLanded",     "planesDeparted",
+                         "sellUnlocked",      "shopUnlocked",      "toll_1_Unlocked",  "toll_2_Unlocked",
+                         "toll_3_Unlocked",   "allTollsUnlocked"};
   ASSERT_EQ(r.Size(), 18u);
   for (size_t i = 0; i < 18; ++i) EXPECT_EQ(r.Fields()[i].name, order[i]);
   EXPECT_EQ(r.Fields()[12].Type(), FieldType::Bool);
@@ -224,7 +229,8 @@ TEST_F(SaveManagerTest, RecordIsStoredFieldByFieldInDeclarationOrder) {
     }
   }
   EXPECT_EQ(SaveGameData::FromRecord(r), Played());
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(SaveGameData::FromRecord(PlayedWithOneUnlock(k).ToRecord()), PlayedWithOneUnlock(k)) << k;
+  for (int k = 0; k < 6; ++k)
+    EXPECT_EQ(SaveGameData::FromRecord(PlayedWithOneUnlock(k).ToRecord()), PlayedWithOneUnlock(k)) << k;
   // Missing or differently typed fields keep their defaults.
   SaveRecord partial;
   partial.SetInt("coinCount", 5);

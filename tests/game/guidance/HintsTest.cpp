@@ -131,7 +131,7 @@ TEST_F(HintsTest, ObjectivesAndLevelCompletion) {
   Frames(1);
   EXPECT_TRUE(O("LevelDone").ActiveSelf());
   H().RemoveHelpDestination(O("DestA"));  // destination withdrawals still work
-  H().ShowPos(O("DestB"));                 // but nothing shows the arrow again
+  H().ShowPos(O("DestB"));                // but nothing shows the arrow again
   EXPECT_FALSE(ArrowShown());
 }
 

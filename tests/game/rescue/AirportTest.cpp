@@ -20,8 +20,8 @@ class AirportTest : public RescueTest {
     return Load(SnowRow(40, "LandArea", -20, 20, 2) + SnowRow(41, "DepartArea", 10, 20, 2) +
                 R"(, {"id": 50, "name": "LandSpawn", "position": [-10, 0, 25], "rotation": [0, 90, 0]},
                    {"id": 51, "name": "DepartSpawn", "position": [10, 0, 25]},
-                   {"id": 52, "name": "LandExit", "position": )" + V(landExit) +
-                R"(}, {"id": 53, "name": "DepartExit", "position": )" + V(departExit) +
+                   {"id": 52, "name": "LandExit", "position": )" +
+                V(landExit) + R"(}, {"id": 53, "name": "DepartExit", "position": )" + V(departExit) +
                 R"(}, {"id": 54, "name": "LandHint"},
                    {"id": 55, "name": "DepartHint", "active": false},
                    {"name": "Airport", "position": [0, 0, 0], "components": [

@@ -8,9 +8,10 @@ namespace {
 class PassengerTest : public RescueTest {
  protected:
   static std::string Passenger(const std::string& name, Vec3 at, float yaw = 0, const std::string& fields = "{}") {
-    return R"(, {"name": ")" + name + R"(", "template": "passenger", "position": )" + V(at) +
-           R"(, "rotation": [0, )" + std::to_string(yaw) + R"(, 0], "components": [{"type": "PassengerController",
-              "fields": )" + fields + "}]}";
+    return R"(, {"name": ")" + name + R"(", "template": "passenger", "position": )" + V(at) + R"(, "rotation": [0, )" +
+           std::to_string(yaw) + R"(, 0], "components": [{"type": "PassengerController",
+              "fields": )" +
+           fields + "}]}";
   }
   static std::string Entrance(Vec3 at) {
     return R"(, {"name": "Entrance", "tag": "AirportEntrance", "position": )" + V(at) +
@@ -46,7 +47,7 @@ struct TurnCase {
   float yaw;          // starting heading, degrees
   float rotateSpeed;  // turning factor per second
   Vec3 entrance;
-  bool facesAtOnce;   // heading straight at the entrance after one frame
+  bool facesAtOnce;  // heading straight at the entrance after one frame
 };
 
 class PassengerTurnTest : public PassengerTest, public ::testing::WithParamInterface<TurnCase> {};
@@ -71,13 +72,12 @@ TEST_P(PassengerTurnTest, ThePassengerTurnsOnTheGroundPlaneAndWalksAtItsSpeed) {
   EXPECT_NEAR(glm::length(t.Position() - start), 4 * kDt, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Headings, PassengerTurnTest,
-    ::testing::Values(TurnCase{"DefaultTurnsAtOnce", 180, 90, {0, 0, 10}, true},
-                      TurnCase{"SideTarget", 0, 90, {10, 0, 0}, true},
-                      TurnCase{"RaisedTargetStaysOnTheGround", 90, 90, {0, 8, 10}, true},
-                      TurnCase{"SlowTurnTakesSeveralFrames", 180, 5, {0, 0, 10}, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Headings, PassengerTurnTest,
+                         ::testing::Values(TurnCase{"DefaultTurnsAtOnce", 180, 90, {0, 0, 10}, true},
+                                           TurnCase{"SideTarget", 0, 90, {10, 0, 0}, true},
+                                           TurnCase{"RaisedTargetStaysOnTheGround", 90, 90, {0, 8, 10}, true},
+                                           TurnCase{"SlowTurnTakesSeveralFrames", 180, 5, {0, 0, 10}, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PassengerTest, WithoutATaggedEntranceThePassengerStandsStill) {
   ASSERT_TRUE(Load(Passenger("P", {0, 0, 0}))) << scenes().LastError();

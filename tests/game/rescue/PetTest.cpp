@@ -15,10 +15,12 @@ class PetTest : public RescueTest {
     return Load(R"(, {"id": 10, "name": "Dog", "template": "dog", "position": )" + V(pet) +
                 R"(, "components": [{"type": "PetController", "fields": {"destination": 20, "arrow": 21,
                      "destHighLightObj": 22}}]},
-                 {"id": 20, "name": "Home", "position": )" + V(home) +
+                 {"id": 20, "name": "Home", "position": )" +
+                V(home) +
                 R"(, "components": [{"type": "BoxCollider", "fields": {"size": [3, 3, 3], "isTrigger": true}}]},
                  {"id": 21, "name": "Arrow"},
-                 {"id": 22, "name": "HomeMarker", "active": false})" + more);
+                 {"id": 22, "name": "HomeMarker", "active": false})" +
+                more);
   }
   PetController& Pet() { return *Obj("Dog").GetComponent<PetController>(); }
   NavAgent& Agent() { return *Obj("Dog").GetComponent<NavAgent>(); }
@@ -154,9 +156,8 @@ struct WalkCase {
 };
 
 TEST(PetWalkTest, TheWalkPlaysFromASquaredSpeedOfOne) {
-  const WalkCase cases[] = {{{1, 0, 0}, true},       {{0, 0, -1}, true},  {{0.6f, 0, 0.8f}, true},
-                            {{0.99f, 0, 0}, false},  {{0, 0, 0}, false},  {{3, 0, 4}, true},
-                            {{0.7f, 0, 0.7f}, false}};
+  const WalkCase cases[] = {{{1, 0, 0}, true},  {{0, 0, -1}, true}, {{0.6f, 0, 0.8f}, true}, {{0.99f, 0, 0}, false},
+                            {{0, 0, 0}, false}, {{3, 0, 4}, true},  {{0.7f, 0, 0.7f}, false}};
   for (const WalkCase& c : cases)
     EXPECT_EQ(PetController::IsWalking(c.velocity), c.walking)
         << c.velocity.x << ", " << c.velocity.y << ", " << c.velocity.z;
@@ -174,8 +175,7 @@ TEST_P(PetGoneTest, ADogThatGoesAwayLeavesNoOccupiedCellOrHelpRequestBehind) {
   const GoneCase& c = GetParam();
   // The dog stands on a snow cell, follows the truck and asks for help (a wall blocks home).
   truckAt = {-17, 0.5f, -20};
-  ASSERT_TRUE(LoadPet({-20, 0, -20}, {0, 0, 10},
-                      SnowRow(30, "Patch", -20, -20, 1) + SnowRow(31, "Wall", -30, 0, 25)))
+  ASSERT_TRUE(LoadPet({-20, 0, -20}, {0, 0, 10}, SnowRow(30, "Patch", -20, -20, 1) + SnowRow(31, "Wall", -30, 0, 25)))
       << scenes().LastError();
   GameObject* dog = &Obj("Dog");
   dog->GetComponent<NavAgent>()->acceleration = 0.01f;  // stays on its cell for the test

@@ -59,8 +59,9 @@ class SupplyCountTest : public SupplyTest, public ::testing::WithParamInterface<
 
 TEST_P(SupplyCountTest, NoBoxesMeansTheDeliveryPaysOnTheFirstFrame) {
   SaveManager::data->coinCount = 5;
-  ASSERT_TRUE(LoadDrop({0, 2, 0}, {10, 0, 0},
-                       R"({"supplyPrefab": "supply_box", "spawnCount": )" + std::to_string(GetParam().spawnCount) + "}"))
+  ASSERT_TRUE(
+      LoadDrop({0, 2, 0}, {10, 0, 0},
+               R"({"supplyPrefab": "supply_box", "spawnCount": )" + std::to_string(GetParam().spawnCount) + "}"))
       << scenes().LastError();
   Steps(1);
   EXPECT_EQ(Coins(), 155);
@@ -71,8 +72,7 @@ TEST_P(SupplyCountTest, NoBoxesMeansTheDeliveryPaysOnTheFirstFrame) {
   EXPECT_EQ(Find("Drop"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, SupplyCountTest,
-                         ::testing::Values(CountCase{"Zero", 0}, CountCase{"Negative", -3}),
+INSTANTIATE_TEST_SUITE_P(Counts, SupplyCountTest, ::testing::Values(CountCase{"Zero", 0}, CountCase{"Negative", -3}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SupplyTest, TenBoxesOneAfterAnotherThenThePaymentWhileTheLastIsInTheAir) {

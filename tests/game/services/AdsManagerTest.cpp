@@ -27,8 +27,8 @@ class AdsManagerTest : public BootTest {
 
 TEST_F(AdsManagerTest, FailedLoadsBackOffExponentiallyAndSuccessResets) {
   struct Case {
-    int failures;                 // failed loads in a row, then successes
-    std::vector<double> delays;   // expected waits before each retry
+    int failures;                // failed loads in a row, then successes
+    std::vector<double> delays;  // expected waits before each retry
   };
   const Case cases[] = {
       {3, {2, 4, 8}},
@@ -97,7 +97,8 @@ TEST_F(AdsManagerTest, ClosingEarlyOrFailingToShowGivesNoRewardAndReloadsAtOnce)
     VideoOutcome outcome;
     int failShows;
   };
-  for (Case c : {Case{VideoOutcome::ClosedEarly, 0}, Case{VideoOutcome::FailedToShow, 0}, Case{VideoOutcome::Rewarded, 1}}) {
+  for (Case c :
+       {Case{VideoOutcome::ClosedEarly, 0}, Case{VideoOutcome::FailedToShow, 0}, Case{VideoOutcome::Rewarded, 1}}) {
     AdsManager& a = Gateway();
     services->Headless().nextOutcome = c.outcome;
     services->Ads().Settings().failNextShows = c.failShows;

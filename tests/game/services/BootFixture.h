@@ -105,7 +105,7 @@ class BootTest : public SystemsTest {
   std::string version = "1.0";
   bool deleteFlag = false;
   bool showTestingUI = false;
-  bool withServices = true;  // false: the boot scene holds only the SaveManager
+  bool withServices = true;       // false: the boot scene holds only the SaveManager
   bool levelGameManager = false;  // each level scene holds a game manager
   AdSimulatorSettings ads;
   std::vector<std::string> loaded;

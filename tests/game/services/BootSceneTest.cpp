@@ -39,9 +39,8 @@ TEST(BootSceneTest, FiveHeadlessSecondsLeaveTheGameStartLineAndNoRecord) {
     std::vector<std::string> build;
     ASSERT_TRUE(assets.LoadBuildList(build, error)) << error;
     engine.scenes().SetBuildList(build);
-    engine.scenes().SetLoader([&assets](Scene& s, const std::string& e, std::string& err) {
-      return assets.LoadScene(s, e, err);
-    });
+    engine.scenes().SetLoader(
+        [&assets](Scene& s, const std::string& e, std::string& err) { return assets.LoadScene(s, e, err); });
     ASSERT_TRUE(engine.scenes().LoadSceneNow(0)) << engine.scenes().LastError();
     for (int i = 0; i < 300; ++i) ASSERT_TRUE(engine.Frame(1.0 / 60.0)) << engine.scenes().LastError();
     EXPECT_TRUE(PluginsManager::instance);

@@ -35,7 +35,8 @@ TEST_F(PluginsManagerTest, StartUpRunsTheServicesAndLoadsTheSavedLevel) {
   // The boot scene's load hides the kit's debugger; the first frame then starts analytics.
   std::vector<std::string> events;
   for (auto& l : lines) events.push_back(Json::parse(l)["event"]);
-  EXPECT_EQ(events, (std::vector<std::string>{"HideDebugger", "initialize", "GameStart", "HideDebugger", "HideDebugger"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"HideDebugger", "initialize", "GameStart", "HideDebugger", "HideDebugger"}));
   EXPECT_FALSE(DataFileExists());
   // One load at initialisation, one after the boot scene loaded, one after the level loaded.
   EXPECT_EQ(services->Ads().LoadRequests(), 3);
@@ -144,14 +145,22 @@ TEST_F(PluginsManagerTest, LogEventSendsTheTableTextsOnly) {
     const char* text;  // null: nothing is sent
   };
   const Case cases[] = {
-      {"Truck", "Truck Unlocked"},        {"Speed", "Speed Increased:3"},
-      {"Size", "Plow Size Increased:4"},  {"Unblocked", "Car Unblocked:5"},
-      {"Exit", "Car Exits:6"},            {"Pet", "Rescued pet:7"},
-      {"Passenger", "Rescued Passenger:8"}, {"Supply", "Supply Delivered:9"},
-      {"PlaneLanded", "Plane Landed:10"}, {"PlaneDeparted", "Plane Departed:11"},
-      {"Level", "Level Completed:8"},     {"Coins", nullptr},
-      {"speed", nullptr},                 {"LEVEL", nullptr},
-      {"", nullptr},                      {"Speed ", nullptr},
+      {"Truck", "Truck Unlocked"},
+      {"Speed", "Speed Increased:3"},
+      {"Size", "Plow Size Increased:4"},
+      {"Unblocked", "Car Unblocked:5"},
+      {"Exit", "Car Exits:6"},
+      {"Pet", "Rescued pet:7"},
+      {"Passenger", "Rescued Passenger:8"},
+      {"Supply", "Supply Delivered:9"},
+      {"PlaneLanded", "Plane Landed:10"},
+      {"PlaneDeparted", "Plane Departed:11"},
+      {"Level", "Level Completed:8"},
+      {"Coins", nullptr},
+      {"speed", nullptr},
+      {"LEVEL", nullptr},
+      {"", nullptr},
+      {"Speed ", nullptr},
   };
   for (const Case& c : cases) {
     size_t before = AnalyticsLines().size();
@@ -212,7 +221,8 @@ TEST_F(PluginsManagerTest, PerformanceSettingsUseThreeQuartersOfTheScreen) {
       {{1006, 1}, {754, 1}},       // 754.5 -> 754 (even); 0.75 -> 1
       {{2, 0}, {2, 0}},            // 1.5 -> 2
   };
-  for (const Case& c : cases) EXPECT_EQ(PerformanceResolution(c.screen), c.expected) << c.screen.width << "x" << c.screen.height;
+  for (const Case& c : cases)
+    EXPECT_EQ(PerformanceResolution(c.screen), c.expected) << c.screen.width << "x" << c.screen.height;
   Launch();
   EXPECT_EQ(PerformanceSettings::QualityLevel(), 1);
   EXPECT_EQ(PerformanceSettings::TargetFrameRate(), 60);

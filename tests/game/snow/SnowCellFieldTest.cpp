@@ -57,13 +57,12 @@ TEST_P(SnowCollectTest, CollectEmptiesOpensAndReportsDeepCellsOnce) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SnowCollectTest,
-    ::testing::Values(CollectCase{"FullDefault", 0.5f, {0.5f, 2.0f}, true},
-                      CollectCase{"Below", 0.19f, {0.19f, 1.38f}, false},
-                      CollectCase{"ExactlyThreshold", 0.2f, {0.2f, 1.4f}, true},
-                      CollectCase{"Empty", 0.0f, {0.0f, 1.0f}, false}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SnowCollectTest,
+                         ::testing::Values(CollectCase{"FullDefault", 0.5f, {0.5f, 2.0f}, true},
+                                           CollectCase{"Below", 0.19f, {0.19f, 1.38f}, false},
+                                           CollectCase{"ExactlyThreshold", 0.2f, {0.2f, 1.4f}, true},
+                                           CollectCase{"Empty", 0.0f, {0.0f, 1.0f}, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(SnowTest, ColliderOfNoCellGetsNothingAndChangesNothing) {
   auto& f = LoadField(Grid());
@@ -219,7 +218,7 @@ TEST_F(SnowTest, CompactGridExpandsWithTheLayoutRuleAndOneObstaclePerCell) {
 TEST_F(SnowTest, InactiveFieldGetsItsObstaclesAtLoad) {
   sceneText = R"({"objects": [{"id": 1, "name": "Snow", "active": false, "components": [
       {"type": "SnowTriggersManagerPathfinding", "fields": {"areaWidth": 2, "areaLength": 1, "grid": {}}}]})" +
-               std::string(kGround) + "]}";
+              std::string(kGround) + "]}";
   ASSERT_TRUE(scenes().LoadSceneNow(0)) << scenes().LastError();
   auto* f = scenes().FindByName("Snow", true)->GetComponent<SnowTriggersManagerPathfinding>();
   ASSERT_EQ(f->navmeshObstacles.size(), 2u);

@@ -42,8 +42,8 @@ class SnowTest : public SystemsTest {
 
   // Loads a scene holding one object "Snow" (id 1) with a component of `type` and these fields.
   bool Load(const std::string& type, const std::string& fields, const std::string& extraObjects = "") {
-    sceneText = R"({"objects": [{"id": 1, "name": "Snow", "components": [{"type": ")" + type +
-                R"(", "fields": )" + fields + "}]}" + kGround + extraObjects + "]}";
+    sceneText = R"({"objects": [{"id": 1, "name": "Snow", "components": [{"type": ")" + type + R"(", "fields": )" +
+                fields + "}]}" + kGround + extraObjects + "]}";
     return scenes().LoadSceneNow(0);
   }
   SnowTriggersManagerPathfinding& LoadField(const std::string& fields) {

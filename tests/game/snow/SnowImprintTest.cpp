@@ -58,7 +58,8 @@ class ImprintGlTest : public GlEngineTest {
     RgbaImage img;
     EXPECT_TRUE(render->renderer().ReadTexture(tex.Handle(), img));
     if (img.pixels.empty()) return -1;
-    int px = static_cast<int>((x + 5) / 10 * img.width), py = img.height - 1 - static_cast<int>((z + 5) / 10 * img.height);
+    int px = static_cast<int>((x + 5) / 10 * img.width),
+        py = img.height - 1 - static_cast<int>((z + 5) / 10 * img.height);
     return img.pixels[(static_cast<size_t>(py) * img.width + px) * 4] / 255.0f;
   }
 

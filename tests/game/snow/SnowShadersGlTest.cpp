@@ -17,7 +17,8 @@ class SnowShadersGlTest : public GlEngineTest {
   void SetUp() override { StartGl(64, 96); }
   // Pixel at (x, y) with y counted from the top, as in the image file.
   Vec3 Pixel(const RgbaImage& img, int x, int y) {
-    const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
     return Vec3(p[0], p[1], p[2]) / 255.0f;
   }
 };
@@ -62,8 +63,8 @@ TEST_F(SnowShadersGlTest, ADepthCameraUnderTheSnowMarksWhatTouchesTheSurface) {
   auto& ground = s.CreateObject("Ground");  // one-sided: invisible from below
   ground.transform().LocalScale({10, 1, 10});
   ground.AddComponent<MeshRenderer>().mesh = PrimitiveType::Plane;
-  box({2, 0.3f, 3}, {1, 0.4f, 1});    // a wheel on the snow: its bottom 0.1 above the surface
-  box({-2, 3, -3}, {1, 0.4f, 1});     // something high above it
+  box({2, 0.3f, 3}, {1, 0.4f, 1});  // a wheel on the snow: its bottom 0.1 above the surface
+  box({-2, 3, -3}, {1, 0.4f, 1});   // something high above it
   Frames(1);
   RgbaImage img;
   ASSERT_TRUE(render->renderer().ReadTexture(marks->Handle(), img));

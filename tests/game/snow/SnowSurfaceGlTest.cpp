@@ -69,7 +69,8 @@ class SnowSurfaceGlTest : public SystemsGlTest {
                         {"type": "ClearImprintTexture", "fields": {"imprintTexture": {"name": "T Imprint", "width": 80, "height": 40}}}]},
         {"name": "Top", "tag": "MainCamera", "position": [0, 30, 0], "rotation": [90, 0, 0],
          "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 10, "farClipPlane": 60}}]}
-      ]})", "field.json", e);
+      ]})",
+                              "field.json", e);
     });
     ASSERT_TRUE(scenes().LoadSceneNow(0)) << scenes().LastError();
     Scene& s = scenes().ActiveScene();
@@ -97,14 +98,16 @@ class SnowSurfaceGlTest : public SystemsGlTest {
   float ImprintAt(float x, float z) {
     RgbaImage img;
     EXPECT_TRUE(render->renderer().ReadTexture(imprint->Handle(), img));
-    int px = static_cast<int>((x + 20) / 40 * img.width), py = img.height - 1 - static_cast<int>((z + 10) / 20 * img.height);
+    int px = static_cast<int>((x + 20) / 40 * img.width),
+        py = img.height - 1 - static_cast<int>((z + 10) / 20 * img.height);
     return img.pixels[(static_cast<size_t>(py) * img.width + px) * 4] / 255.0f;
   }
   // Brightness of the frame at world (x, z), seen from straight above.
   float FrameAt(float x, float z) {
     RgbaImage img;
     EXPECT_TRUE(render->renderer().ReadFrame(img));
-    int px = static_cast<int>((x + 10) / 20 * img.width), py = img.height - 1 - static_cast<int>((z + 10) / 20 * img.height);
+    int px = static_cast<int>((x + 10) / 20 * img.width),
+        py = img.height - 1 - static_cast<int>((z + 10) / 20 * img.height);
     const uint8_t* p = &img.pixels[(static_cast<size_t>(py) * img.width + px) * 4];
     return (p[0] + p[1] + p[2]) / (3 * 255.0f);
   }

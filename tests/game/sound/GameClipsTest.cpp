@@ -25,9 +25,10 @@ TEST(GameClipsTest, ClipsAreSynthesisedDeterministicallyWithinRange) {
   auto a = All(22050);
   auto b = All(22050);
   const std::vector<std::string> names = {
-      "EngineHum", "PlowScrape", "CoinChime", "PickUp", "Notification", "DumpRumble", "CoinTick", "RescueCar",
-      "RescueBus", "RescuePet", "RescuePassenger", "SupplyDelivered", "PlaneLanded", "PlaneDeparted", "LevelComplete",
-      "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick", "Wind"};
+      "EngineHum",   "PlowScrape",    "CoinChime",     "PickUp",    "Notification",    "DumpRumble",
+      "CoinTick",    "RescueCar",     "RescueBus",     "RescuePet", "RescuePassenger", "SupplyDelivered",
+      "PlaneLanded", "PlaneDeparted", "LevelComplete", "Unlock",    "FullWarning",     "Purchase",
+      "BoostEnd",    "UiClick",       "Wind"};
   ASSERT_EQ(a.size(), names.size());
   AudioSystem audio(AudioConfig{});
   EXPECT_EQ(GameClipNames(), names);

@@ -20,7 +20,8 @@ namespace pt::test {
 
 class TextLevelTest : public SystemsTest {
  protected:
-  explicit TextLevelTest(uint64_t seed) : SystemsTest(TestSystems(Systems::Physics | Systems::Nav)), db(SourceAssets()) {
+  explicit TextLevelTest(uint64_t seed)
+      : SystemsTest(TestSystems(Systems::Physics | Systems::Nav)), db(SourceAssets()) {
     RegisterAllComponents();
     engine->random().Seed(seed);
     SaveManager::data = std::make_shared<SaveGameData>();

@@ -60,17 +60,22 @@ TEST_P(GateTest, OpensAndCloses) {
 INSTANTIATE_TEST_SUITE_P(
     Gate, GateTest,
     ::testing::Values(
-        GateCase{"TogetherTruckFirst", true, {{'T', true, false}, {'V', true, true}, {'T', false, true}, {'V', false, false}}},
+        GateCase{"TogetherTruckFirst",
+                 true,
+                 {{'T', true, false}, {'V', true, true}, {'T', false, true}, {'V', false, false}}},
         GateCase{"TogetherVehicleFirst", true, {{'V', true, false}, {'T', true, true}}},
-        GateCase{"TogetherTruckLeftBeforeTheVehicleCame", true,
+        GateCase{"TogetherTruckLeftBeforeTheVehicleCame",
+                 true,
                  {{'T', true, false}, {'T', false, false}, {'V', true, false}}},
-        GateCase{"TogetherVehicleLeftBeforeTheTruckCame", true,
+        GateCase{"TogetherVehicleLeftBeforeTheTruckCame",
+                 true,
                  {{'V', true, false}, {'V', false, false}, {'T', true, false}}},
         GateCase{"TogetherIgnoresLevelCompletion", true, {{'L', true, false}, {'T', true, false}}},
         GateCase{"VehicleAlone", false, {{'V', true, true}, {'V', false, false}}},
         GateCase{"TruckAloneBeforeCompletion", false, {{'T', true, false}, {'T', false, false}}},
         GateCase{"TruckAloneAfterCompletion", false, {{'L', true, false}, {'T', true, true}, {'T', false, false}}},
-        GateCase{"ClosesOnlyWhenTheLastOneLeaves", false,
+        GateCase{"ClosesOnlyWhenTheLastOneLeaves",
+                 false,
                  {{'V', true, true}, {'T', true, true}, {'V', false, true}, {'T', false, false}}}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -81,9 +81,12 @@ TEST_F(QueueTest, ALineFormsBehindTheBlockAndTheSpawnerWaitsWhileItReachesTheVol
 
 TEST_F(QueueTest, AnOpenedBlockReleasesTheLineInOrderOneVehicleAtATime) {
   ASSERT_TRUE(LoadLine()) << scenes().LastError();
-  ASSERT_TRUE(StepUntil([&] { return Line().size() >= 3 && Spawner().CurrentVehicle() &&
-                                     Spawner().CurrentVehicle()->GetComponent<Vehicle>()->waitingForRoadUnlock; },
-                        50 * 120));
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        return Line().size() >= 3 && Spawner().CurrentVehicle() &&
+               Spawner().CurrentVehicle()->GetComponent<Vehicle>()->waitingForRoadUnlock;
+      },
+      50 * 120));
   Steps(100);
   std::vector<Ref<Vehicle>> order;
   for (Vehicle* v : Line()) order.emplace_back(v);
@@ -108,7 +111,8 @@ TEST_F(QueueTest, AnOpenedBlockReleasesTheLineInOrderOneVehicleAtATime) {
   ASSERT_TRUE(StepUntil(
       [&] {
         for (auto& r : order)
-          if (Vehicle* v = r.Get(); v && v->destinationReached && std::find(arrived.begin(), arrived.end(), v) == arrived.end())
+          if (Vehicle* v = r.Get();
+              v && v->destinationReached && std::find(arrived.begin(), arrived.end(), v) == arrived.end())
             arrived.push_back(v);
         return arrived.size() == order.size();
       },
@@ -117,7 +121,8 @@ TEST_F(QueueTest, AnOpenedBlockReleasesTheLineInOrderOneVehicleAtATime) {
 }
 
 TEST_F(QueueTest, AVehicleStandingAtItsDestinationCastsNoMore) {
-  ASSERT_TRUE(Load(Road({0, 0, 5}, NAN, 12, R"("stopAtDestination": true, "goingToExit": true)"))) << scenes().LastError();
+  ASSERT_TRUE(Load(Road({0, 0, 5}, NAN, 12, R"("stopAtDestination": true, "goingToExit": true)")))
+      << scenes().LastError();
   ASSERT_TRUE(StepUntil([&] { return Car().destinationReached; }, 1000));
   Steps(200);  // turned to the destination's heading
   const long long casts = PhysicsWorld::Current().GetStats().sphereCasts;

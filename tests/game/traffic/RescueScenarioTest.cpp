@@ -58,8 +58,7 @@ TEST_F(RescueScenarioTest, TheTruckOpensTheRoadPlowsTheWayAndTheCarArrivesAndPay
   EXPECT_TRUE(askedForHelp) << "while the snow blocked its way the car asked for help";
   EXPECT_EQ(Record().carsUnblocked, 1);
 
-  ASSERT_TRUE(StepUntil([&] { return car.destinationReached; }, 2500))
-      << "car at " << carObj.transform().Position().z;
+  ASSERT_TRUE(StepUntil([&] { return car.destinationReached; }, 2500)) << "car at " << carObj.transform().Position().z;
   EXPECT_FALSE(HelpFor(carObj));
   EXPECT_EQ(Coins(), 150);
   EXPECT_EQ(Gm().rescuedCars, 1);

@@ -58,15 +58,14 @@ class TrafficTest : public TextLevelTest {
   // A car at `car`, a road block at `blockZ` (none when NaN), the destination trigger
   // (id 20) at `dest` with `destTag`, a destination marker (id 22, hidden).
   static std::string Road(Vec3 car, float blockZ, float destZ, const std::string& carFields = "",
-                   const std::string& destTag = "Untagged", const std::string& tpl = "car") {
+                          const std::string& destTag = "Untagged", const std::string& tpl = "car") {
     std::string fields = R"("destinationCol": 20, "destHighLightObj": 22)";
     if (!carFields.empty()) fields += ", " + carFields;
     std::string s = VehicleEntry(10, "Car", car, fields, tpl) +
                     TriggerEntry(20, "Destination", destTag, {0, 0, destZ}) +
                     R"(, {"id": 22, "name": "Marker", "template": "destination_marker", "active": false})";
     if (!std::isnan(blockZ))
-      s += R"(, {"id": 30, "name": "RoadBlock", "template": "road_block", "position": )" +
-           V({0, 0, blockZ}) + "}";
+      s += R"(, {"id": 30, "name": "RoadBlock", "template": "road_block", "position": )" + V({0, 0, blockZ}) + "}";
     return s;
   }
   // A HUD whose only part is the vehicle marker template.

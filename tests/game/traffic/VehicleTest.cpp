@@ -114,14 +114,13 @@ TEST_P(ArrivalTest, PaysCountsAndAdvancesTheTutorial) {
   EXPECT_TRUE(Record().toll_2_Unlocked) << "paid or not, an arrival advances the tutorial";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ArrivalTest,
-    ::testing::Values(ArrivalCase{"PaidCar", "car", 150, false, "Car Rescued!", 1, 0, 0},
-                      ArrivalCase{"PaidBus", "bus", 80, false, "Bus Rescued!", 0, 1, 0},
-                      ArrivalCase{"UnpaidCar", "car", 0, false, "", 1, 0, 0},
-                      ArrivalCase{"UnpaidBus", "bus", 0, false, "", 0, 1, 0},
-                      ArrivalCase{"CarAtAnExit", "car", 150, true, "Car Rescued!", 1, 0, 1}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, ArrivalTest,
+                         ::testing::Values(ArrivalCase{"PaidCar", "car", 150, false, "Car Rescued!", 1, 0, 0},
+                                           ArrivalCase{"PaidBus", "bus", 80, false, "Bus Rescued!", 0, 1, 0},
+                                           ArrivalCase{"UnpaidCar", "car", 0, false, "", 1, 0, 0},
+                                           ArrivalCase{"UnpaidBus", "bus", 0, false, "", 0, 1, 0},
+                                           ArrivalCase{"CarAtAnExit", "car", 150, true, "Car Rescued!", 1, 0, 1}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct ChainCase {
   const char* name;
@@ -250,8 +249,8 @@ TEST_F(TrafficTest, ABumpedCarFindsItsLaneAgain) {
     float yaw;   // knocked this far round
     float side;  // and pushed this far off its line
   };
-  const Case cases[] = {{"knocked crooked", 35, 0}, {"the other way, and off its line", -30, 1.5f},
-                        {"pushed aside", 0, -1.5f}};
+  const Case cases[] = {
+      {"knocked crooked", 35, 0}, {"the other way, and off its line", -30, 1.5f}, {"pushed aside", 0, -1.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(Load(Road({0, 0, -20}, std::nanf(""), 20))) << scenes().LastError();
@@ -271,10 +270,10 @@ TEST_F(TrafficTest, ABumpedCarFindsItsLaneAgain) {
 
 struct AheadCase {
   const char* name;
-  bool aheadDriving;     // the vehicle in front has its agent on
-  float behindDestZ;     // the vehicle behind stands at z -10
-  float aheadDestZ;      // the vehicle in front stands at z -4
-  float expectedSpeed;   // of the vehicle behind after one step from 2 (cruise 7)
+  bool aheadDriving;    // the vehicle in front has its agent on
+  float behindDestZ;    // the vehicle behind stands at z -10
+  float aheadDestZ;     // the vehicle in front stands at z -4
+  float expectedSpeed;  // of the vehicle behind after one step from 2 (cruise 7)
 };
 
 class VehicleAheadTest : public TrafficTest, public ::testing::WithParamInterface<AheadCase> {};
@@ -282,8 +281,8 @@ class VehicleAheadTest : public TrafficTest, public ::testing::WithParamInterfac
 TEST_P(VehicleAheadTest, AVehicleAheadStopsOnlyOneWithTheLongerWay) {
   const AheadCase& c = GetParam();
   std::string behind = R"("destinationCol": 20, "moveSpeed": 0, "goingToExit": true)";
-  std::string ahead = std::string(R"("destinationCol": 21, "moveSpeed": 0, "goingToExit": )") +
-                      (c.aheadDriving ? "true" : "false");
+  std::string ahead =
+      std::string(R"("destinationCol": 21, "moveSpeed": 0, "goingToExit": )") + (c.aheadDriving ? "true" : "false");
   ASSERT_TRUE(Load(VehicleEntry(10, "Behind", {0, 0, -10}, behind) + VehicleEntry(11, "Ahead", {0, 0, -4}, ahead) +
                    TriggerEntry(20, "BehindDest", "Untagged", {0, 0, c.behindDestZ}, 1) +
                    TriggerEntry(21, "AheadDest", "Untagged", {0, 0, c.aheadDestZ}, 1)))
@@ -298,13 +297,12 @@ TEST_P(VehicleAheadTest, AVehicleAheadStopsOnlyOneWithTheLongerWay) {
       << "remaining " << Agent("Behind").RemainingDistance() << " vs ahead " << Agent("Ahead").RemainingDistance();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rule, VehicleAheadTest,
-    ::testing::Values(AheadCase{"AheadHasTheShorterWay", true, 20, 0, 1.8f},
-                      AheadCase{"AheadHasTheLongerWay", true, -25, 20, 2.5f},
-                      AheadCase{"AheadHasTheSameWay", true, -25, 11, 2.5f},
-                      AheadCase{"AheadAgentOff", false, 20, 0, 2.5f}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rule, VehicleAheadTest,
+                         ::testing::Values(AheadCase{"AheadHasTheShorterWay", true, 20, 0, 1.8f},
+                                           AheadCase{"AheadHasTheLongerWay", true, -25, 20, 2.5f},
+                                           AheadCase{"AheadHasTheSameWay", true, -25, 11, 2.5f},
+                                           AheadCase{"AheadAgentOff", false, 20, 0, 2.5f}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // Two vehicles on their ways stand face to face, each in the other's cast (both had stopped,
 // for the truck or for each other): the one with the shorter way drives on and the other

@@ -80,13 +80,12 @@ TEST_P(WaypointEntryTest, WhichEntriesStartAStop) {
   EXPECT_EQ(Col("Waypoint").Enabled(), c.waypointColliderOn);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, WaypointEntryTest,
-    ::testing::Values(EntryCase{"EveryEntry", "car", "", 2, true},
-                      EntryCase{"OncePerVehicle", "car", R"("oncePerVehicle": true)", 1, true},
-                      EntryCase{"DisableAfterUse", "car", R"("disableAfterUse": true)", 1, false},
-                      EntryCase{"OtherKindIgnored", "bus", "", 0, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, WaypointEntryTest,
+                         ::testing::Values(EntryCase{"EveryEntry", "car", "", 2, true},
+                                           EntryCase{"OncePerVehicle", "car", R"("oncePerVehicle": true)", 1, true},
+                                           EntryCase{"DisableAfterUse", "car", R"("disableAfterUse": true)", 1, false},
+                                           EntryCase{"OtherKindIgnored", "bus", "", 0, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pt::test

@@ -32,7 +32,8 @@ class OccluderFadeTest : public SystemsTest {
     auto& h = s.CreateObject(name);
     h.transform().Position(at);
     h.AddComponent<BoxCollider>().Size({6, 4, 6});
-    for (const char* part : {"Walls", "Roof"}) s.CreateObject(part, &h).AddComponent<MeshRenderer>().SharedMaterial(shared);
+    for (const char* part : {"Walls", "Roof"})
+      s.CreateObject(part, &h).AddComponent<MeshRenderer>().SharedMaterial(shared);
     return h;
   }
   static std::vector<MeshRenderer*> Parts(GameObject& house) {

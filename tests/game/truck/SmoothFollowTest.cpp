@@ -66,7 +66,7 @@ TEST_F(SmoothFollowTest, AnUnfollowedAxisDropsItsOffsetForGood) {
   EXPECT_NEAR(cam->transform().Position().y, 10, 1e-3);  // kept its own height
   follow->followY = true;
   Steps(400);
-  EXPECT_NEAR(cam->transform().Position().y, 5, 1e-3);   // the target's height, no old offset
+  EXPECT_NEAR(cam->transform().Position().y, 5, 1e-3);  // the target's height, no old offset
   EXPECT_NEAR(cam->transform().Position().z, -10, 1e-3);
 }
 

@@ -42,15 +42,14 @@ TEST_P(PlowCellTest, CellContentDecidesSlowDownAndLoad) {
   EXPECT_FLOAT_EQ(car->startMoveSpeed, 4) << "the base speed never changes";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, PlowCellTest,
-    ::testing::Values(PlowCase{"Snowy", 0.5f, 2, true, 0, 0.5f, 2, false},
-                      PlowCase{"HardSnow", 0.4f, 4, true, 1, 1.4f, 1, false},
-                      PlowCase{"ExactlyTheThresholdIsCleared", 0.2f, 2, true, 0, 0, 4, false},
-                      PlowCase{"FingerUpLoadsNothingButSlows", 0.5f, 2, false, 0, 0, 2, false},
-                      PlowCase{"ClampsAtCapacityWithoutFull", 0.5f, 2, true, 9.8f, 10, 2, false},
-                      PlowCase{"AtCapacityRaisesTheWarning", 0.5f, 2, true, 10, 10, 2, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cells, PlowCellTest,
+                         ::testing::Values(PlowCase{"Snowy", 0.5f, 2, true, 0, 0.5f, 2, false},
+                                           PlowCase{"HardSnow", 0.4f, 4, true, 1, 1.4f, 1, false},
+                                           PlowCase{"ExactlyTheThresholdIsCleared", 0.2f, 2, true, 0, 0, 4, false},
+                                           PlowCase{"FingerUpLoadsNothingButSlows", 0.5f, 2, false, 0, 0, 2, false},
+                                           PlowCase{"ClampsAtCapacityWithoutFull", 0.5f, 2, true, 9.8f, 10, 2, false},
+                                           PlowCase{"AtCapacityRaisesTheWarning", 0.5f, 2, true, 10, 10, 2, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlowTest, LoadGrowsTheHeapAndTheCollectingEffect) {
   BuildPlowScene();

@@ -48,12 +48,14 @@ class TruckPostContactTest : public SystemsTest, public ::testing::WithParamInte
     const PostCase c = GetParam();
     const std::string post = "[" + std::to_string(c.offset) + ", 0, " + std::to_string(kPostZ) + "]";
     scenes().SetLoader([this, post](Scene& s, const std::string&, std::string& error) {
-      return db.LoadSceneText(s, R"({"objects": [
+      return db.LoadSceneText(s,
+                              R"({"objects": [
         {"name": "Ground", "position": [0, -0.5, 0], "components": [
           {"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
         {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
          "children": [{"name": "Joystick", "components": [{"type": "RectTransform"}, {"type": "Joystick"}]}]},
-        {"name": "Post", "template": "kit_lamp_post", "position": )" + post + R"(},
+        {"name": "Post", "template": "kit_lamp_post", "position": )" +
+                                  post + R"(},
         {"name": "Player Truck", "template": "truck", "position": [0, 0.2, -8]}]})",
                               "level.json", error);
     });
@@ -127,14 +129,13 @@ TEST_P(TruckPostContactTest, ThePostStaysOutsideTheTruckAndTheTruckGetsAway) {
   EXPECT_TRUE(ahead > kPostZ + 3 || away > 4) << "the truck is still at the post";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Posts, TruckPostContactTest,
-    ::testing::Values(PostCase{"Centre", 0, 4}, PostCase{"CentreFast", 0, 6}, PostCase{"NearCentreLeft", -0.1f, 4},
-                      PostCase{"HalfLeft", -0.7f, 4}, PostCase{"HalfRight", 0.7f, 6},
-                      PostCase{"OuterLeft", -1.2f, 4}, PostCase{"OuterRightFast", 1.2f, 6},
-                      PostCase{"CornerLeft", -1.35f, 6}, PostCase{"CornerRight", 1.35f, 4},
-                      PostCase{"CornerRightSlow", 1.35f, 2}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Posts, TruckPostContactTest,
+                         ::testing::Values(PostCase{"Centre", 0, 4}, PostCase{"CentreFast", 0, 6},
+                                           PostCase{"NearCentreLeft", -0.1f, 4}, PostCase{"HalfLeft", -0.7f, 4},
+                                           PostCase{"HalfRight", 0.7f, 6}, PostCase{"OuterLeft", -1.2f, 4},
+                                           PostCase{"OuterRightFast", 1.2f, 6}, PostCase{"CornerLeft", -1.35f, 6},
+                                           PostCase{"CornerRight", 1.35f, 4}, PostCase{"CornerRightSlow", 1.35f, 2}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace pt::test

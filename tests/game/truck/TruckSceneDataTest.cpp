@@ -115,21 +115,18 @@ TEST_F(TruckTemplateTest, EveryPartIsWiredAndTheTruckDrives) {
   ASSERT_NE(truck, nullptr);
   auto* car = truck->GetComponent<PlayerCarController>();
   ASSERT_NE(car, nullptr);
-  for (auto [name, ok] : {std::pair{"wheels", car->wheelFL && car->wheelFR && car->wheelBack && car->wheelBack2 &&
-                                                  car->wheelFLMesh && car->wheelFRMesh},
-                          std::pair{"body and plow", car->body && car->plow},
-                          std::pair{"heap", bool(car->snowAccumulation)},
-                          std::pair{"colourable bodies", car->colorableBodies.size() == 2 &&
-                                                             car->colorableBodies[0] && car->colorableBodies[1]},
-                          std::pair{"tank", bool(car->tankAnimator)},
-                          std::pair{"warning", bool(car->fullWarningText)},
-                          std::pair{"particles", car->snowCollectingParticles && car->snowStormParticles &&
-                                                     car->snowDumpingParticles && car->getMoneyParticles &&
-                                                     car->snowDebrisParticles.size() == 2 &&
-                                                     car->exhaustParticles.size() == 1},
-                          std::pair{"cameras", car->shopCam && car->sellCam},
-                          std::pair{"sound and body", car->audioSource && car->myRB},
-                          std::pair{"headlights", bool(car->headlights)}})
+  for (auto [name, ok] :
+       {std::pair{"wheels", car->wheelFL && car->wheelFR && car->wheelBack && car->wheelBack2 && car->wheelFLMesh &&
+                                car->wheelFRMesh},
+        std::pair{"body and plow", car->body && car->plow}, std::pair{"heap", bool(car->snowAccumulation)},
+        std::pair{"colourable bodies",
+                  car->colorableBodies.size() == 2 && car->colorableBodies[0] && car->colorableBodies[1]},
+        std::pair{"tank", bool(car->tankAnimator)}, std::pair{"warning", bool(car->fullWarningText)},
+        std::pair{"particles", car->snowCollectingParticles && car->snowStormParticles && car->snowDumpingParticles &&
+                                   car->getMoneyParticles && car->snowDebrisParticles.size() == 2 &&
+                                   car->exhaustParticles.size() == 1},
+        std::pair{"cameras", car->shopCam && car->sellCam}, std::pair{"sound and body", car->audioSource && car->myRB},
+        std::pair{"headlights", bool(car->headlights)}})
     EXPECT_TRUE(ok) << name;
   EXPECT_FALSE(car->fullWarningText->ActiveSelf());
   EXPECT_FALSE(car->sellCam->ActiveSelf());

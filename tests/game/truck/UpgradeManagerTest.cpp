@@ -170,22 +170,23 @@ TEST_P(UpgradeLoadTest, SavedLevelsAreReappliedToTheFreshTruck) {
   EXPECT_EQ(car->dumpCoinAmount, c.dumpCoins);
   EXPECT_NEAR(car->plow.Get()->transform().LocalScale().y, c.plowScale, 1e-5);
   EXPECT_NEAR(truck->transform().LocalScale().x, c.truckScale, 1e-5);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(bodies[static_cast<size_t>(i)]->ActiveSelf(), i == c.visibleBody) << "body " << i;
-  const Color expected = c.recoloured ? Color(0, 0, 0.25f * static_cast<float>(c.truckLevel + 1), 1) : Color(1, 0, 0, 1);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(bodies[static_cast<size_t>(i)]->ActiveSelf(), i == c.visibleBody) << "body " << i;
+  const Color expected =
+      c.recoloured ? Color(0, 0, 0.25f * static_cast<float>(c.truckLevel + 1), 1) : Color(1, 0, 0, 1);
   EXPECT_EQ(Paint(0), expected);
   EXPECT_EQ(Paint(1), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, UpgradeLoadTest,
-    ::testing::Values(
-        // Speed levels add to the base one after the other; plow levels grow the blade.
-        LoadCase{"SpeedAndPlow", 1, 0, -1, 5, 1.4f, 10, 50, 1.1f, 1, 0, false},
-        // Truck level 0: its colour, the scene's bodies.
-        LoadCase{"TruckZero", -1, -1, 0, 4.5f, 1.1f, 20, 100, 1, 1.1f, 0, true},
-        // Truck level 3: level 0's body hidden, level 3's shown, 1 and 2 untouched.
-        LoadCase{"TruckThree", -1, -1, 3, 6, 1.4f, 50, 250, 1, 1.4f, 3, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, UpgradeLoadTest,
+                         ::testing::Values(
+                             // Speed levels add to the base one after the other; plow levels grow the blade.
+                             LoadCase{"SpeedAndPlow", 1, 0, -1, 5, 1.4f, 10, 50, 1.1f, 1, 0, false},
+                             // Truck level 0: its colour, the scene's bodies.
+                             LoadCase{"TruckZero", -1, -1, 0, 4.5f, 1.1f, 20, 100, 1, 1.1f, 0, true},
+                             // Truck level 3: level 0's body hidden, level 3's shown, 1 and 2 untouched.
+                             LoadCase{"TruckThree", -1, -1, 3, 6, 1.4f, 50, 250, 1, 1.4f, 3, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UpgradeTest, APurchaseOpensTollOneBeforePayingThenAppliesSavesAndAnnounces) {
   BuildShop(100, /*withTutorial=*/true);

@@ -39,7 +39,7 @@ TEST_F(HudMarkersTest, MarkerSitsAtTheTargetsScreenPointPushedInsideTheCanvas) {
       {{500, -1, 0}, false, {}},
       {{1131, 900, 0}, true, {1030, 900}},
       {{500, -51, 0}, true, {500, 50}},
-      {{400, 300, -20}, true, {50, 50}},   // behind the camera: mirrored to (-400, -300)
+      {{400, 300, -20}, true, {50, 50}},  // behind the camera: mirrored to (-400, -300)
       {{540, 960, -20}, true, {50, 50}},
       // Behind the camera and mirrored into the screen: out to the edge, not in the middle.
       {{-540, -900, -20}, true, {540, 50}},

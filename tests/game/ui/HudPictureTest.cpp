@@ -164,13 +164,15 @@ class HudPictureTest : public SystemsGlTest {
     EXPECT_NEAR(c.x, ui->shopIndicatorWidth, 1e-3f);
     int px = static_cast<int>((c.x + 32) * scale);
     int py = img.height - 1 - static_cast<int>(c.y * scale);
-    const uint8_t* p = &img.pixels[(static_cast<size_t>(py) * static_cast<size_t>(img.width) + static_cast<size_t>(px)) * 4];
+    const uint8_t* p =
+        &img.pixels[(static_cast<size_t>(py) * static_cast<size_t>(img.width) + static_cast<size_t>(px)) * 4];
     EXPECT_GT(p[1], p[0] + 40) << "green expected at the shop marker";
     EXPECT_GT(p[1], p[2] + 20);
 
     const char* shotDir = std::getenv("PT_HUD_SHOT_DIR");
-    std::filesystem::path path = shotDir ? std::filesystem::path(shotDir) / file
-                                         : std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + file);
+    std::filesystem::path path =
+        shotDir ? std::filesystem::path(shotDir) / file
+                : std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + file);
     std::string err;
     ASSERT_TRUE(render->CaptureNow(path.string(), err)) << err;
     EXPECT_GT(std::filesystem::file_size(path), 1000u);

@@ -181,9 +181,12 @@ TEST_F(HudTemplateTest, LayoutFitsPortraitAndLandscapeWithoutOverlaps) {
     const char* name;
     Vec2 screen;
   };
-  const Case cases[] = {{"portrait phone", {1080, 1920}}, {"portrait small", {720, 1280}},
-                        {"landscape window", {1920, 1080}}, {"landscape small", {1280, 720}}};
-  const char* always[] = {"VibrationToggle", "LevelProgress", "Coins", "ObjectivesPanel", "LoadGauge", "BoostCountDown"};
+  const Case cases[] = {{"portrait phone", {1080, 1920}},
+                        {"portrait small", {720, 1280}},
+                        {"landscape window", {1920, 1080}},
+                        {"landscape small", {1280, 720}}};
+  const char* always[] = {"VibrationToggle", "LevelProgress", "Coins",
+                          "ObjectivesPanel", "LoadGauge",     "BoostCountDown"};
   const char* popups[] = {"RVButton", "GoldCrateOffer", "ShopPanel", "RescueBanner", "MoneyBanner", "DrivingTutorial"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -210,7 +213,8 @@ TEST_F(HudTemplateTest, LayoutFitsPortraitAndLandscapeWithoutOverlaps) {
       for (const char* n : always) EXPECT_FALSE(overlap(RectOf(t), RectOf(n))) << t << " overlaps " << n;
     for (size_t i = 0; i < 3; ++i)
       for (size_t j = i + 1; j < 3; ++j)
-        EXPECT_FALSE(overlap(RectOf(transient[i]), RectOf(transient[j]))) << transient[i] << " overlaps " << transient[j];
+        EXPECT_FALSE(overlap(RectOf(transient[i]), RectOf(transient[j])))
+            << transient[i] << " overlaps " << transient[j];
   }
 }
 

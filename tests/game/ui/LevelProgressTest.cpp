@@ -57,8 +57,8 @@ TEST_F(LevelProgressTest, EachLevelShowsItsAreaItsPlaceAndTheSliderStep) {
     float slider;
   };
   const Case cases[] = {
-      {1, "Town", "r...", 0},        {2, "Town", "cr..", 0.333f},    {3, "Town", "ccr.", 0.666f},
-      {4, "Town", "cccr", 0.999f},   {5, "Airport", "r...", 0},      {6, "Airport", "cr..", 0.333f},
+      {1, "Town", "r...", 0},         {2, "Town", "cr..", 0.333f},    {3, "Town", "ccr.", 0.666f},
+      {4, "Town", "cccr", 0.999f},    {5, "Airport", "r...", 0},      {6, "Airport", "cr..", 0.333f},
       {7, "Airport", "ccr.", 0.666f}, {8, "Airport", "cccr", 0.999f},
   };
   for (const Case& c : cases) {

@@ -45,11 +45,10 @@ TEST_F(UtilTest, RotateThisSpinsAboutWorldOrOwnAxesAndStillStaysStill) {
   };
   // The parent turns the child's own y axis into world x for local rotations.
   const Case cases[] = {
-      {Vec3(0, 90, 0), 1, false, Vec3(1, 0, 0)},   // world yaw: forward +Z -> +X
-      {Vec3(0, 45, 0), 2, false, Vec3(1, 0, 0)},
-      {Vec3(0, 90, 0), 0, false, Vec3(0, 0, 1)},   // speed 0: still
-      {Vec3(0, 0, 0), 50, true, Vec3(0, 0, 1)},    // no direction: still
-      {Vec3(90, 0, 0), 1, true, Vec3(0, -1, 0)},   // own pitch: forward tips down
+      {Vec3(0, 90, 0), 1, false, Vec3(1, 0, 0)},  // world yaw: forward +Z -> +X
+      {Vec3(0, 45, 0), 2, false, Vec3(1, 0, 0)}, {Vec3(0, 90, 0), 0, false, Vec3(0, 0, 1)},  // speed 0: still
+      {Vec3(0, 0, 0), 50, true, Vec3(0, 0, 1)},                                              // no direction: still
+      {Vec3(90, 0, 0), 1, true, Vec3(0, -1, 0)},  // own pitch: forward tips down
   };
   for (const Case& c : cases) {
     GameObject& o = scene().CreateObject("Spinner");
@@ -167,7 +166,8 @@ TEST_F(PhysicsTest, DestroyTriggeredDestroysWhateverEnters) {
     const char* tag;
     const char* layer;
   };
-  const Case cases[] = {{"Car", "NPCVehicle", "Default"}, {"Truck", "Player", "Default"}, {"Cell", "SnowTrigger", "SnowTrigger"}};
+  const Case cases[] = {
+      {"Car", "NPCVehicle", "Default"}, {"Truck", "Player", "Default"}, {"Cell", "SnowTrigger", "SnowTrigger"}};
   std::vector<Ref<GameObject>> visitors;
   for (const Case& c : cases) {
     GameObject& o = Make(c.name, Vec3(0), c.layer);

@@ -61,7 +61,7 @@ TEST(ClipCatalogueTest, ARecipeIsMadeOnFirstUseAtTheMixersRateAndKept) {
 }
 
 TEST_F(AudioTest, OneShotEndsAfterItsLengthLoopKeepsPlaying) {
-  auto& chime = Source("Chime");      // 0.5 s
+  auto& chime = Source("Chime");    // 0.5 s
   auto& hum = Source("Hum", true);  // loops
   chime.Play();
   hum.Play();
@@ -69,7 +69,7 @@ TEST_F(AudioTest, OneShotEndsAfterItsLengthLoopKeepsPlaying) {
   Frames(27);  // 0.45 s
   EXPECT_TRUE(chime.IsPlaying());
   EXPECT_GT(audio->LastPeak(), 0.0f);
-  Frames(6);   // 0.55 s
+  Frames(6);  // 0.55 s
   EXPECT_FALSE(chime.IsPlaying());
   Frames(120);
   EXPECT_TRUE(hum.IsPlaying());

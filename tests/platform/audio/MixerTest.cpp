@@ -243,7 +243,8 @@ TEST(ScoreTest, BadScoresNameTheFileAndField) {
       {"length", R"({"tempo": 80, "loopBeats": 4, "voices": [{"instrument": "bell", "notes": "C4:2 -:1"}]})",
        "voices[0].notes: the notes last 3 beats, the loop 4"},
       // A field of the wrong type is named, never an exception out of the JSON library.
-      {"name a number", R"({"tempo": 80, "loopBeats": 4, "voices": [{"name": 0.16, "instrument": "pad", "notes": "C4:4"}]})",
+      {"name a number",
+       R"({"tempo": 80, "loopBeats": 4, "voices": [{"name": 0.16, "instrument": "pad", "notes": "C4:4"}]})",
        "m.json: voices[0].name: expected a text"},
   };
   for (auto& c : cases) {
@@ -274,7 +275,8 @@ TEST(ScoreTest, ScoresBeyondTheSynthesisBoundsAreRefusedByName) {
       {"4096 notes", score("bass", 2048, "C2", 0.125, 2), ""},
       {"4098 notes", score("bass", 2049, "C2", 0.125, 2), "m.json: voices[1].notes: more than 4096 notes"},
       {"3520 s sounding", score("bell", 400, "C4+E4+G4+C5", 1, 1), ""},
-      {"7040 s sounding", score("bell", 400, "C4+E4+G4+C5", 1, 2), "m.json: voices[1].notes: the notes sound for more than 3600 s"},
+      {"7040 s sounding", score("bell", 400, "C4+E4+G4+C5", 1, 2),
+       "m.json: voices[1].notes: the notes sound for more than 3600 s"},
   };
   for (auto& c : cases) {
     Score s;

@@ -24,7 +24,8 @@ class SafeFileTest : public test::TempDirTest {
   }
   size_t Temporaries() const {
     size_t n = 0;
-    for (const auto& e : fs::recursive_directory_iterator(dir)) n += e.path().filename().string().find(".tmp-") != std::string::npos;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      n += e.path().filename().string().find(".tmp-") != std::string::npos;
     return n;
   }
 };

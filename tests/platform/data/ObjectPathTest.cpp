@@ -51,12 +51,8 @@ TEST_F(ObjectPathTest, ScriptPathsCountSameNamedObjects) {
     const char* path;
     GameObject* want;
   } cases[] = {
-      {"Car", car1},
-      {"Car#2", car2},  // the second "Car", not the object named "Car#2"
-      {"Car#3", nullptr},
-      {"Car#0", nullptr},
-      {"Marker/Outline/Circle/Icon", icon},
-      {"Marker/Icon#1", icon},
+      {"Car", car1},      {"Car#2", car2},  // the second "Car", not the object named "Car#2"
+      {"Car#3", nullptr}, {"Car#0", nullptr}, {"Marker/Outline/Circle/Icon", icon}, {"Marker/Icon#1", icon},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FindObjectByPath(scenes(), c.path), c.want) << c.path;

@@ -73,9 +73,7 @@ class SceneFileTest : public test::EngineTest {
     db = std::make_unique<AssetDatabase>(root.string());
   }
   ~SceneFileTest() override { std::filesystem::remove_all(root); }
-  void Write(const std::string& rel, const std::string& text) {
-    std::ofstream(root / rel) << text;
-  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(root / rel) << text; }
   bool Load(const std::string& text, std::string& err) {
     scene().BeginConstruction();
     bool ok = db->LoadSceneText(scene(), text, "level_9.json", err);
@@ -131,7 +129,8 @@ TEST_F(SceneFileTest, FieldsReferencesAndTemplatesLoad) {
   EXPECT_EQ(s->target->GetComponent<Sample>()->target.Get(), crate->Child(0));
   std::string pathErr;
   EXPECT_FALSE(Load(R"({"objects": [{"template": "crate", "name": "C"},
-    {"name": "X", "components": [{"type": "Sample", "fields": {"target": "C/Hinge"}}]}]})", pathErr));
+    {"name": "X", "components": [{"type": "Sample", "fields": {"target": "C/Hinge"}}]}]})",
+                    pathErr));
   EXPECT_NE(pathErr.find("no object named \"C/Hinge\""), std::string::npos) << pathErr;
   ASSERT_TRUE(s->spawn);
   GameObject* spawned = scenes().Instantiate(*s->spawn, Vec3(0, 0, 9), kIdentity);
@@ -199,12 +198,14 @@ TEST_F(SceneFileTest, MalformedFilesGiveOneMessageNamingThePlace) {
       {"bad vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})",
        "object \"A\", component Transform, field \"position\": expected a list of 3 numbers"},
       {"position beyond the sane range", R"({"objects": [{"name": "A", "position": [0, -2e5, 0]}]})",
-       "object \"A\", component Transform, field \"position\": the number -200000.0 is beyond the sane range -100000 to 100000"},
+       "object \"A\", component Transform, field \"position\": the number -200000.0 is beyond the sane range -100000 "
+       "to 100000"},
       {"scale beyond the sane range", R"({"objects": [{"name": "A", "scale": [1, 1, 1e19]}]})",
        "component Transform, field \"scale\": the number 1e+19 is beyond the sane range -10000 to 10000"},
       {"unknown layer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "field \"layer\": unknown layer \"Lava\""},
       {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", "object \"A\": unknown key \"colour\""},
-      {"struct field", R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"upgrades": [{"gian": 1}]}}]}]})",
+      {"struct field",
+       R"({"objects": [{"name": "A", "components": [{"type": "Sample", "fields": {"upgrades": [{"gian": 1}]}}]}]})",
        "field \"upgrades\": item 0: unknown field \"gian\""},
   };
   for (auto& c : cases) {
@@ -236,15 +237,16 @@ TEST_F(SceneFileTest, RelativeRootsReadFromTheWorkingFolder) {
     std::filesystem::path dir;
     ~Back() { std::filesystem::current_path(dir); }
   } back{before};
-  for (const auto& [cwd, rootName] : {std::pair{root, std::string()}, {root.parent_path(), root.filename().string()},
+  for (const auto& [cwd, rootName] : {std::pair{root, std::string()},
+                                      {root.parent_path(), root.filename().string()},
                                       {root.parent_path(), root.filename().string() + "/"}}) {
     SCOPED_TRACE("root \"" + rootName + "\" in " + cwd.string());
     const std::string box = "Box " + std::to_string(scene().ObjectCount());
     Write("scenes/boot.json", R"({"objects": [{"name": ")" + box + R"(", "template": "crate"}]})");
     std::filesystem::current_path(cwd);
     AssetDatabase rel(rootName);
-    EXPECT_EQ(rel.ScenePath("boot"), rootName.empty() ? "scenes/boot.json"
-                                                       : root.filename().string() + "/scenes/boot.json");
+    EXPECT_EQ(rel.ScenePath("boot"),
+              rootName.empty() ? "scenes/boot.json" : root.filename().string() + "/scenes/boot.json");
     std::vector<std::string> list;
     std::string err;
     ASSERT_TRUE(rel.LoadBuildList(list, err)) << err;

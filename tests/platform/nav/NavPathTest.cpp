@@ -34,9 +34,17 @@ TEST_F(NavTest, RoadGridPathStatus) {
        NavPathStatus::Partial},
       {"two rows, a lane that steps sideways", 0xB9, kSouth, kNorth, NavFilter::AvoidBlocked, NavPathStatus::Complete},
       {"destination on snow", 0x0F, kSouth, {-1.25f, 0, 0}, NavFilter::AvoidBlocked, NavPathStatus::Partial},
-      {"start on snow, destination clear", 0x0F, {-1.25f, 0, 0}, kNorth, NavFilter::AvoidBlocked,
+      {"start on snow, destination clear",
+       0x0F,
+       {-1.25f, 0, 0},
+       kNorth,
+       NavFilter::AvoidBlocked,
        NavPathStatus::Complete},
-      {"start on snow, the way on walled off", 0xFF, {-1.25f, 0, 0}, kNorth, NavFilter::AvoidBlocked,
+      {"start on snow, the way on walled off",
+       0xFF,
+       {-1.25f, 0, 0},
+       kNorth,
+       NavFilter::AvoidBlocked,
        NavPathStatus::Partial},
       {"destination off the mesh", 0x00, kSouth, {0, 0, 100}, NavFilter::AvoidBlocked, NavPathStatus::Invalid},
       {"start off the mesh", 0x00, {0, 50, -15}, kNorth, NavFilter::AvoidBlocked, NavPathStatus::Invalid},
@@ -74,7 +82,11 @@ TEST_F(NavTest, NoPolygonSpansTwoCells) {
   Surface(NavSurfaceShape::Plane, {0, 0, 0}, {60, 1, 60});
   // A straight 6 x 6 field and a turned 5 x 5 field, both at spacings that do not sit on the
   // voxel grid, plus one field straddling a tile border.
-  struct Square { Vec3 c; float side; float yaw; };
+  struct Square {
+    Vec3 c;
+    float side;
+    float yaw;
+  };
   std::vector<Square> squares;
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 6; ++j) squares.push_back({{-25.1f + 2.3f * i, 0, -25.3f + 2.3f * j}, 2.3f, 0});
@@ -82,7 +94,8 @@ TEST_F(NavTest, NoPolygonSpansTwoCells) {
     for (int j = 0; j < 5; ++j) {
       const float yaw = 30 * kDeg2Rad;
       const Vec3 local(2.5f * i, 0, 2.5f * j);
-      const Vec3 p(local.x * std::cos(yaw) + local.z * std::sin(yaw), 0, -local.x * std::sin(yaw) + local.z * std::cos(yaw));
+      const Vec3 p(local.x * std::cos(yaw) + local.z * std::sin(yaw), 0,
+                   -local.x * std::sin(yaw) + local.z * std::cos(yaw));
       squares.push_back({Vec3(8, 0, 8) + p, 2.5f, 30});
     }
   for (int i = 0; i < 4; ++i) squares.push_back({{-2.6f + 2.5f * i, 0, -3.1f}, 2.5f, 0});  // 16 m tiles: x = -4 ... 4
@@ -225,7 +238,8 @@ TEST_F(NavTest, SceneLoadBuildsTheMeshBeforeTheFirstFrame) {
        "components": [{"type": "NavObstacle", "fields": {"size": [10, 1, 2.5]}}]},
       {"id": 9, "name": "Car", "position": [0, 0, -15],
        "components": [{"type": "NavAgent", "fields": {"speed": 6, "stoppingDistance": 0.5}}]}
-    ]})", "level_nav.json", err);
+    ]})",
+                            "level_nav.json", err);
   });
   ASSERT_TRUE(scenes().LoadSceneNow(0)) << scenes().LastError();
   std::filesystem::remove_all(root);

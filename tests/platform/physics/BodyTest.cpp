@@ -255,9 +255,9 @@ TEST_F(PhysicsTest, RestingBodiesSleepAndWakeWhenMoved) {
 
 // Twelve crates dropped onto the ground, crate 3 blown away after one second, four seconds in all.
 struct Scenario {
-  uint64_t hash = 0;                     // of every final pose, bit for bit
-  std::vector<float> startY, endY;       // heights of the crates
-  std::vector<Vec3> endVelocity;         // at the end
+  uint64_t hash = 0;                                  // of every final pose, bit for bit
+  std::vector<float> startY, endY;                    // heights of the crates
+  std::vector<Vec3> endVelocity;                      // at the end
   float crate3SpeedBefore = 0, crate3SpeedAfter = 0;  // on the frames before and after the blast
   Vec3 crate3AtBlast{0}, crate3AtEnd{0};
 };
@@ -276,8 +276,10 @@ Scenario RunScenario() {
     o.transform().Position(Vec3((i % 4) * 0.9f, 1 + i * 1.1f, (i / 4) * 0.7f));
     o.transform().EulerAngles(Vec3(i * 7.0f, i * 13.0f, 0));
     o.AddComponent<Rigidbody>();
-    if (i % 2) o.AddComponent<BoxCollider>().Size(Vec3(0.8f));
-    else o.AddComponent<SphereCollider>().Radius(0.45f);
+    if (i % 2)
+      o.AddComponent<BoxCollider>().Size(Vec3(0.8f));
+    else
+      o.AddComponent<SphereCollider>().Radius(0.45f);
     all.push_back(&o);
     out.startY.push_back(o.transform().Position().y);
   }

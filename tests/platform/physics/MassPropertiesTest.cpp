@@ -72,25 +72,35 @@ INSTANTIATE_TEST_SUITE_P(
         // Two equal balls 2 apart: each gets half the mass and m d^2 across the line between them.
         MassCase{"two children",
                  Input({Sphere({-1, 0, 0}, 0.5f), Sphere({1, 0, 0}, 0.5f)}, 4),
-                 Vec3(0), 4, {2 * 0.4f * 2 * 0.25f, 2 * (0.4f * 2 * 0.25f + 2), 2 * (0.4f * 2 * 0.25f + 2)}},
+                 Vec3(0),
+                 4,
+                 {2 * 0.4f * 2 * 0.25f, 2 * (0.4f * 2 * 0.25f + 2), 2 * (0.4f * 2 * 0.25f + 2)}},
         // A 1 m^3 box and a 3 m^3 box: the centre and the mass go by volume (1 kg and 3 kg).
         MassCase{"unequal volumes",
                  Input({Box({0, 0, 0}, {1, 1, 1}), Box({4, 0, 0}, {3, 1, 1})}, 4),
-                 {3, 0, 0}, 4,
+                 {3, 0, 0},
+                 4,
                  {1.0f / 6 + 3.0f / 12 * 2, 1.0f / 6 + 9 + 3.0f / 12 * 10 + 3, 1.0f / 6 + 9 + 3.0f / 12 * 10 + 3}},
         // A box turned a quarter about y: its x and z inertias swap.
         MassCase{"turned box",
                  Input({Box(Vec3(0), {2, 1, 4}, glm::angleAxis(kPi / 2, Vec3(0, 1, 0)))}, 6),
-                 Vec3(0), 6, {0.5f * 5, 0.5f * 20, 0.5f * 17}},
+                 Vec3(0),
+                 6,
+                 {0.5f * 5, 0.5f * 20, 0.5f * 17}},
         // A centre of mass set on the body: the children's inertia is moved to it.
-        MassCase{"explicit centre", Input({Sphere(Vec3(0), 0.5f)}, 2, false, Vec3(0, -1, 0)), {0, -1, 0}, 2,
+        MassCase{"explicit centre",
+                 Input({Sphere(Vec3(0), 0.5f)}, 2, false, Vec3(0, -1, 0)),
+                 {0, -1, 0},
+                 2,
                  {kBall + 2, kBall, kBall + 2}},
         // No volume anywhere: the centre and the mass are shared out evenly.
         MassCase{"no volume",
                  Input({{{0, 0, 0}, kIdentity, 0, [](float) { return Vec3(1); }},
                         {{0, 0, 2}, kIdentity, 0, [](float) { return Vec3(1); }}},
                        2),
-                 {0, 0, 1}, 2, {2 + 2, 2 + 2, 2}},
+                 {0, 0, 1},
+                 2,
+                 {2 + 2, 2 + 2, 2}},
         // A needle has no inertia about its own length: floored, never 0 (which would lock the
         // body about that axis).
         MassCase{"needle", Input({Box(Vec3(0), {2, 0, 0})}, 3), Vec3(0), 3, {3e-6f, 1, 1}},

@@ -62,7 +62,8 @@ TEST_F(PhysicsTest, SphereCastsAgreeWithOverlapsSteppedAlongTheRay) {
   Random rng(17);
   std::vector<GameObject*> shapes;
   for (int i = 0; i < 18; ++i) {
-    GameObject& o = Make("Shape" + std::to_string(i), Vec3(rng.Range(-12.0f, 12.0f), rng.Range(-1.0f, 2.0f), rng.Range(-12.0f, 12.0f)));
+    GameObject& o = Make("Shape" + std::to_string(i),
+                         Vec3(rng.Range(-12.0f, 12.0f), rng.Range(-1.0f, 2.0f), rng.Range(-12.0f, 12.0f)));
     o.transform().Rotation(FromEuler({rng.Range(-40.0f, 40.0f), rng.Range(0.0f, 360.0f), rng.Range(-40.0f, 40.0f)}));
     switch (i % 3) {
       case 0: Box(o, Vec3(rng.Range(0.3f, 4.0f), rng.Range(0.3f, 3.0f), rng.Range(0.3f, 5.0f))); break;
@@ -108,7 +109,8 @@ TEST_F(PhysicsTest, SphereCastsAgreeWithOverlapsSteppedAlongTheRay) {
     ASSERT_EQ(got, reference >= 0) << "cast " << k << " reference " << reference << " got " << hit.distance;
     if (!got) continue;
     ++hits;
-    EXPECT_NEAR(hit.distance, reference, length / 2000.0f + 2e-3f) << "cast " << k << " " << first->gameObject().Name() << " r " << radius;
+    EXPECT_NEAR(hit.distance, reference, length / 2000.0f + 2e-3f)
+        << "cast " << k << " " << first->gameObject().Name() << " r " << radius;
     EXPECT_EQ(hit.collider, first) << "cast " << k;
   }
   EXPECT_GT(hits, 60) << "of " << checked;
@@ -192,8 +194,10 @@ class PhysicsSceneTest : public PhysicsTest {
     AssetDatabase db("/nonexistent");
     scene().BeginConstruction();
     bool ok = db.LoadSceneText(scene(), text, "level_9.json", err);
-    if (ok) scene().FinishConstruction();
-    else scene().AbandonConstruction();
+    if (ok)
+      scene().FinishConstruction();
+    else
+      scene().AbandonConstruction();
     return ok;
   }
 };
@@ -210,7 +214,9 @@ TEST_F(PhysicsSceneTest, ComponentsLoadFromSceneData) {
                    "components": [{"type": "CapsuleCollider", "fields": {"radius": 0.3, "height": 2.5, "direction": 0, "isTrigger": true}}]}]},
     {"id": 3, "name": "Cell", "layer": "SnowTrigger", "position": [0, 0.5, 2.8],
      "components": [{"type": "SphereCollider", "fields": {"radius": 0.5, "isTrigger": true}}]}
-  ]})", err)) << err;
+  ]})",
+                   err))
+      << err;
   GameObject* truck = scenes().FindByName("Truck");
   auto* rb = truck->GetComponent<Rigidbody>();
   EXPECT_FLOAT_EQ(rb->Mass(), 1200);
@@ -226,20 +232,25 @@ TEST_F(PhysicsSceneTest, ComponentsLoadFromSceneData) {
 TEST_F(PhysicsSceneTest, SettingsSetGravityAndTheLayerMatrix) {
   std::string err;
   ASSERT_TRUE(Load(R"({"objects": [{"id": 1, "name": "Physics", "components": [{"type": "PhysicsSettings",
-     "fields": {"gravity": [0, -20, 0], "ignoreLayerCollisions": [["NPCVehicle", "NPCVehicle"]]}}]}]})", err)) << err;
+     "fields": {"gravity": [0, -20, 0], "ignoreLayerCollisions": [["NPCVehicle", "NPCVehicle"]]}}]}]})",
+                   err))
+      << err;
   EXPECT_FLOAT_EQ(world->Gravity().y, -20.0f);
   int npc = Layers::IndexOf("NPCVehicle");
   EXPECT_TRUE(world->GetIgnoreLayerCollision(npc, npc));
   EXPECT_FALSE(world->GetIgnoreLayerCollision(npc, Layers::IndexOf("Player")));
   EXPECT_FALSE(Load(R"({"objects": [{"id": 2, "name": "Bad", "components": [{"type": "PhysicsSettings",
-     "fields": {"ignoreLayerCollisions": [["NPCVehicle", "Nope"]]}}]}]})", err));
+     "fields": {"ignoreLayerCollisions": [["NPCVehicle", "Nope"]]}}]}]})",
+                    err));
   EXPECT_NE(err.find("Nope"), std::string::npos) << err;
 }
 
 TEST_F(PhysicsSceneTest, AnOnlyLayerPairLetsItsLayerMeetThatLayerAlone) {
   std::string err;
   ASSERT_TRUE(Load(R"({"objects": [{"id": 1, "name": "Physics", "components": [{"type": "PhysicsSettings",
-     "fields": {"onlyLayerCollisions": [["VehicleExit", "NPCVehicle"]]}}]}]})", err)) << err;
+     "fields": {"onlyLayerCollisions": [["VehicleExit", "NPCVehicle"]]}}]}]})",
+                   err))
+      << err;
   const int exitLayer = Layers::IndexOf("VehicleExit");
   ASSERT_GE(exitLayer, 0);
   for (int other = 0; other < 32; ++other)
@@ -252,7 +263,8 @@ TEST_F(PhysicsSceneTest, AnOnlyLayerPairLetsItsLayerMeetThatLayerAlone) {
 TEST_F(PhysicsSceneTest, BadFieldNamesTheComponentAndField) {
   std::string err;
   EXPECT_FALSE(Load(R"({"objects": [{"id": 7, "name": "Truck",
-     "components": [{"type": "Rigidbody", "fields": {"mass": "heavy"}}]}]})", err));
+     "components": [{"type": "Rigidbody", "fields": {"mass": "heavy"}}]}]})",
+                    err));
   EXPECT_NE(err.find("Rigidbody"), std::string::npos) << err;
   EXPECT_NE(err.find("mass"), std::string::npos) << err;
   EXPECT_EQ(world->GetStats().bodies, 0) << "nothing half-loaded";

@@ -65,13 +65,14 @@ TEST_P(TriggerRowTest, EachCellGetsOneBeginAndOneEndInOrder) {
   EXPECT_EQ(world->GetStats().shapes, 2) << "the five cells share one sphere shape";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bodies, TriggerRowTest,
-                         ::testing::Values(RowCase{"KinematicTriggerByMovePosition", Driver::KinematicMovePosition, true},
-                                           RowCase{"KinematicTriggerByTransform", Driver::KinematicTransform, true},
-                                           RowCase{"KinematicSolidByMovePosition", Driver::KinematicMovePosition, false},
-                                           RowCase{"DynamicTriggerByVelocity", Driver::DynamicVelocity, true},
-                                           RowCase{"DynamicSolidByVelocity", Driver::DynamicVelocity, false}),
-                         [](const auto& tp) { return std::string(tp.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, TriggerRowTest,
+    ::testing::Values(RowCase{"KinematicTriggerByMovePosition", Driver::KinematicMovePosition, true},
+                      RowCase{"KinematicTriggerByTransform", Driver::KinematicTransform, true},
+                      RowCase{"KinematicSolidByMovePosition", Driver::KinematicMovePosition, false},
+                      RowCase{"DynamicTriggerByVelocity", Driver::DynamicVelocity, true},
+                      RowCase{"DynamicSolidByVelocity", Driver::DynamicVelocity, false}),
+    [](const auto& tp) { return std::string(tp.param.name); });
 
 // Contact means overlap: a shape inside the contact threshold but apart is not touching.
 TEST_F(PhysicsTest, GrazingWithinTheContactThresholdIsNotAContact) {
@@ -80,9 +81,9 @@ TEST_F(PhysicsTest, GrazingWithinTheContactThresholdIsNotAContact) {
     bool box;   // the probe is a 2-unit box instead of a sphere of radius 1
     bool touches;
   };
-  const Case cases[] = {{0.01f, false, false}, {0.001f, false, false}, {-0.01f, false, true},
-                        {0.01f, true, false},  {0.001f, true, false},  {-0.01f, true, true},
-                        {-1.5f, true, true}};  // the cell's centre inside the box
+  const Case cases[] = {
+      {0.01f, false, false}, {0.001f, false, false}, {-0.01f, false, true}, {0.01f, true, false},
+      {0.001f, true, false}, {-0.01f, true, true},   {-1.5f, true, true}};  // the cell's centre inside the box
   int n = 0;
   for (const Case& c : cases) {
     std::vector<std::string> got;
@@ -91,8 +92,10 @@ TEST_F(PhysicsTest, GrazingWithinTheContactThresholdIsNotAContact) {
     Sphere(cell, 1, true);
     GameObject& probe = Make("Probe", Vec3(2 + c.gap, 0, z));
     Body(probe, true);
-    if (c.box) Box(probe, Vec3(2));
-    else Sphere(probe, 1);
+    if (c.box)
+      Box(probe, Vec3(2));
+    else
+      Sphere(probe, 1);
     probe.AddComponent<TriggerRecorder>(&got);
     Steps(3);
     EXPECT_EQ(!got.empty(), c.touches) << "gap " << c.gap << (c.box ? " box" : " sphere");
@@ -190,22 +193,14 @@ TEST_P(TriggerEndTest, RemovalSendsEndToThePartner) {
   ASSERT_EQ(log, std::vector<std::string>{"Truck:Begin:Cell"});
   log.clear();
   switch (GetParam().how) {
-    case Removal::DisableCollider:
-      cellCol.Enabled(false);
-      break;
-    case Removal::DeactivateObject:
-      cell.SetActive(false);
-      break;
+    case Removal::DisableCollider: cellCol.Enabled(false); break;
+    case Removal::DeactivateObject: cell.SetActive(false); break;
     case Removal::DestroyObject:
       scenes().Destroy(cell);
       Frames(1, 0.0);  // destroys happen at the end of the frame
       break;
-    case Removal::DestroyImmediate:
-      scenes().DestroyImmediate(cell);
-      break;
-    case Removal::DisableOtherSide:
-      truck.GetComponent<BoxCollider>()->Enabled(false);
-      break;
+    case Removal::DestroyImmediate: scenes().DestroyImmediate(cell); break;
+    case Removal::DisableOtherSide: truck.GetComponent<BoxCollider>()->Enabled(false); break;
   }
   EXPECT_EQ(log, std::vector<std::string>{"Truck:End:Cell"});
   EXPECT_EQ(world->GetStats().triggerPairs, 0);
@@ -235,8 +230,10 @@ class SwitchOff : public Component {
   std::vector<std::string>* out = nullptr;
   void OnTriggerBegin(Collider& other) override {
     out->push_back("Begin:" + other.gameObject().Name());
-    if (destroy) gameObject().GetScene().DestroyImmediate(other.gameObject());
-    else other.Enabled(false);
+    if (destroy)
+      gameObject().GetScene().DestroyImmediate(other.gameObject());
+    else
+      other.Enabled(false);
   }
   void OnTriggerEnd(Collider& other) override { out->push_back("End:" + other.gameObject().Name()); }
 };

@@ -39,11 +39,19 @@ TEST(ColorBatchingTest, WhatElseDiffersKeepsMaterialsApart) {
     std::function<void(Material&)> change;
     bool shared;
   } cases[] = {
-      {"emission", [](Material& m) { m.SetColor("_EmissionColor", {1, 1, 0, 1}); }, false},
+      {"emission",
+       [](Material& m) {
+         m.SetColor("_EmissionColor", {1, 1, 0, 1});
+       },
+       false},
       {"cover", [](Material& m) { m.SetFloat("_CoverAmount", 0.5f); }, false},
       {"double-sided", [](Material& m) { m.DoubleSided(true); }, false},
       {"queue", [](Material& m) { m.RenderQueue(2100); }, false},
-      {"only the colour", [](Material& m) { m.SetColor("_Color", {0, 1, 0, 1}); }, true},
+      {"only the colour",
+       [](Material& m) {
+         m.SetColor("_Color", {0, 1, 0, 1});
+       },
+       true},
   };
   for (const Case& k : cases) {
     ColorBatching b;

@@ -95,8 +95,8 @@ TEST(PrimitivesTest, FlatFacesPointOutwardAndFitTheUnitCube) {
 
 TEST(BoundsTest, TransformedBoxCoversTheTurnedCorners) {
   Bounds unit{Vec3(-0.5f), Vec3(0.5f)};
-  Mat4 m = glm::translate(Mat4(1), Vec3(10, 0, 0)) * glm::mat4_cast(AngleAxis(45, kUp)) *
-           glm::scale(Mat4(1), Vec3(2, 1, 2));
+  Mat4 m =
+      glm::translate(Mat4(1), Vec3(10, 0, 0)) * glm::mat4_cast(AngleAxis(45, kUp)) * glm::scale(Mat4(1), Vec3(2, 1, 2));
   Bounds b = unit.Transformed(m);
   float h = std::sqrt(2.0f);  // half-diagonal of a 2 x 2 square
   ExpectNear(b.min, {10 - h, -0.5f, -h}, 1e-4f, "min");

@@ -27,7 +27,8 @@ class OffscreenTest : public GlEngineTest {
   void SetUp() override { StartGl(64, 96); }
   // Pixel at (x, y) with y counted from the top, as in the image file.
   Vec3 Pixel(const RgbaImage& img, int x, int y) {
-    const uint8_t* p = &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
     return Vec3(p[0], p[1], p[2]) / 255.0f;
   }
 };
@@ -101,7 +102,8 @@ TEST_F(OffscreenTest, SkyGroundAndARedBoxLandWhereTheCameraPutsThem) {
   render->renderer().Settings().resolutionScale = 1;
 
   // Screenshots are PNG files.
-  std::string path = (std::filesystem::temp_directory_path() / ("pt_render_shot_" + std::to_string(::getpid()) + ".png")).string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("pt_render_shot_" + std::to_string(::getpid()) + ".png")).string();
   std::string err;
   ASSERT_TRUE(render->CaptureNow(path, err)) << err;
   EXPECT_GT(std::filesystem::file_size(path), 100u);
@@ -133,7 +135,7 @@ TEST_F(OffscreenTest, ALampLightsWhatItReachesAndNothingElse) {
     r.mesh = mesh;
     r.material = Colored({0.8f, 0.8f, 0.8f});
   };
-  place("Near", PrimitiveType::Box, {-3, 0, 0});  // under the lamp
+  place("Near", PrimitiveType::Box, {-3, 0, 0});   // under the lamp
   place("Far", PrimitiveType::Sphere, {3, 0, 0});  // out of its range: another draw
   Frames(2);
 
@@ -145,8 +147,8 @@ TEST_F(OffscreenTest, ALampLightsWhatItReachesAndNothingElse) {
     return Pixel(img, static_cast<int>(sp.x), img.height - 1 - static_cast<int>(sp.y));
   };
   Vec3 near = at({-3, 0.5f, 0}), far = at({3, 0.5f, 0});
-  EXPECT_GT(near.x, 0.4f);                  // the lamp's light on the box's top
-  EXPECT_NEAR(far.x, 0.8f * 0.2f, 0.04f);   // the ambient alone
+  EXPECT_GT(near.x, 0.4f);                 // the lamp's light on the box's top
+  EXPECT_NEAR(far.x, 0.8f * 0.2f, 0.04f);  // the ambient alone
   EXPECT_NEAR(Pixel(img, 2, 2).x, env.skyColor.r, 0.02f);
 }
 
@@ -244,16 +246,18 @@ TEST_F(OffscreenTest, ScreenLayersDrawOverTheSceneInScreenPixels) {
   render->AddScreenLayer([&](RenderSystem::ScreenBatch& b) {
     // The lower-left quarter of the screen, sampling the green texel.
     Color white(1, 1, 1, 1);
-    b.vertices = {{{0, 0}, {0.25f, 0.5f}, white}, {{32, 0}, {0.25f, 0.5f}, white},
-                  {{32, 48}, {0.25f, 0.5f}, white}, {{0, 48}, {0.25f, 0.5f}, white}};
+    b.vertices = {{{0, 0}, {0.25f, 0.5f}, white},
+                  {{32, 0}, {0.25f, 0.5f}, white},
+                  {{32, 48}, {0.25f, 0.5f}, white},
+                  {{0, 48}, {0.25f, 0.5f}, white}};
     b.indices = {0, 1, 2, 0, 2, 3};
     b.texture = tex;
   });
   Frames(1);
   RgbaImage img;
   ASSERT_TRUE(render->renderer().ReadFrame(img));
-  Vec3 in = Pixel(img, 10, 95 - 10);   // lower left
-  Vec3 out = Pixel(img, 50, 10);       // upper right
+  Vec3 in = Pixel(img, 10, 95 - 10);  // lower left
+  Vec3 out = Pixel(img, 50, 10);      // upper right
   EXPECT_GT(in.y, 0.9f);
   EXPECT_LT(in.z, 0.1f);
   EXPECT_LT(out.y, 0.1f);

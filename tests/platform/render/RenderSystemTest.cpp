@@ -58,7 +58,8 @@ TEST_F(RenderTest, WithTheNullBackendOnlyOneFrameInNIsPrepared) {
   cam.Tag("MainCamera");
   cam.transform().EulerAngles({45, 0, 0});
   cam.AddComponent<Camera>();
-  for (int i = 0; i < 5; ++i) Make("Box" + std::to_string(i), {static_cast<float>(i), 0, 0}).AddComponent<MeshRenderer>();
+  for (int i = 0; i < 5; ++i)
+    Make("Box" + std::to_string(i), {static_cast<float>(i), 0, 0}).AddComponent<MeshRenderer>();
   struct Case {
     int every;
     long drawnOfSix;  // frames prepared of six in a row
@@ -341,8 +342,9 @@ TEST_F(RenderTest, BadRenderDataNamesTheField) {
       {R"({"material": {"colour": "#FFFFFF"}})", "unknown material setting \"colour\""},
   };
   for (const Case& c : cases) {
-    std::string doc = std::string(R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "MeshRenderer", "fields": )") +
-                      c.fields + "}]}]}";
+    std::string doc =
+        std::string(R"({"objects": [{"id": 1, "name": "X", "components": [{"type": "MeshRenderer", "fields": )") +
+        c.fields + "}]}]}";
     Scene& s = scenes().ActiveScene();
     std::string err;
     EXPECT_FALSE(assets.LoadSceneText(s, doc, "bad.json", err)) << c.fields;

@@ -79,8 +79,8 @@ TEST_F(LifecycleTest, LoadRunsAllCreateAndEnableThenEventThenStarts) {
   ASSERT_TRUE(scenes().LoadSceneNow(0));
   Frames(2);  // the second frame completes the first fixed step
   // The systems hear of the load before the components' event.
-  std::vector<std::string> expectedPrefix = {"a1:Create", "a1:Enable", "a2:Create", "a2:Enable",
-                                             "System:Loaded a", "SceneLoaded", "a1:Start", "a2:Start"};
+  std::vector<std::string> expectedPrefix = {"a1:Create",       "a1:Enable",   "a2:Create", "a2:Enable",
+                                             "System:Loaded a", "SceneLoaded", "a1:Start",  "a2:Start"};
   ASSERT_GE(log.lines.size(), expectedPrefix.size());
   EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 8), expectedPrefix);
   // Starts come before the first step and update of the frame.
@@ -216,8 +216,9 @@ TEST_F(LifecycleTest, AComponentEnabledDuringTheStartPassKeepsItsPlaceInTheStart
     log.lines.clear();
     made[fromFirst ? 0 : 2]->onStart = [y] { y->Enabled(true); };
     Frames(2);
-    const std::vector<std::string> starts = fromFirst ? std::vector<std::string>{"x:Start", "y:Enable", "y:Start", "z:Start"}
-                                                      : std::vector<std::string>{"x:Start", "z:Start", "y:Enable"};
+    const std::vector<std::string> starts = fromFirst
+                                                ? std::vector<std::string>{"x:Start", "y:Enable", "y:Start", "z:Start"}
+                                                : std::vector<std::string>{"x:Start", "z:Start", "y:Enable"};
     std::vector<std::string> head(log.lines.begin(), log.lines.begin() + static_cast<long>(starts.size()));
     EXPECT_EQ(head, starts);
     EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "y:Start"), 1);
@@ -250,10 +251,15 @@ TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryAncestorAndReparenting) {
       {"middle on", [&] { b.SetActive(true); }, true, true},
       {"other off", [&] { other.SetActive(false); }, true, true},
       {"leaf moved under inactive other", [&] { c.SetParent(&other); }, true, false},
-      {"child created under inactive other", [&] { EXPECT_FALSE(scene().CreateObject("d", &other).ActiveInHierarchy()); },
-       true, false},
+      {"child created under inactive other",
+       [&] { EXPECT_FALSE(scene().CreateObject("d", &other).ActiveInHierarchy()); }, true, false},
       {"other on", [&] { other.SetActive(true); }, true, true},
-      {"leaf back under b, b off", [&] { c.SetParent(&b); b.SetActive(false); }, false, false},
+      {"leaf back under b, b off",
+       [&] {
+         c.SetParent(&b);
+         b.SetActive(false);
+       },
+       false, false},
   };
   for (const Step& s : steps) {
     s.act();

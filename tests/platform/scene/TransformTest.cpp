@@ -73,15 +73,37 @@ TEST_F(TransformTest, ChangesReachEveryDescendantAndMatchTheChainToTheBit) {
   MakeFamily();
   ExpectAllFresh("built");
   const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-      {"root moved", [&] { root->transform().LocalPosition({4, 1, -2}); }},
-      {"root turned", [&] { root->transform().LocalRotation(FromEuler({0, 75, 0})); }},
-      {"root scaled", [&] { root->transform().LocalScale({1, 3, 0.5f}); }},
-      {"root world pose set", [&] { root->transform().SetPose({9, 0, 9}, FromEuler({0, 200, 0})); }},
-      {"child world position set", [&] { child->transform().Position({1, 2, 3}); }},
-      {"child world rotation set", [&] { child->transform().Rotation(FromEuler({0, 12, 0})); }},
-      {"grandchild moved", [&] { grandchild->transform().LocalPosition({0, 1, 0}); }},
+      {"root moved",
+       [&] {
+         root->transform().LocalPosition({4, 1, -2});
+       }},
+      {"root turned",
+       [&] {
+         root->transform().LocalRotation(FromEuler({0, 75, 0}));
+       }},
+      {"root scaled",
+       [&] {
+         root->transform().LocalScale({1, 3, 0.5f});
+       }},
+      {"root world pose set",
+       [&] {
+         root->transform().SetPose({9, 0, 9}, FromEuler({0, 200, 0}));
+       }},
+      {"child world position set",
+       [&] {
+         child->transform().Position({1, 2, 3});
+       }},
+      {"child world rotation set",
+       [&] {
+         child->transform().Rotation(FromEuler({0, 12, 0}));
+       }},
+      {"grandchild moved",
+       [&] {
+         grandchild->transform().LocalPosition({0, 1, 0});
+       }},
       // Two changes with no read between: the second finds the subtree already stale.
-      {"root moved twice unread", [&] {
+      {"root moved twice unread",
+       [&] {
          root->transform().LocalPosition({0, 0, 0});
          root->transform().LocalRotation(FromEuler({0, -90, 0}));
        }},
@@ -151,12 +173,32 @@ TEST_F(TransformTest, VersionMovesExactlyWhenTheWorldPoseMay) {
   };
   const std::vector<Case> cases = {
       {"nothing", [] {}, {false, false, false, false}},
-      {"reads only", [&] { (void)grandchild->transform().LocalToWorld(); (void)child->transform().Position(); },
+      {"reads only",
+       [&] {
+         (void)grandchild->transform().LocalToWorld();
+         (void)child->transform().Position();
+       },
        {false, false, false, false}},
-      {"root moved", [&] { root->transform().LocalPosition({1, 1, 1}); }, {true, true, true, false}},
-      {"child turned", [&] { child->transform().LocalRotation(FromEuler({0, 5, 0})); }, {false, true, true, false}},
-      {"grandchild scaled", [&] { grandchild->transform().LocalScale({2, 1, 1}); }, {false, false, true, false}},
-      {"unrelated root moved", [&] { other->transform().LocalPosition({0, 9, 0}); }, {false, false, false, true}},
+      {"root moved",
+       [&] {
+         root->transform().LocalPosition({1, 1, 1});
+       },
+       {true, true, true, false}},
+      {"child turned",
+       [&] {
+         child->transform().LocalRotation(FromEuler({0, 5, 0}));
+       },
+       {false, true, true, false}},
+      {"grandchild scaled",
+       [&] {
+         grandchild->transform().LocalScale({2, 1, 1});
+       },
+       {false, false, true, false}},
+      {"unrelated root moved",
+       [&] {
+         other->transform().LocalPosition({0, 9, 0});
+       },
+       {false, false, false, true}},
       {"child re-parented, world kept", [&] { child->SetParent(other, true); }, {false, true, true, false}},
       {"child re-parented, local kept", [&] { child->SetParent(root, false); }, {false, true, true, false}},
   };
@@ -168,8 +210,10 @@ TEST_F(TransformTest, VersionMovesExactlyWhenTheWorldPoseMay) {
     c.act();
     for (int i = 0; i < 4; ++i) {
       const unsigned long long now = objs[i]->transform().Version();
-      if (c.moves[i]) EXPECT_GT(now, before[i]) << objs[i]->Name();
-      else EXPECT_EQ(now, before[i]) << objs[i]->Name();
+      if (c.moves[i])
+        EXPECT_GT(now, before[i]) << objs[i]->Name();
+      else
+        EXPECT_EQ(now, before[i]) << objs[i]->Name();
     }
   }
 }

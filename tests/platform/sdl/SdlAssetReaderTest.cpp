@@ -87,7 +87,10 @@ TEST_F(SdlAssetReaderTest, SdlNamesTheDesktopDataDirectory) {
   ::setenv("XDG_DATA_HOME", dir.c_str(), 1);
   EXPECT_EQ(SdlPreferencePath(), ResolveDataDirectory(""));
   EXPECT_EQ(SdlPreferencePath(), (dir / "plowtown").string());
-  if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  if (old)
+    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace

@@ -46,8 +46,10 @@ TEST(AudioDeviceTest, OpensTheSdlDeviceOrFallsBackToSilence) {
       EXPECT_FALSE(a.IsPlaying(id)) << "and the clip ends after its length";
     }
   }
-  if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (before)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(SdlHapticsTest, RumbleWithoutTheControllerSubsystemDoesNothing) {

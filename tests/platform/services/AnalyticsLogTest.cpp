@@ -47,7 +47,9 @@ class AnalyticsLogTest : public test::TempDirTest {
 };
 
 TEST_F(AnalyticsLogTest, ATornLastLineIsCutSoTheRunStartsOnAFreshLine) {
-  std::ofstream(Log()) << R"({"time":1,"source":"a","event":"kept"})" << "\n" << R"({"time":2,"source":"a","ev)";
+  std::ofstream(Log()) << R"({"time":1,"source":"a","event":"kept"})"
+                       << "\n"
+                       << R"({"time":2,"source":"a","ev)";
   {
     JsonLinesLog log(Log().string(), nullptr);
     log.Write("analytics", "initialize");
@@ -79,7 +81,9 @@ TEST_F(AnalyticsLogTest, PastItsCapTheLogRotatesToOnePreviousFile) {
   // A log already past the cap when a run starts is rotated before its first line.
   {
     std::ofstream big(Log(), std::ios::app);
-    for (int i = 0; i < 50; ++i) big << R"({"time":0,"source":"a","event":"old"})" << "\n";
+    for (int i = 0; i < 50; ++i)
+      big << R"({"time":0,"source":"a","event":"old"})"
+          << "\n";
   }
   JsonLinesLog next(Log().string(), nullptr);
   next.MaxBytes(1000);
@@ -96,7 +100,7 @@ TEST_F(AnalyticsLogTest, AWriteErrorWarnsOnceAndTheNextLineStartsFresh) {
   log.Observe([&](const std::string& line) { seen.push_back(line); });
   log.Write("analytics", "initialize");
   const auto size = static_cast<rlim_t>(fs::file_size(Log()));
-  struct rlimit old{};
+  struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   struct rlimit tight = old;

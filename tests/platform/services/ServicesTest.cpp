@@ -30,7 +30,8 @@ class ServicesTest : public test::EngineTest {
  protected:
   void SetUp() override {
     dir = fs::temp_directory_path() /
-          ("pt_services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + std::to_string(::getpid()));
+          ("pt_services_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+           std::to_string(::getpid()));
     fs::remove_all(dir);
   }
   void TearDown() override {
@@ -194,7 +195,10 @@ TEST_F(ServicesTest, AccountSettingsAreCheckedWithoutShowingValues) {
   };
   for (const Case& c : cases) {
     Json j = good;
-    if (c.value.is_null()) j.erase(c.key); else j[c.key] = c.value;
+    if (c.value.is_null())
+      j.erase(c.key);
+    else
+      j[c.key] = c.value;
     std::string path = (dir / "bad.json").string();
     std::ofstream(path) << j.dump();
     error.clear();
@@ -342,9 +346,8 @@ TEST_F(ServicesTest, LocalServicesSayTheyAreLocalAndNeverLogSecrets) {
   c.sendInBackground = true;
   s.Attribution().Start(c);
   s.Social().Initialize([&] { s.Social().ActivateApp(); });
-  s.StoreReview().RequestReviewFlow([&](ReviewError, std::shared_ptr<ReviewInfo> t) {
-    s.StoreReview().LaunchReviewFlow(t, [] {});
-  });
+  s.StoreReview().RequestReviewFlow(
+      [&](ReviewError, std::shared_ptr<ReviewInfo> t) { s.StoreReview().LaunchReviewFlow(t, [] {}); });
   Frames(3);
   s.Ads().ShowMediationDebugger();
   log::RemoveSink(id);

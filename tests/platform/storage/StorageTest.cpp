@@ -184,12 +184,16 @@ class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) saved_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnv() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -218,7 +222,8 @@ TEST_F(StorageTest, DataDirectoryChoice) {
       {"", nullptr, "", "plowtown-data"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.dataDir) + " XDG_DATA_HOME=" + (c.xdg ? c.xdg : "(unset)") + " HOME=" + (c.home ? c.home : "(unset)"));
+    SCOPED_TRACE(std::string(c.dataDir) + " XDG_DATA_HOME=" + (c.xdg ? c.xdg : "(unset)") +
+                 " HOME=" + (c.home ? c.home : "(unset)"));
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
     EXPECT_EQ(ResolveDataDirectory(c.dataDir), c.expected);
   }

@@ -32,7 +32,8 @@ TEST(RichTextTest, LabelStringsParseIntoRuns) {
       {"<s><color=#9BA685>Clear snow - 100/100%</color></s>", {{"Clear snow - 100/100%", Hex("#9BA685"), true}}},
       {"<color=#FF000080>half</color>", {{"half", Hex("#FF000080"), false}}},
       // Nesting: the inner colour wins and the outer comes back.
-      {"<color=red>a<color=#00FF00>b</color>c</color>", {{"a", Hex("#FF0000"), false}, {"b", Hex("#00FF00"), false}, {"c", Hex("#FF0000"), false}}},
+      {"<color=red>a<color=#00FF00>b</color>c</color>",
+       {{"a", Hex("#FF0000"), false}, {"b", Hex("#00FF00"), false}, {"c", Hex("#FF0000"), false}}},
       // Unknown or malformed tags stay visible as text.
       {"<b>bold</b>", {{"<b>bold</b>", base, false}}},
       {"<color=nope>x", {{"<color=nope>x", base, false}}},
@@ -55,8 +56,13 @@ TEST(GradientTest, EvaluatesBetweenKeysAndHoldsAtTheEnds) {
   struct Case {
     float t;
     Color expected;
-  } cases[] = {{-1, {0, 1, 0, 1}}, {0, {0, 1, 0, 1}}, {0.25f, {0.5f, 1, 0, 0.875f}}, {0.5f, {1, 1, 0, 0.75f}},
-               {0.75f, {1, 0.5f, 0, 0.625f}}, {1, {1, 0, 0, 0.5f}}, {2, {1, 0, 0, 0.5f}}};
+  } cases[] = {{-1, {0, 1, 0, 1}},
+               {0, {0, 1, 0, 1}},
+               {0.25f, {0.5f, 1, 0, 0.875f}},
+               {0.5f, {1, 1, 0, 0.75f}},
+               {0.75f, {1, 0.5f, 0, 0.625f}},
+               {1, {1, 0, 0, 0.5f}},
+               {2, {1, 0, 0, 0.5f}}};
   for (auto& c : cases) {
     SCOPED_TRACE(c.t);
     Color v = g.Evaluate(c.t);

@@ -60,7 +60,8 @@ TEST_F(UiFontTest, TheSystemFontComesFirstThenTheShippedOne) {
   const std::vector<std::string> c = UiFontCandidates(kShipped);
   ASSERT_EQ(std::count(c.begin(), c.end(), kShipped), 1) << ::testing::PrintToString(c);
   if (c.front() != kShipped) {
-    EXPECT_NE(c.front().find("DejaVuSans"), std::string::npos) << "fontconfig's first is not DejaVu Sans: " << c.front();
+    EXPECT_NE(c.front().find("DejaVuSans"), std::string::npos)
+        << "fontconfig's first is not DejaVu Sans: " << c.front();
     // The same glyphs from either file: the text lays out the same with the shipped copy.
     UiAtlas system(c.front()), shipped(kShipped);
     ASSERT_TRUE(system.HasFont() && shipped.HasFont());

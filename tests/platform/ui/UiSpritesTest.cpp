@@ -26,9 +26,9 @@ std::pair<int, int> PixelAt(const UiAtlas& atlas, SpriteShape s, float x, float 
 
 TEST(UiSpritesTest, ADefinedSpriteDrawsItsPartsInOrderAndKeepsItsFirstDrawing) {
   // A dark dot over a light box; a triangle elsewhere.
-  SpriteShape s = UiSprites::Define("TestDotOnBox", {SpritePart{K::Circle, {0.5f, 0.5f, 0.1f}, 0.2f},
-                                                     SpritePart{K::Box, {0.1f, 0.1f, 0.9f, 0.9f}, 1},
-                                                     SpritePart{K::Triangle, {0.9f, 0.95f, 0.99f, 0.95f, 0.95f, 0.99f}}});
+  SpriteShape s = UiSprites::Define(
+      "TestDotOnBox", {SpritePart{K::Circle, {0.5f, 0.5f, 0.1f}, 0.2f}, SpritePart{K::Box, {0.1f, 0.1f, 0.9f, 0.9f}, 1},
+                       SpritePart{K::Triangle, {0.9f, 0.95f, 0.99f, 0.95f, 0.95f, 0.99f}}});
   EXPECT_GE(static_cast<int>(s), kBuiltInSprites);
   EXPECT_EQ(UiSprites::Define("TestDotOnBox", {}), s) << "a known name keeps its sprite";
   EXPECT_EQ(UiSprites::Define("Circle", {}), SpriteShape::Circle) << "built-in names stay built in";

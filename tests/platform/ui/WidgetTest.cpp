@@ -29,7 +29,10 @@ struct Wallet : Component {
   void Say(std::string s) { last = std::move(s); }
   void Close() { ++closes; }
   static void Reflect(Fields<Wallet>& f) {
-    f.Field("money", &Wallet::money).Action("GetMoney", &Wallet::GetMoney).Action("Say", &Wallet::Say).Action("Close", &Wallet::Close);
+    f.Field("money", &Wallet::money)
+        .Action("GetMoney", &Wallet::GetMoney)
+        .Action("Say", &Wallet::Say)
+        .Action("Close", &Wallet::Close);
   }
 };
 
@@ -41,7 +44,8 @@ class UiTest : public test::EngineTest {
     ui = &InstallUi(*engine);
     ui->ScreenSize({540, 960});  // half the reference resolution: scale factor 0.5
   }
-  GameObject& Element(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
+  GameObject& Element(const std::string& name, GameObject* parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos,
+                      Vec2 size) {
     auto& o = scene().CreateObject(name, parent);
     auto& rt = o.AddComponent<RectTransform>();
     rt.anchorMin = anchorMin;
@@ -188,7 +192,8 @@ TEST_F(HudTest, JoystickAxesFromADragClampedAndReleased) {
   EXPECT_EQ(stick->Direction(), Vec2(0));
   struct Case {
     Vec2 to, axes;
-  } cases[] = {{{650, 400}, {0.5f, 0}}, {{600, 300}, {0, -1}}, {{900, 800}, {0.6f, 0.8f}}, {{540, 340}, {-0.6f, -0.6f}}};
+  } cases[] = {
+      {{650, 400}, {0.5f, 0}}, {{600, 300}, {0, -1}}, {{900, 800}, {0.6f, 0.8f}}, {{540, 340}, {-0.6f, -0.6f}}};
   for (auto& c : cases) {
     ui->PointerMove(Px(c.to));
     EXPECT_NEAR(stick->Horizontal(), c.axes.x, 1e-4);
@@ -381,7 +386,7 @@ TEST_F(TouchTest, CancelledFingersLetGoWithoutAClick) {
   ASSERT_TRUE(stick->PointerHeld());
   ASSERT_TRUE(buy->Pressed());
   engine->SetFocus(false);  // the app left the foreground: its fingers are cancelled
-  Up(2, {150, 150});  // a lift after the cancel belongs to no finger
+  Up(2, {150, 150});        // a lift after the cancel belongs to no finger
   Frames(1);
   EXPECT_FALSE(stick->Held());
   EXPECT_FALSE(buy->Pressed());

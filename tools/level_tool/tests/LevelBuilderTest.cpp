@@ -90,32 +90,48 @@ TEST_P(SnowLayoutTest, LaysTheGridOutOnTheRoadsAroundTheBuildings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SnowLayoutTest,
-    ::testing::Values(
-        SnowCase{"RoadRectangleIsFull", [](Json&) {}, {-18.75f, -3.75f}, 16, 4, {}},
-        SnowCase{"OffGridRectSnapsToTheSpacing",
-                 [](Json& d) { d["snow"][0]["rect"] = {-19, -5, -11, 5}; },
-                 {-18.75f, -3.75f}, 4, 4, {}},
-        SnowCase{"OnlyRoadCellsOnARectWiderThanTheRoad",
-                 [](Json& d) { d["snow"][0]["rect"] = {-5, -10, 5, 10}; },
-                 {-3.75f, -8.75f}, 4, 8, {"....", "....", "####", "####", "####", "####", "....", "...."}},
-        SnowCase{"EverywhereWhenAskedForAll",
-                 [](Json& d) {
-                   d["snow"][0]["rect"] = {-5, -10, 5, 10};
-                   d["snow"][0]["on"] = "all";
-                 },
-                 {-3.75f, -8.75f}, 4, 8, {}},
-        SnowCase{"NoCellsUnderAHouse",
-                 [](Json& d) {
-                   d["snow"][0]["rect"] = {-10, -5, 10, 5};
-                   d["props"] = Json::parse(R"([{"kit": "kit_house_red", "at": [0, 0], "footprint": [4, 4]}])");
-                 },
-                 {-8.75f, -3.75f}, 8, 4, {"########", "###..###", "###..###", "########"}}),
+    ::testing::Values(SnowCase{"RoadRectangleIsFull", [](Json&) {}, {-18.75f, -3.75f}, 16, 4, {}},
+                      SnowCase{"OffGridRectSnapsToTheSpacing",
+                               [](Json& d) {
+                                 d["snow"][0]["rect"] = {-19, -5, -11, 5};
+                               },
+                               {-18.75f, -3.75f},
+                               4,
+                               4,
+                               {}},
+                      SnowCase{"OnlyRoadCellsOnARectWiderThanTheRoad",
+                               [](Json& d) {
+                                 d["snow"][0]["rect"] = {-5, -10, 5, 10};
+                               },
+                               {-3.75f, -8.75f},
+                               4,
+                               8,
+                               {"....", "....", "####", "####", "####", "####", "....", "...."}},
+                      SnowCase{"EverywhereWhenAskedForAll",
+                               [](Json& d) {
+                                 d["snow"][0]["rect"] = {-5, -10, 5, 10};
+                                 d["snow"][0]["on"] = "all";
+                               },
+                               {-3.75f, -8.75f},
+                               4,
+                               8,
+                               {}},
+                      SnowCase{"NoCellsUnderAHouse",
+                               [](Json& d) {
+                                 d["snow"][0]["rect"] = {-10, -5, 10, 5};
+                                 d["props"] =
+                                     Json::parse(R"([{"kit": "kit_house_red", "at": [0, 0], "footprint": [4, 4]}])");
+                               },
+                               {-8.75f, -3.75f},
+                               8,
+                               4,
+                               {"########", "###..###", "###..###", "########"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LevelBuilderTest, WiresTheTrafficTheTutorialAndTheShop) {
   Json desc = SmallLevel();
-  desc["traffic"].push_back(
-      Json::parse(R"({"name": "East", "spawn": [38, 0], "block": [18, 0], "destination": [-30, 0], "destinationYaw": -90, "active": false})"));
+  desc["traffic"].push_back(Json::parse(
+      R"({"name": "East", "spawn": [38, 0], "block": [18, 0], "destination": [-30, 0], "destinationYaw": -90, "active": false})"));
   desc["tutorial"] = Json::parse(R"({"tolls": ["East", "West"], "baseLock": {"at": [0, -10]}})");
   Json scene = Build(desc);
   const Json& objs = scene["objects"];
@@ -155,7 +171,9 @@ TEST(LevelBuilderTest, TheSoundscapeFollowsTheLook) {
   struct Case {
     const char* look;
     double music, wind;
-  } cases[] = {{"{}", 0.4, 0.5}, {R"({"night": true})", 0.28, 0.25}, {R"({"night": true, "music": 0.5, "wind": 0.125})", 0.5, 0.125}};
+  } cases[] = {{"{}", 0.4, 0.5},
+               {R"({"night": true})", 0.28, 0.25},
+               {R"({"night": true, "music": 0.5, "wind": 0.125})", 0.5, 0.125}};
   for (auto& c : cases) {
     Json desc = SmallLevel();
     desc["look"] = Json::parse(c.look);
@@ -233,15 +251,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NotAnObject", [](Json& d) { d = Json::array(); }, {"level", "expected an object"}},
         BadCase{"MissingTitle", [](Json& d) { d.erase("title"); }, {"field \"title\"", "missing"}},
         BadCase{"UnknownTopField", [](Json& d) { d["snwo"] = 1; }, {"field \"snwo\"", "unknown field"}},
-        BadCase{"TypoInAnEntry", [](Json& d) { d["traffic"][0]["destinaton"] = {0, 0}; },
+        BadCase{"TypoInAnEntry",
+                [](Json& d) {
+                  d["traffic"][0]["destinaton"] = {0, 0};
+                },
                 {"traffic[0]", "destinaton", "unknown field"}},
         BadCase{"PointNotAPair", [](Json& d) { d["truck"]["at"] = "here"; }, {"truck", "field \"at\"", "[x, z]"}},
-        BadCase{"PointOutsideTheBounds", [](Json& d) { d["roads"][0]["to"] = {90, 0}; },
+        BadCase{"PointOutsideTheBounds",
+                [](Json& d) {
+                  d["roads"][0]["to"] = {90, 0};
+                },
                 {"roads[0]", "field \"to\"", "outside"}},
         BadCase{"NoRoads", [](Json& d) { d["roads"] = Json::array(); }, {"field \"roads\"", "at least one road"}},
         BadCase{"NegativeWidth", [](Json& d) { d["roads"][0]["width"] = -2; }, {"roads[0]", "width", "greater than 0"}},
-        BadCase{"EmptyRect", [](Json& d) { d["snow"][0]["rect"] = {5, -5, 5, 5}; }, {"snow[0]", "rect", "x0 < x1"}},
-        BadCase{"SnowOffTheRoads", [](Json& d) { d["snow"][0]["rect"] = {-20, 20, 20, 30}; },
+        BadCase{"EmptyRect",
+                [](Json& d) {
+                  d["snow"][0]["rect"] = {5, -5, 5, 5};
+                },
+                {"snow[0]", "rect", "x0 < x1"}},
+        BadCase{"SnowOffTheRoads",
+                [](Json& d) {
+                  d["snow"][0]["rect"] = {-20, 20, 20, 30};
+                },
                 {"snow[0]", "rect", "no cell"}},
         BadCase{"AmountAboveFull", [](Json& d) { d["snow"][0]["amount"] = 2; }, {"snow[0]", "amount"}},
         BadCase{"UnknownSnowRule", [](Json& d) { d["snow"][0]["on"] = "gardens"; }, {"snow[0]", "field \"on\""}},
@@ -253,8 +284,15 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"snow[1]", "rect", "overlaps", "Street Snow"}},
         BadCase{"DuplicateNames", [](Json& d) { d["snow"].push_back(d["snow"][0]); }, {"snow[1]", "used twice"}},
-        BadCase{"BlockTooClose", [](Json& d) { d["traffic"][0]["block"] = {-26, 0}; }, {"traffic[0]", "block", "18 units"}},
-        BadCase{"ExitRoadTooShort", [](Json& d) { d["traffic"][0]["destination"] = {36, 0}; },
+        BadCase{"BlockTooClose",
+                [](Json& d) {
+                  d["traffic"][0]["block"] = {-26, 0};
+                },
+                {"traffic[0]", "block", "18 units"}},
+        BadCase{"ExitRoadTooShort",
+                [](Json& d) {
+                  d["traffic"][0]["destination"] = {36, 0};
+                },
                 {"exit", "Destination West", "beyond it"}},
         BadCase{"ExitRoadEndsOnAnotherRoute",
                 [](Json& d) {
@@ -264,30 +302,56 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"name": "North", "spawn": [48, -28], "block": [48, -8], "destination": [48, 25]})"));
                 },
                 {"exit", "Destination West", "roads[1]", "other traffic"}},
-        BadCase{"BadColour", [](Json& d) { d["look"] = Json{{"sky", "blue"}}; }, {"look", "field \"sky\"", "colour"}},
-        BadCase{"WindTooLoud", [](Json& d) { d["look"] = Json{{"wind", 1.5}}; }, {"look", "field \"wind\"", "volume"}},
+        BadCase{"BadColour",
+                [](Json& d) {
+                  d["look"] = Json{{"sky", "blue"}};
+                },
+                {"look", "field \"sky\"", "colour"}},
+        BadCase{"WindTooLoud",
+                [](Json& d) {
+                  d["look"] = Json{{"wind", 1.5}};
+                },
+                {"look", "field \"wind\"", "volume"}},
         // Snow must stand out of the ground and the road, in the level's colours and the random grounds.
-        BadCase{"SnowLikeTheGround", [](Json& d) { d["look"] = Json{{"ground", "#F2F5FA"}}; },
+        BadCase{"SnowLikeTheGround",
+                [](Json& d) {
+                  d["look"] = Json{{"ground", "#F2F5FA"}};
+                },
                 {"look", "field \"snow\"", "#F2F5FA", "the ground", "contrast"}},
-        BadCase{"GroundLikeTheRoad", [](Json& d) { d["look"] = Json{{"ground", "#505560"}}; },
+        BadCase{"GroundLikeTheRoad",
+                [](Json& d) {
+                  d["look"] = Json{{"ground", "#505560"}};
+                },
                 {"look", "field \"ground\"", "the road", "contrast"}},
-        BadCase{"PaleRandomGround", [](Json& d) { d["look"] = Json{{"snowSurfaceColors", {"#97AFC6", "#EAF2FF"}}}; },
+        BadCase{"PaleRandomGround",
+                [](Json& d) {
+                  d["look"] = Json{{"snowSurfaceColors", {"#97AFC6", "#EAF2FF"}}};
+                },
                 {"look", "field \"snow\"", "random ground", "#EAF2FF"}},
-        BadCase{"AreaSnowLikeTheRoad", [](Json& d) { d["snow"][0]["color"] = "#606470"; },
+        BadCase{"AreaSnowLikeTheRoad",
+                [](Json& d) { d["snow"][0]["color"] = "#606470"; },
                 {"snow[0]", "field \"color\"", "the road"}},
-        BadCase{"RefillLikeTheGround", [](Json& d) { d["look"] = Json{{"snowRefill", "#9CB2C8"}}; },
+        BadCase{"RefillLikeTheGround",
+                [](Json& d) {
+                  d["look"] = Json{{"snowRefill", "#9CB2C8"}};
+                },
                 {"look", "field \"snowRefill\"", "the ground"}},
-        BadCase{"UnknownObjective", [](Json& d) { d["objectives"][0]["type"] = "RescueCat"; },
+        BadCase{"UnknownObjective",
+                [](Json& d) { d["objectives"][0]["type"] = "RescueCat"; },
                 {"objectives[0]", "field \"type\"", "RescueCat", "RescuePet"}},
         BadCase{"ZeroAmount", [](Json& d) { d["objectives"][0]["amount"] = 0; }, {"objectives[0]", "amount"}},
-        BadCase{"TollNotInTraffic", [](Json& d) { d["tutorial"] = Json{{"tolls", {"North"}}}; },
+        BadCase{"TollNotInTraffic",
+                [](Json& d) {
+                  d["tutorial"] = Json{{"tolls", {"North"}}};
+                },
                 {"tutorial", "tolls", "North"}},
         BadCase{"PassengersWithoutTerminal",
                 [](Json& d) { d["passengers"] = Json::parse(R"([{"at": [0, 10]}])"); },
                 {"field \"passengers\"", "terminal"}},
         BadCase{"RunwayFieldMissing",
                 [](Json& d) {
-                  d["runways"] = Json::parse(R"({"landing": {"at": [0, 10], "planeSpawn": [0, 20], "exitPoint": [0, 15]},
+                  d["runways"] =
+                      Json::parse(R"({"landing": {"at": [0, 10], "planeSpawn": [0, 20], "exitPoint": [0, 15]},
                     "departure": {"at": [10, 10], "planeSpawn": [10, 20], "exitPoint": [10, 15]},
                     "landingSnow": "Street Snow", "departureSnow": "Runway Snow"})");
                 },

@@ -29,7 +29,8 @@ void CheckObject(const Json& o, LoadContext& ctx, std::vector<std::string>& prob
   if (o.contains("id")) ctx.object += " (id " + o["id"].dump() + ")";
   if (o.contains("template")) {
     std::string error;
-    if (!ctx.assets->Template(o["template"].get<std::string>(), error)) problems.push_back(ctx.Where("") + ": " + error);
+    if (!ctx.assets->Template(o["template"].get<std::string>(), error))
+      problems.push_back(ctx.Where("") + ": " + error);
   }
   for (const Json& c : o.value("components", Json::array())) {
     const std::string typeName = c.value("type", std::string());
@@ -131,36 +132,40 @@ TEST_P(WrongNameTest, IsReportedWithTheComponentAndField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WrongNameTest,
-    ::testing::Values(
-        WrongName{"MisspeltField",
-                  [](Json& s) {
-                    Rename(FirstComponent(s, "NPCVehicleInstantiator")["fields"], "destinationPayment", "destinationPaymnet");
-                  },
-                  {"component NPCVehicleInstantiator", "field \"destinationPaymnet\"", "no such field"}},
-        WrongName{"MisspeltFieldOfARecord",
-                  [](Json& s) {
-                    Rename(FirstComponent(s, "ObjectivesManager")["fields"]["objectives"][0], "requiredAmount", "requiredAmmount");
-                  },
-                  {"component ObjectivesManager", "field \"objectives\"", "requiredAmmount"}},
-        WrongName{"MisspeltType", [](Json& s) { FirstComponent(s, "TutorialManager")["type"] = "TutorialManger"; },
-                  {"component TutorialManger", "unknown component type"}},
-        WrongName{"MisspeltFieldOnAChild",
-                  [](Json& s) { Rename(FirstComponent(s, "NavSurface")["fields"], "shape", "shap"); },
-                  {"object \"Road 1\"", "component NavSurface", "field \"shap\""}},
-        WrongName{"RunTimeState",
-                  [](Json& s) { FirstComponent(s, "GameManager")["fields"]["rescuedCars"] = 3; },
-                  {"component GameManager", "field \"rescuedCars\"", "run-time state"}},
-        WrongName{"MisspeltTemplate",
-                  [](Json& s) {
-                    for (Json& o : s["objects"])
-                      if (o.value("name", std::string()) == "Sell Building") o["template"] = "kit_sel_building";
-                  },
-                  {"object \"Sell Building\"", "kit_sel_building"}},
-        WrongName{"ValueOfTheWrongKind",
-                  [](Json& s) {
-                    FirstComponent(s, "PlayerCarController")["fields"]["snowDumpAlignPos"] = Json::array();
-                  },
-                  {"component PlayerCarController", "field \"snowDumpAlignPos\""}}),
+    ::testing::Values(WrongName{"MisspeltField",
+                                [](Json& s) {
+                                  Rename(FirstComponent(s, "NPCVehicleInstantiator")["fields"], "destinationPayment",
+                                         "destinationPaymnet");
+                                },
+                                {"component NPCVehicleInstantiator", "field \"destinationPaymnet\"", "no such field"}},
+                      WrongName{"MisspeltFieldOfARecord",
+                                [](Json& s) {
+                                  Rename(FirstComponent(s, "ObjectivesManager")["fields"]["objectives"][0],
+                                         "requiredAmount", "requiredAmmount");
+                                },
+                                {"component ObjectivesManager", "field \"objectives\"", "requiredAmmount"}},
+                      WrongName{"MisspeltType",
+                                [](Json& s) { FirstComponent(s, "TutorialManager")["type"] = "TutorialManger"; },
+                                {"component TutorialManger", "unknown component type"}},
+                      WrongName{"MisspeltFieldOnAChild",
+                                [](Json& s) { Rename(FirstComponent(s, "NavSurface")["fields"], "shape", "shap"); },
+                                {"object \"Road 1\"", "component NavSurface", "field \"shap\""}},
+                      WrongName{"RunTimeState",
+                                [](Json& s) { FirstComponent(s, "GameManager")["fields"]["rescuedCars"] = 3; },
+                                {"component GameManager", "field \"rescuedCars\"", "run-time state"}},
+                      WrongName{"MisspeltTemplate",
+                                [](Json& s) {
+                                  for (Json& o : s["objects"])
+                                    if (o.value("name", std::string()) == "Sell Building")
+                                      o["template"] = "kit_sel_building";
+                                },
+                                {"object \"Sell Building\"", "kit_sel_building"}},
+                      WrongName{"ValueOfTheWrongKind",
+                                [](Json& s) {
+                                  FirstComponent(s, "PlayerCarController")["fields"]["snowDumpAlignPos"] =
+                                      Json::array();
+                                },
+                                {"component PlayerCarController", "field \"snowDumpAlignPos\""}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
