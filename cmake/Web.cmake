@@ -11,12 +11,12 @@ function(pt_web_site target)
   set(page ${PROJECT_SOURCE_DIR}/dist/web)
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/web-library-funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/web-asyncify-only.txt
-       "main\npt::RunApp*\npt::(anonymous namespace)::Run(pt::Options const&, char const*)\npt::Window::WaitForNextFrame*\n")
+       "main\npt::RunApp*\npt::(anonymous namespace)::GameRun::*\npt::Window::WaitForNextFrame*\n")
   target_link_options(${target} PRIVATE
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sEXIT_RUNTIME=1
-    # The frame loop waits for the browser's next frame (Window::WaitForNextFrame): only the
-    # functions on the way there can be suspended, so only they are instrumented. (The optimiser
+    # The frame loop (GameRun::Play) waits for the browser's next frame (Window::WaitForNextFrame):
+    # only the functions on the way there can be suspended, so only they are instrumented. (The optimiser
     # usually inlines RunApp into main first; then the link warns that it matched nothing.)
     -sASYNCIFY=1 -sASYNCIFY_ONLY=@${CMAKE_CURRENT_BINARY_DIR}/web-asyncify-only.txt -sASYNCIFY_STACK_SIZE=65536
     # The data directory lives in IndexedDB; the page mounts and syncs it.

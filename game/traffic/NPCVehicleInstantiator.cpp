@@ -66,7 +66,9 @@ void NPCVehicleInstantiator::VehicleLost(GameObject& vehicle) {
 
 Routine NPCVehicleInstantiator::InstantiateVehicle(bool delay) {
   Random& random = Engine::Current().random();
-  Color tint = Color::FromHSV(random.Range(0.0f, 1.0f), 1, random.Range(0.8f, 1.0f));
+  // Drawn in a fixed order (value, then hue), not as arguments, whose order compilers choose.
+  const float value = random.Range(0.8f, 1.0f);
+  const Color tint = Color::FromHSV(random.Range(0.0f, 1.0f), 1, value);
   log::Debug("<color=#" + tint.ToHex6() + "> Started new vehicle instantiation</color>");
   if (delay)
     co_await WaitForSeconds{random.Range(minInstDelay, maxInstDelay)};

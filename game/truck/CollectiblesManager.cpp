@@ -134,7 +134,11 @@ GameObject* CollectiblesManager::SpawnCollectible(const ObjectTemplate& collecti
   if (MeshRenderer* area = spawnBounds.Get()) {
     const Bounds b = area->WorldBounds();
     Random& r = Random::Global();
-    p = Vec3(r.Range(b.min.x, b.max.x), area->transform().Position().y, r.Range(b.min.z, b.max.z));
+    // One draw after the other: the order of a call's arguments is the compiler's choice (GCC
+    // and clang differ), which would place the same seed's pickups apart. z first, as GCC did.
+    const float z = r.Range(b.min.z, b.max.z);
+    const float x = r.Range(b.min.x, b.max.x);
+    p = Vec3(x, area->transform().Position().y, z);
   }
   GameObject* o = Engine::Current().scenes().Instantiate(collectible);
   if (o) o->transform().Position(p);

@@ -28,7 +28,30 @@ float DeltaAngle(float a, float b) {
 
 float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
 
-Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, Clamp01(t))); }
+namespace {
+
+// Rotation of `radians` about the unit axis n.
+Quat AxisRotation(float radians, const Vec3& n) {
+  const float s = Sin(radians * 0.5f);
+  return {Cos(radians * 0.5f), n.x * s, n.y * s, n.z * s};
+}
+
+// Spherical interpolation along the shorter arc (what glm::slerp does, with our own sine).
+Quat SlerpShorter(const Quat& a, Quat b, float t) {
+  float c = glm::dot(a, b);
+  if (c < 0) {
+    b = -b;
+    c = -c;
+  }
+  if (c > 1.0f - 1.1920929e-7f) return a * (1.0f - t) + b * t;  // nearly equal: linear
+  const float angle = Acos(c);
+  return (a * Sin((1.0f - t) * angle) + b * Sin(t * angle)) / Sin(angle);
+}
+
+}  // namespace
+
+Quat Slerp(const Quat& a, const Quat& b, float t) { return glm::normalize(SlerpShorter(a, b, Clamp01(t))); }
+Quat SlerpUnclamped(const Quat& a, const Quat& b, float t) { return glm::normalize(SlerpShorter(a, b, t)); }
 
 Vec3 Nlerp(const Vec3& a, const Vec3& b, float t) { return SafeNormalize(Lerp(a, b, t)); }
 
@@ -38,7 +61,7 @@ Vec3 SlerpVector(const Vec3& a, const Vec3& b, float t) {
   if (la < 1e-6f || lb < 1e-6f) return Lerp(a, b, t);
   Vec3 na = a / la, nb = b / lb;
   float dot = std::clamp(glm::dot(na, nb), -1.0f, 1.0f);
-  float theta = std::acos(dot) * t;
+  float theta = Acos(dot) * t;
   Vec3 ortho = nb - na * dot;
   float ol = glm::length(ortho);
   Vec3 dir;
@@ -47,10 +70,10 @@ Vec3 SlerpVector(const Vec3& a, const Vec3& b, float t) {
       dir = na;
     } else {  // opposite: turn about any perpendicular axis
       Vec3 axis = std::abs(na.y) < 0.99f ? glm::cross(na, kUp) : glm::cross(na, kRight);
-      dir = glm::angleAxis(kPi * t, glm::normalize(axis)) * na;
+      dir = AxisRotation(kPi * t, glm::normalize(axis)) * na;
     }
   } else {
-    dir = na * std::cos(theta) + (ortho / ol) * std::sin(theta);
+    dir = na * Cos(theta) + (ortho / ol) * Sin(theta);
   }
   return dir * LerpUnclamped(la, lb, t);
 }
@@ -58,7 +81,7 @@ Vec3 SlerpVector(const Vec3& a, const Vec3& b, float t) {
 Quat AngleAxis(float degrees, const Vec3& axis) {
   Vec3 n = SafeNormalize(axis);
   if (n == Vec3(0)) return kIdentity;
-  return glm::angleAxis(degrees * kDeg2Rad, n);
+  return AxisRotation(degrees * kDeg2Rad, n);
 }
 
 Quat FromEuler(const Vec3& d) {
@@ -73,14 +96,14 @@ Vec3 ToEuler(const Quat& qIn) {
   // Column-major: m[c][r]. Forward = column 2, up = column 1, right = column 0.
   float sx = -m[2][1];
   sx = std::clamp(sx, -1.0f, 1.0f);
-  float x = std::asin(sx);
+  float x = Asin(sx);
   float y, z;
   if (std::abs(sx) < 0.9999f) {
-    y = std::atan2(m[2][0], m[2][2]);
-    z = std::atan2(m[0][1], m[1][1]);
+    y = Atan2(m[2][0], m[2][2]);
+    z = Atan2(m[0][1], m[1][1]);
   } else {
     // Gimbal lock: put all the turn into yaw.
-    y = std::atan2(-m[0][2], m[0][0]);
+    y = Atan2(-m[0][2], m[0][0]);
     z = 0;
   }
   return {WrapDegrees(x * kRad2Deg), WrapDegrees(y * kRad2Deg), WrapDegrees(z * kRad2Deg)};
@@ -103,19 +126,19 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
 
 float Angle(const Quat& a, const Quat& b) {
   float d = std::min(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
-  return 2.0f * std::acos(d) * kRad2Deg;
+  return 2.0f * Acos(d) * kRad2Deg;
 }
 
 float Angle(const Vec3& a, const Vec3& b) {
   float la = glm::length(a), lb = glm::length(b);
   if (la < 1e-8f || lb < 1e-8f) return 0;
-  return std::acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)) * kRad2Deg;
+  return Acos(std::clamp(glm::dot(a, b) / (la * lb), -1.0f, 1.0f)) * kRad2Deg;
 }
 
 Quat RotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
   float angle = Angle(from, to);
   if (angle < 1e-5f) return to;
-  return glm::normalize(glm::slerp(from, to, std::min(1.0f, maxDegrees / angle)));
+  return glm::normalize(SlerpShorter(from, to, std::min(1.0f, maxDegrees / angle)));
 }
 
 Vec3 Project(const Vec3& v, const Vec3& axis) {
@@ -200,16 +223,17 @@ float Evaluate(Ease ease, float t) {
     case Ease::Linear: return t;
     case Ease::InQuad: return t * t;
     case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2.0f) / 2;
+    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2;
     case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1 - std::pow(1 - t, 3.0f);
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3.0f) / 2;
-    case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-    case Ease::OutSine: return std::sin(t * kPi / 2);
-    case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+    case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
+    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) * (2 - 2 * t) / 2;
+    case Ease::InSine: return 1 - Cos(t * kPi / 2);
+    case Ease::OutSine: return Sin(t * kPi / 2);
+    case Ease::InOutSine: return -(Cos(kPi * t) - 1) / 2;
     case Ease::OutBack: {
       const float c1 = 1.70158f, c3 = c1 + 1;
-      return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+      const float u = t - 1;
+      return 1 + c3 * u * u * u + c1 * u * u;
     }
     case Ease::InBack: {
       const float c1 = 1.70158f, c3 = c1 + 1;
@@ -232,7 +256,7 @@ float Evaluate(Ease ease, float t) {
     case Ease::OutElastic: {
       if (t == 0 || t == 1) return t;
       const float c4 = (2 * kPi) / 3;
-      return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c4) + 1;
+      return Pow(2.0f, -10 * t) * Sin((t * 10 - 0.75f) * c4) + 1;
     }
   }
   return t;

@@ -24,6 +24,16 @@ inline const Vec3 kForward{0, 0, 1};
 inline const Vec3 kRight{1, 0, 0};
 inline const Quat kIdentity{1, 0, 0, 0};
 
+// Sine, cosine, arc tangents and powers of our own (platform/core/FixedMath.cpp), for everything
+// the game's play depends on: the same bits on every target and C library, within a float step
+// of the exact value (Pow: two steps). Radians. Drawing and sound may use the standard ones.
+float Sin(float x);
+float Cos(float x);
+float Atan2(float y, float x);
+float Asin(float x);  // NaN outside [-1, 1]
+float Acos(float x);
+float Pow(float x, float y);
+
 // Unclamped linear interpolation a + (b - a) * t.
 float LerpUnclamped(float a, float b, float t);
 Vec3 LerpUnclamped(const Vec3& a, const Vec3& b, float t);
@@ -40,8 +50,10 @@ float DeltaAngle(float a, float b);
 // Wraps degrees into [0, 360).
 float WrapDegrees(float deg);
 
-// Spherical interpolation of rotations (t clamped), and normalised lerp of vectors.
+// Spherical interpolation of rotations (t clamped; the unclamped form runs on past either end),
+// and normalised lerp of vectors.
 Quat Slerp(const Quat& a, const Quat& b, float t);
+Quat SlerpUnclamped(const Quat& a, const Quat& b, float t);
 Vec3 Nlerp(const Vec3& a, const Vec3& b, float t);
 // Spherical interpolation of directions: rotates a toward b and blends the lengths.
 Vec3 SlerpVector(const Vec3& a, const Vec3& b, float t);

@@ -71,7 +71,8 @@ class AreaGrid {
 Vec2 ToAreaFrame(const NavAreaSquare& s, float x, float z) {
   const float yaw = s.yawDegrees * kDeg2Rad;
   const float dx = x - s.center.x, dz = z - s.center.z;
-  return {dx * std::cos(yaw) - dz * std::sin(yaw), dx * std::sin(yaw) + dz * std::cos(yaw)};
+  const float c = Cos(yaw), sn = Sin(yaw);
+  return {dx * c - dz * sn, dx * sn + dz * c};
 }
 
 bool AreaContains(const NavAreaSquare& s, float x, float z, float margin) {
@@ -82,7 +83,7 @@ bool AreaContains(const NavAreaSquare& s, float x, float z, float margin) {
 // Whether two cells' rectangles touch or overlap (corners included): a conservative test on
 // their circumscribed circles, then on the rectangles' corners.
 bool AreasTouch(const NavAreaSquare& a, const NavAreaSquare& b) {
-  const float ra = 0.5f * std::hypot(a.size.x, a.size.y), rb = 0.5f * std::hypot(b.size.x, b.size.y);
+  const float ra = 0.5f * glm::length(a.size), rb = 0.5f * glm::length(b.size);
   const float dx = a.center.x - b.center.x, dz = a.center.z - b.center.z;
   if (dx * dx + dz * dz > (ra + rb) * (ra + rb) * 1.0001f) return false;
   const float margin = 1e-3f * std::max({a.size.x, a.size.y, b.size.x, b.size.y});

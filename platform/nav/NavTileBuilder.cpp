@@ -41,8 +41,9 @@ struct DetailDeleter {
 // Corners of a cell's rectangle, counter-clockwise seen from above.
 void AreaCorners(const NavAreaSquare& s, float* out) {
   const float yaw = s.yawDegrees * kDeg2Rad;
-  const Vec3 ax(std::cos(yaw), 0, -std::sin(yaw));  // local +X in world
-  const Vec3 az(std::sin(yaw), 0, std::cos(yaw));   // local +Z in world
+  const float cs = Cos(yaw), sn = Sin(yaw);
+  const Vec3 ax(cs, 0, -sn);  // local +X in world
+  const Vec3 az(sn, 0, cs);   // local +Z in world
   const float hx = s.size.x * 0.5f, hz = s.size.y * 0.5f;
   const Vec3 c[4] = {s.center - ax * hx - az * hz, s.center + ax * hx - az * hz, s.center + ax * hx + az * hz,
                      s.center - ax * hx + az * hz};

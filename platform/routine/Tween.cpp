@@ -113,15 +113,13 @@ Tween& LocalMove(Transform& t, const Vec3& to, float duration) {
 Tween& Rotate(Transform& t, const Quat& to, float duration) {
   Quat from = t.Rotation();
   Transform* tp = &t;
-  return M().Add(KeyOf(t), TokenOf(t), duration,
-                 [=](float k) { tp->Rotation(glm::normalize(glm::slerp(from, to, k))); });
+  return M().Add(KeyOf(t), TokenOf(t), duration, [=](float k) { tp->Rotation(SlerpUnclamped(from, to, k)); });
 }
 
 Tween& LocalRotate(Transform& t, const Quat& to, float duration) {
   Quat from = t.LocalRotation();
   Transform* tp = &t;
-  return M().Add(KeyOf(t), TokenOf(t), duration,
-                 [=](float k) { tp->LocalRotation(glm::normalize(glm::slerp(from, to, k))); });
+  return M().Add(KeyOf(t), TokenOf(t), duration, [=](float k) { tp->LocalRotation(SlerpUnclamped(from, to, k)); });
 }
 
 Tween& Scale(Transform& t, const Vec3& to, float duration) {
@@ -152,7 +150,7 @@ Tween& Jump(Transform& t, const Vec3& to, float power, int count, float duration
     float phase = k * static_cast<float>(hops);
     float hop = phase - std::floor(phase);
     Vec3 p = LerpUnclamped(from, to, k);
-    p.y += power * std::sin(kPi * hop);
+    p.y += power * Sin(kPi * hop);
     tp->Position(p);
   });
   tw.RawTime(true);
@@ -169,7 +167,7 @@ Tween& PunchScale(Transform& t, const Vec3& punch, float duration, int vibrato, 
       tp->LocalScale(base);
       return;
     }
-    float s = std::sin(kPi * v * k);
+    float s = Sin(kPi * v * k);
     if (s < 0) s *= e;
     tp->LocalScale(base + punch * ((1.0f - k) * s));
   });

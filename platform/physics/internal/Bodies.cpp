@@ -17,7 +17,7 @@ float DampingFor(float drag, float dt) {
   if (drag <= 0 || dt <= 0) return 0;
   float keep = 1.0f - dt * drag;
   if (keep <= 0) return 1;
-  return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
+  return std::clamp(1.0f - Pow(keep, 1.0f / dt), 0.0f, 1.0f);
 }
 
 bool NearlyEqual(const Vec3& a, const Vec3& b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(1e-6f))); }
