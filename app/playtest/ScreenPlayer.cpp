@@ -1,83 +1,32 @@
 #include "app/playtest/ScreenPlayer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <limits>
 
+#include "app/playtest/ScreenSight.h"
 #include "game/guidance/HintsManager.h"
-#include "game/snow/SnowGrid.h"
-#include "game/snow/SnowTriggersManagerPathfinding.h"
 #include "game/rescue/PetController.h"
-#include "game/traffic/NPCCarControllerPathfinding.h"
-#include "game/truck/CollectiblesManager.h"
 #include "game/truck/UpgradeManager.h"
-#include "game/tutorial/TutorialManager.h"
-#include "game/ui/StepLine.h"
 #include "game/ui/UIController.h"
 #include "game/ui/WorldLabel.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavSystem.h"
-#include "platform/physics/PhysicsWorld.h"
-#include "platform/services/UiOverlayPresenter.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Slider.h"
-#include "platform/ui/Text.h"
 
 namespace pt {
 
 namespace {
 
-constexpr float kTapSpacing = 0.4f;  // seconds between two taps
-constexpr float kAcceptOfferChance = 0.5f;
-constexpr float kDeepSnow = kSnowClearThreshold;  // snow that shows as a mound
-constexpr float kSnowDepthWorth = 12;             // deeper snow counts this many units nearer per unit of snow
-constexpr float kFullGauge = 0.99f;
+using sight::Flat;
+using sight::FlatDistance;
+using sight::kReached;
+
 constexpr double kShopInterest = 15;   // seconds the shop marker's news is acted on
 constexpr double kIgnoreVehicle = 30;  // a vehicle marker that led to no road block, left alone
-constexpr float kReached = 2.5f;       // a remembered spot counts as visited this close
-constexpr size_t kSnowMemory = 24;
-constexpr double kBlockMemory = 6;   // seconds a road block's label seen is headed for
-constexpr double kFreeSeconds = 20;  // at most this long clearing round a fetched vehicle or pet
-constexpr float kAroundUnit = 8;     // snow this near a fetched vehicle or pet holds it in
-constexpr float kCornerReached = 1.5f;
-constexpr float kReplanSeconds = 0.5f, kReplanMove = 1;
-constexpr float kProgress = 2;  // units the truck must get from where it stood (a jostle in place is no progress)
-constexpr double kStuckSeconds = 2, kDetourSeconds = 2.5;
-constexpr float kDetourBack = 2, kDetourSide = 8;
-
-Vec2 Flat(const Vec3& v) { return {v.x, v.z}; }
-float FlatDistance(const Vec3& a, const Vec3& b) { return glm::length(Flat(a) - Flat(b)); }
-bool Shows(const GameObject* o) { return o && o->ActiveInHierarchy() && !o->DestroyPending(); }
-template <class T>
-bool Shows(const Ref<T>& r) {
-  if (!r) return false;
-  if constexpr (std::is_same_v<T, GameObject>)
-    return Shows(r.Get());
-  else
-    return Shows(&r.Get()->gameObject());
-}
-
-// Where the ray through a screen point meets the level plane at `height`; false above the horizon.
-bool GroundUnder(const Camera& cam, const Vec2& screen, Vec3& out, float height = 0) {
-  const Ray r = cam.ScreenPointToRay(screen);
-  if (r.direction.y > -1e-4f) return false;
-  out = r.GetPoint((height - r.origin.y) / r.direction.y);
-  return true;
-}
-
-// The first whole number in a label ("150", "<b>50</b>"), or the largest int without one.
-int32_t NumberIn(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size() && !std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
-  if (i == s.size()) return std::numeric_limits<int32_t>::max();
-  long long n = 0;
-  for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])) && n < 1000000000; ++i)
-    n = n * 10 + (s[i] - '0');
-  return static_cast<int32_t>(n);
-}
+constexpr double kBlockMemory = 6;     // seconds a road block's label seen is headed for
+constexpr double kFreeSeconds = 20;    // at most this long clearing round a fetched vehicle or pet
+constexpr float kAroundUnit = 8;       // snow this near a fetched vehicle or pet holds it in
 
 }  // namespace
 
@@ -139,230 +88,6 @@ void ScreenPlayer::Tick(Engine& engine) {
     }
   }
   if (goal_ != before) log::Info("screen player: " + goal_ + " at " + std::to_string(engine.clock().Time()) + " s");
-}
-
-// The screens that stop play until tapped: the debugger, the rating, the shop, the crate offer; a reward
-// offer is taken or left by a seeded toss while driving on.
-bool ScreenPlayer::AnswerScreens(Engine& engine) {
-  const double now = engine.clock().Time();
-  auto tap = [&](const GameObject& o) {
-    if (now < nextTap_) return;
-    hands_.Tap(o);
-    nextTap_ = now + kTapSpacing;
-  };
-  // The overlays are looked for at each look only (a search of the scene); a shown one is kept.
-  if (now >= nextOverlaySearch_) {
-    nextOverlaySearch_ = now + kLookSeconds;
-    debugger_ = engine.scenes().FindByName("Mediation Debugger");
-    rating_ = UiOverlayPresenter::OpenReviewDialog();
-  }
-  if (GameObject* dbg = debugger_.Get(); Shows(dbg)) {
-    goal_ = "close the debugger";
-    Stop();
-    if (GameObject* shade = dbg->FindChild("Shade")) tap(*shade);
-    return true;
-  }
-  if (GameObject* rate = rating_.Get(); Shows(rate)) {
-    goal_ = "answer the rating";
-    Stop();
-    if (GameObject* panel = rate->FindChild("Panel"))
-      if (GameObject* later = panel->FindChild("Later")) tap(*later);
-    return true;
-  }
-  if (UpgradeManager* shop = shop_.Get(); shop && Shows(shop->upgradePanel)) return Shop(engine, *shop);
-  if (CollectiblesManager* pickups = CollectiblesManager::instance.Get();
-      pickups && Shows(pickups->goldCrateOfferPanel)) {
-    goal_ = "answer the crate offer";
-    Stop();
-    if (now >= nextTap_) {
-      const char* name = random_.Value() < kAcceptOfferChance ? "AcceptButton" : "CancelButton";
-      if (GameObject* b = pickups->goldCrateOfferPanel.Get()->FindChild(name)) tap(*b);
-    }
-    return true;
-  }
-  UIController* hud = hud_.Get();
-  if (Shows(hud->RVButton)) {
-    if (!offerSeen_ && random_.Value() < kAcceptOfferChance) {
-      Stop();  // one finger: it leaves the stick to tap
-      hands_.Tap(*hud->RVButton.Get());
-    }
-    offerSeen_ = true;
-  } else {
-    offerSeen_ = false;
-  }
-  return false;
-}
-
-// In the shop: the row the objectives name (an upgrade level to own), else the cheapest price
-// that can be tapped; then CLOSE.
-bool ScreenPlayer::Shop(Engine& engine, UpgradeManager& shop) {
-  goal_ = "buy upgrades";
-  Stop();
-  shopWantedUntil_ = 0;
-  closedShopAt_ = truck_.Get()->transform().Position();  // the pad stays shut till the truck has left it
-  const double now = engine.clock().Time();
-  if (now < nextTap_) return true;
-  struct Row {
-    Button* button;
-    Text* price;
-    const char* word;  // how the objectives name the track
-  };
-  const Row rows[] = {{shop.speedUpgradeButton.Get(), shop.speedPriceText.Get(), "speed"},
-                      {shop.plowUpgradeButton.Get(), shop.plowPriceText.Get(), "plow"},
-                      {shop.truckUpgradeButton.Get(), shop.truckPriceText.Get(), "truck"}};
-  std::string objectives;
-  if (GameObject* panel = engine.scenes().FindByName("ObjectivesText"); Shows(panel))
-    if (auto* t = panel->GetComponent<Text>()) objectives = t->text;
-  std::transform(objectives.begin(), objectives.end(), objectives.begin(),
-                 [](unsigned char c) { return std::tolower(c); });
-  const Row* pick = nullptr;
-  for (const Row& r : rows) {
-    if (!r.button || !r.button->interactable || !Shows(&r.button->gameObject())) continue;
-    const bool named = objectives.find(r.word) != std::string::npos;
-    const bool pickNamed = pick && objectives.find(pick->word) != std::string::npos;
-    if (!pick || (named && !pickNamed) ||
-        (named == pickNamed && r.price && pick->price && NumberIn(r.price->text) < NumberIn(pick->price->text)))
-      pick = &r;
-  }
-  if (pick) {
-    hands_.Tap(pick->button->gameObject());
-  } else if (GameObject* close = shop.upgradePanel.Get()->FindChild("CloseButton")) {
-    goal_ = "leave the shop";
-    hands_.Tap(*close);
-  }
-  nextTap_ = now + kTapSpacing;
-  return true;
-}
-
-bool ScreenPlayer::OnScreen(const Camera& cam, const Vec3& p) const {
-  const Vec3 s = cam.WorldToScreenPoint(p);
-  return s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= static_cast<float>(cam.PixelWidth()) &&
-         s.y <= static_cast<float>(cam.PixelHeight());
-}
-
-ScreenPlayer::Sight ScreenPlayer::Look(Engine& engine) {
-  Sight s;
-  const Camera& cam = *Camera::Main();
-  UIController& hud = *hud_.Get();
-  s.truck = truck_.Get()->transform().Position();
-  if (HintsManager* hints = hints_.Get(); hints && Shows(hints->arrow)) {
-    const Vec2 f = Flat(hints->arrow.Get()->transform().Forward());
-    if (glm::length(f) > 1e-3f) {
-      s.arrow = true;
-      s.arrowDir = glm::normalize(f);
-    }
-  }
-  if (Slider* gauge = hud.snowCapacitySlider.Get()) s.load = gauge->NormalizedValue();
-  const Text* loadLabel = hud.loadLabel.Get();
-  s.full =
-      s.load >= kFullGauge || (loadLabel && Shows(&loadLabel->gameObject()) && loadLabel->text == hud.fullLabelText);
-  auto mark = [&](MarkKind kind, const RectTransform* r) {
-    Vec2 at;
-    Vec3 ground;
-    if (r && Shows(&r->gameObject()) && PlayerInput::ScreenCentre(r->gameObject(), at) && GroundUnder(cam, at, ground))
-      s.marks.push_back({kind, ground, &r->gameObject()});
-  };
-  if (!hud.indicatorsHidden) {
-    mark(MarkKind::Sell, hud.sellIndicatorRect.Get());
-    mark(MarkKind::Shop, hud.shopIndicatorRect.Get());
-    for (const auto& r : hud.NPCIndicators) mark(MarkKind::Vehicle, r.Get());
-  }
-  for (const auto& ref : labels_) {
-    const WorldLabel* l = ref.Get();
-    Vec2 at;
-    Vec3 ground;
-    if (l && Shows(l->label) && PlayerInput::ScreenCentre(l->label.Get()->gameObject(), at) &&
-        GroundUnder(cam, at, ground, l->height))
-      s.blocks.push_back(ground);
-  }
-  const TutorialManager* tutorial = TutorialManager::instance.Get();
-  auto place = [&](const Ref<GameObject>& o, const Ref<GameObject>* lock) {
-    if (Shows(o) && OnScreen(cam, o.Get()->transform().Position()) && !(lock && Shows(*lock)))
-      s.places.push_back(o.Get()->transform().Position());
-  };
-  place(sellZone_, tutorial ? &tutorial->sellLock : nullptr);
-  place(shopZone_, tutorial ? &tutorial->shopLock : nullptr);
-  place(exitGate_, nullptr);
-  // Waiting pets in view: the arrow over each shows where.
-  for (const auto& ref : pets_)
-    if (const PetController* pet = ref.Get(); pet && Shows(pet->arrow) && OnScreen(cam, pet->transform().Position()))
-      s.pets.push_back(pet->transform().Position());
-  // Vehicles and pets in view; a vehicle right beside the truck.
-  for (const auto& ref : hud.NPCs)
-    if (const NPCCarControllerPathfinding* v = ref.Get()) {
-      const Vec3 p = v->transform().Position();
-      if (!OnScreen(cam, p)) continue;
-      s.units.push_back(p);
-      if (FlatDistance(p, s.truck) < kBeside) s.vehicleBeside = true;
-    }
-  for (const auto& ref : pets_)
-    if (const PetController* pet = ref.Get(); pet && OnScreen(cam, pet->transform().Position()))
-      s.units.push_back(pet->transform().Position());
-  // The step's text, on its banner or (once the banner has gone) on the step line.
-  if (StepLine* line = StepLine::instance.Get()) s.texts = line->CurrentText();
-  Remember(cam, s);
-  LookForSnow(cam, s);
-  return s;
-}
-
-// The snow in view: rays through a grid of screen points (jittered, so looks cover the gaps)
-// meet the snow mounds; the deep snow nearest the truck, deeper counting nearer, is the pick.
-void ScreenPlayer::LookForSnow(const Camera& cam, Sight& s) {
-  PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
-  if (!world) return;
-  static const LayerMask snowLayer = LayerMask::Of({kSnowTriggerLayer});
-  const float w = static_cast<float>(cam.PixelWidth()), h = static_cast<float>(cam.PixelHeight());
-  // The view is sampled where the world shows, below the top bar's widgets and above the joystick's hint.
-  float best = std::numeric_limits<float>::max();
-  for (int c = 0; c < kSnowColumns; ++c)
-    for (int r = 0; r < kSnowRows; ++r) {
-      const Vec2 at{(static_cast<float>(c) + random_.Range(0.1f, 0.9f)) * w / kSnowColumns,
-                    (static_cast<float>(r) + random_.Range(0.1f, 0.9f)) * h / kSnowRows};
-      const Ray ray = cam.ScreenPointToRay(at);
-      RaycastHit hit;
-      if (!world->Raycast(ray.origin, ray.direction, hit, cam.farClipPlane, snowLayer, QueryTriggers::Collide))
-        continue;
-      SnowTriggersManagerPathfinding* field = SnowTriggersManagerPathfinding::FieldOf(*hit.collider);
-      const float amount = field ? field->SnowOn(*hit.collider) : 0;
-      if (amount < kDeepSnow) continue;
-      const Vec3 p = hit.collider->transform().Position();
-      if (snowSeen_.size() < kSnowMemory) snowSeen_.push_back(p);
-      s.snowSpots.push_back(p);
-      const float score = FlatDistance(p, s.truck) - amount * kSnowDepthWorth;
-      if (score < best) {
-        best = score;
-        s.snow = true;
-        s.snowAt = p;
-      }
-    }
-}
-
-// Keeps what the view shows: where the sell and shop pads lie (while no lock barrier stands
-// on them). Snow spots in view are forgotten (the look that follows finds what is still
-// there), and so are those reached.
-void ScreenPlayer::Remember(const Camera& cam, const Sight& s) {
-  const TutorialManager* tutorial = TutorialManager::instance.Get();
-  auto pad = [&](const Ref<GameObject>& zone, const Ref<GameObject>* lock, bool& seen, Vec3& at) {
-    const GameObject* z = zone.Get();
-    if (!z || !OnScreen(cam, z->transform().Position()) || (lock && Shows(*lock))) return;
-    seen = true;
-    at = z->transform().Position();
-  };
-  pad(sellZone_, tutorial ? &tutorial->sellLock : nullptr, sellSeen_, sellAt_);
-  pad(shopZone_, tutorial ? &tutorial->shopLock : nullptr, shopSeen_, shopAt_);
-  std::erase_if(snowSeen_, [&](const Vec3& p) { return FlatDistance(p, s.truck) < kReached || OnScreen(cam, p); });
-  // A waiting pet seen is remembered where it sat (at the view's edge it slips in and out of
-  // sight), until that spot shows again without it.
-  std::erase_if(petsSeen_, [&](const Vec3& p) {
-    return OnScreen(cam, p) &&
-           std::none_of(s.pets.begin(), s.pets.end(), [&](const Vec3& q) { return FlatDistance(p, q) < kReached; });
-  });
-  for (const Vec3& p : s.pets)
-    if (std::none_of(petsSeen_.begin(), petsSeen_.end(), [&](const Vec3& q) { return FlatDistance(p, q) < kReached; }))
-      petsSeen_.push_back(p);
-  const Cell here = CellOf(s.truck);
-  for (int dx = -1; dx <= 1; ++dx)
-    for (int dz = -1; dz <= 1; ++dz) seenCells_.insert(Cell{here.x + dx, here.z + dz}.Key());
 }
 
 void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
@@ -552,86 +277,6 @@ Vec3 ScreenPlayer::AlongArrow(const Sight& s) const {
   }
   Vec3 street;
   return NearestStreet(*nav, far, street) ? street : far;
-}
-
-// The street point nearest `pos` on the first ring of samples around it that meets a street.
-bool ScreenPlayer::NearestStreet(NavSystem& nav, const Vec3& pos, Vec3& out) {
-  for (float r = kArrowStep; r <= kArrowReach; r += kArrowStep) {
-    bool found = false;
-    for (int k = 0; k < kRingSamples; ++k) {
-      const float a = 2 * kPi * static_cast<float>(k) / kRingSamples;
-      Vec3 onMesh;
-      if (nav.SamplePosition(pos + Vec3(std::cos(a), 0, std::sin(a)) * r, onMesh) &&
-          (!found || FlatDistance(onMesh, pos) < FlatDistance(out, pos))) {
-        out = onMesh;
-        found = true;
-      }
-    }
-    if (found) return true;
-  }
-  return false;
-}
-
-void ScreenPlayer::Head(Engine& engine, const std::string& goal, const Vec3& target) {
-  goal_ = goal;
-  driving_ = true;
-  target_ = target;
-  Drive(engine);
-}
-
-// Drives toward target_ along the streets (the road map, snow ignored); against something the
-// map does not know (a fountain, a parked car) it goes round, to one side and then the other.
-void ScreenPlayer::Drive(Engine& engine) {
-  const double now = engine.clock().Time();
-  const Vec3 pos = truck_.Get()->transform().Position();
-  if (now >= nextPlan_ || FlatDistance(plannedFor_, target_) > kReplanMove) {
-    nextPlan_ = now + kReplanSeconds;
-    plannedFor_ = target_;
-    route_ = NavPath{};
-    corner_ = 0;
-    if (NavSystem* nav = NavSystem::Find()) {
-      // Off the streets (in a yard, on open snow, a building's door): from and to the nearest
-      // street point, the last stretch straight.
-      Vec3 from = pos, to = target_, onMesh;
-      if (!nav->SamplePosition(pos, onMesh)) NearestStreet(*nav, pos, from);
-      if (!nav->SamplePosition(target_, onMesh)) NearestStreet(*nav, target_, to);
-      nav->CalculatePath(from, to, route_, NavFilter::AllPass);
-      if (from != pos) route_.corners.insert(route_.corners.begin(), from);
-    }
-  }
-  while (corner_ < route_.corners.size() && FlatDistance(route_.corners[corner_], pos) < kCornerReached) ++corner_;
-  const Vec3 aim = corner_ < route_.corners.size() ? route_.corners[corner_] : target_;
-  if (glm::length(Flat(pos - lastPos_)) > kProgress) {
-    lastPos_ = pos;
-    progressAt_ = now;
-  }
-  if (now < detourUntil_) {
-    const Vec2 to = detour_ - Flat(pos);
-    if (glm::length(to) > kCornerReached) {
-      hands_.Stick(engine, glm::normalize(to));
-      return;
-    }
-    detourUntil_ = 0;
-  }
-  Vec2 ahead = Flat(aim) - Flat(pos);
-  if (glm::length(ahead) < 1e-3f) {
-    hands_.Release();
-    return;
-  }
-  ahead = glm::normalize(ahead);
-  if (hands_.StickHeld() && now - progressAt_ > kStuckSeconds) {
-    const Vec2 side = Vec2(-ahead.y, ahead.x) * (detourLeft_ ? 1.0f : -1.0f);
-    detourLeft_ = !detourLeft_;
-    detour_ = Flat(pos) - ahead * kDetourBack + side * kDetourSide;
-    detourUntil_ = now + kDetourSeconds;
-    progressAt_ = now;
-    route_ = NavPath{};
-    nextPlan_ = 0;
-    hands_.Release();  // and puts the finger down afresh, should the stick have lost it
-    return;
-  }
-  if (!hands_.StickHeld()) progressAt_ = now;
-  hands_.Stick(engine, ahead);
 }
 
 }  // namespace pt
