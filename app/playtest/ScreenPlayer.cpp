@@ -96,6 +96,7 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   if (s.load < lastLoad_ - 1e-3f) emptyingUntil_ = now + 0.5;
   lastLoad_ = s.load;
   if (now < emptyingUntil_) {
+    following_ = false;
     goal_ = "wait out a sale";
     Stop();
     return;
@@ -117,7 +118,12 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   // until the load is sold.
   if (s.load <= kSmallLoad || done) goingToSell_ = false;
   if (s.full && canSell && (sellMark || !s.arrow) && !done) goingToSell_ = true;
-  if (goingToSell_ && canSell) return Head(engine, "sell", sellAt);
+  // Going for anything but the arrow ends following it: coming back, the arrow is taken afresh
+  // (against its direction from before the trip it would seem to have turned round).
+  if (goingToSell_ && canSell) {
+    following_ = false;
+    return Head(engine, "sell", sellAt);
+  }
   // A road block's label in view: open it on the way (a car waits behind it).
   // Its label stays in mind a while: at the view's edge it slips in and out of sight.
   if (!s.blocks.empty()) {
@@ -127,9 +133,13 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   if (now < blockUntil_ && FlatDistance(blockAt_, s.truck) < kReached) blockUntil_ = 0;
   if (now < blockUntil_ && !done) {
     chasing_ = nullptr;
+    following_ = false;
     return Head(engine, "open a road block", blockAt_);
   }
-  if (!petsSeen_.empty() && !done) return Head(engine, "fetch a pet", Nearest(petsSeen_, s.truck));
+  if (!petsSeen_.empty() && !done) {
+    following_ = false;
+    return Head(engine, "fetch a pet", Nearest(petsSeen_, s.truck));
+  }
   if (s.arrow) {
     // The arrow turning right round while the truck follows it is the fetch-and-lead of a
     // vehicle or pet whose road is snowed in: the way it led is the way to clear, so the truck

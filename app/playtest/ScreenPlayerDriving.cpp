@@ -18,8 +18,9 @@ using sight::FlatDistance;
 constexpr float kCornerReached = 1.5f;
 constexpr float kReplanSeconds = 0.5f, kReplanMove = 1;
 constexpr float kProgress = 2;  // units the truck must get from where it stood (a jostle in place is no progress)
-constexpr double kStuckSeconds = 2, kDetourSeconds = 2.5;
-constexpr float kDetourBack = 2, kDetourSide = 8;
+constexpr double kStuckSeconds = 2, kDetourSeconds = 4;
+// A detour clears a car standing across the way: the truck no longer shoves past what it touches.
+constexpr float kDetourBack = 2, kDetourSide = 10;
 
 }  // namespace
 
