@@ -193,7 +193,16 @@ void PlayerCarController::Move() {
   }
   const bool touching = !LevelCompletedFlag() && rb->Contacts(contacts_) > 0;
   const Quat turned = Slerp(rb->Rotation(), LookRotation(moveDirection, kUp), dt * rotationSpeed);
-  if (!touching || !TurnsInto(turned)) rb->Rotation(turned);
+  if (!touching || !TurnsInto(turned)) {
+    rb->Rotation(turned);
+  } else {
+    // Held on the short way round (its nose against one thing, its tail against another):
+    // the same step the long way round, where nothing is in the way, turns it out.
+    const Vec3 from = rb->Rotation() * kForward, to = turned * kForward;
+    const float degrees = Atan2(from.z * to.x - from.x * to.z, glm::dot(from, to)) * kRad2Deg;
+    const Quat other = AngleAxis(-degrees, kUp) * rb->Rotation();
+    if (!TurnsInto(other)) rb->Rotation(other);
+  }
   if (GameObject* p = plow.Get())
     p->transform().LocalRotation(
         Nlerp(p->transform().LocalRotation(), AngleAxis(plowRotationAngle * rotationDirection, kForward), 5 * dt));
