@@ -59,6 +59,10 @@ constexpr float kGroundNormalY = 0.7f;
 // instead of holding it on the spot.
 constexpr float kThinWidth = 1.01f;
 constexpr float kMinDeflection = 0.35f;
+// Velocity (units per second) left pushing into a contact that counts as still pushing.
+constexpr float kStillPushing = 0.05f;
+// A turn swinging a touching point this far (units) into the thing it touches is not made.
+constexpr float kTurnSlop = 1e-4f;
 
 bool IsThin(const Collider* c) {
   if (!c) return false;
@@ -187,7 +191,18 @@ void PlayerCarController::Move() {
     isMoving = true;
     SetExhaust(true);
   }
-  rb->Rotation(Slerp(rb->Rotation(), LookRotation(moveDirection, kUp), dt * rotationSpeed));
+  const bool touching = !LevelCompletedFlag() && rb->Contacts(contacts_) > 0;
+  const Quat turned = Slerp(rb->Rotation(), LookRotation(moveDirection, kUp), dt * rotationSpeed);
+  if (!touching || !TurnsInto(turned)) {
+    rb->Rotation(turned);
+  } else {
+    // Held on the short way round (its nose against one thing, its tail against another):
+    // the same step the long way round, where nothing is in the way, turns it out.
+    const Vec3 from = rb->Rotation() * kForward, to = turned * kForward;
+    const float degrees = Atan2(from.z * to.x - from.x * to.z, glm::dot(from, to)) * kRad2Deg;
+    const Quat other = AngleAxis(-degrees, kUp) * rb->Rotation();
+    if (!TurnsInto(other)) rb->Rotation(other);
+  }
   if (GameObject* p = plow.Get())
     p->transform().LocalRotation(
         Nlerp(p->transform().LocalRotation(), AngleAxis(plowRotationAngle * rotationDirection, kForward), 5 * dt));
@@ -209,7 +224,7 @@ void PlayerCarController::Move() {
     return;
   }
   Vec3 want(2 * currentMoveSpeed * moveDirection.x, 0, 2 * currentMoveSpeed * moveDirection.z);
-  if (rb->Contacts(contacts_) > 0) want = WithoutPushInto(want);
+  if (touching) want = WithoutPushInto(want);
   Vec3 v = rb->Velocity();
   rb->AddForce(Vec3(want.x - v.x, 0, want.z - v.z), ForceMode::VelocityChange);
   // The stick alone turns the truck: a knock on a corner of the blade does not spin it round.
@@ -234,6 +249,7 @@ Vec3 PlayerCarController::WithoutPushInto(Vec3 v) {
     return false;
   };
   bool deflecting = false;
+  normals_.clear();
   for (size_t i = 0; i < contacts.size(); ++i) {
     const Rigidbody::Contact& c = contacts[i];
     if (c.normal.y > kGroundNormalY) continue;
@@ -256,9 +272,32 @@ Vec3 PlayerCarController::WithoutPushInto(Vec3 v) {
     }
     const float into = glm::dot(v, n);
     if (into < 0) v -= into * n;
+    normals_.push_back(n);
   }
   if (!deflecting) deflectFrom_ = nullptr;
+  // Taking one push out can add a push into another thing met at an angle (a corner between
+  // two): with both in the way the truck stops there instead of pressing into one of them.
+  for (const Vec3& n : normals_)
+    if (glm::dot(v, n) < -kStillPushing) return Vec3(0);
   return v;
+}
+
+// Whether turning to `turned` swings a part of the truck that touches something into it. The
+// world step only pushes the truck out along the velocity that the driving step overwrites, so
+// such a turn would drive the blade ever deeper into a wall or a fountain.
+bool PlayerCarController::TurnsInto(const Quat& turned) const {
+  const Rigidbody* rb = myRB.Get();
+  const Vec3 from = rb->Rotation() * kForward, to = turned * kForward;
+  const float yaw = from.z * to.x - from.x * to.z;  // the turn's angle (sine), about the up axis
+  if (std::fabs(yaw) < 1e-6f) return false;
+  const Vec3 centre = rb->Position();
+  for (const Rigidbody::Contact& c : contacts_) {
+    if (c.normal.y > kGroundNormalY || !c.other) continue;
+    const Vec3 r = c.point - centre;
+    const Vec3 moved(yaw * r.z, 0, -yaw * r.x);  // how far the touching point swings
+    if (glm::dot(moved, Vec3(c.normal.x, 0, c.normal.z)) < -kTurnSlop) return true;
+  }
+  return false;
 }
 
 void PlayerCarController::OnUpdate() {

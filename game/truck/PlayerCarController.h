@@ -156,6 +156,8 @@ class PlayerCarController : public Behaviour {
   RoutineId plowSoundRoutine_ = 0;
   Ref<Joystick> listenedJoystick_;  // the joystick our listener ids belong to
   Vec3 WithoutPushInto(Vec3 v);
+  bool TurnsInto(const Quat& turned) const;
+  std::vector<Vec3> normals_;                 // scratch: the normals WithoutPushInto used
   std::vector<Rigidbody::Contact> contacts_;  // scratch for the driving step
   Ref<Collider> deflectFrom_;                 // the thin thing the truck is turning aside from
   float deflectSide_ = 1;                     // and to which side: 1 right, -1 left

@@ -24,9 +24,9 @@ struct PinnedLevel {
 // The same on both today: the physics library's fused multiply-adds on arm64 move bodies by
 // an ulp from the fifth frame on, but the tutorial's outcome does not change.
 #if defined(__aarch64__)
-constexpr PinnedLevel kPinned{"aarch64", 127.66667333, 700, 3, 1};
+constexpr PinnedLevel kPinned{"aarch64", 128.06667335, 700, 3, 1};
 #else
-constexpr PinnedLevel kPinned{"x86-64", 127.66667333, 700, 3, 1};
+constexpr PinnedLevel kPinned{"x86-64", 128.06667335, 700, 3, 1};
 #endif
 
 TEST(ArchitectureFiguresTest, TheTutorialWithSeed7PlaysAsPinned) {
