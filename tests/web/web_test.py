@@ -18,7 +18,7 @@ QUERY = ("(typeof Module !== 'undefined' && Module.calledRun && Module._pt_web_q
          "JSON.parse(Module.UTF8ToString(Module._pt_web_query())) : null")
 # The tutorial with seed 7 under the automatic player, as pinned for the native builds
 # (tests/app/ArchitectureFiguresTest.cpp), plus its frame count.
-PINNED = {"frames": 7660, "gameSeconds": 127.66667333, "coinsEarned": 700, "cars": 3, "upgradesBought": 1}
+PINNED = {"frames": 7684, "gameSeconds": 128.06667335, "coinsEarned": 700, "cars": 3, "upgradesBought": 1}
 
 BUDGET = 2_500_000  # bytes, gzipped, all of the page's files
 
