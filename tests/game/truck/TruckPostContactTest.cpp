@@ -11,6 +11,7 @@
 #include "game/flow/SaveManager.h"
 #include "game/truck/PlayerCarController.h"
 #include "game/truck/TruckModule.h"
+#include "game/truck/TruckSceneSetup.h"
 #include "game/util/UtilModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/AssetDatabase.h"
@@ -36,14 +37,7 @@ struct PostCase {
 class TruckPostContactTest : public SystemsTest, public ::testing::WithParamInterface<PostCase> {
  protected:
   TruckPostContactTest() : SystemsTest(TestSystems(Systems::Physics)), db(SourceAssets()) {
-    RegisterPhysicsComponents();
-    RegisterRenderComponents();
-    RegisterUiComponents();
-    RegisterAudioComponents();
-    RegisterGameUtilComponents();
-    RegisterTruckComponents();
-    SaveManager::data = std::make_shared<SaveGameData>();
-    GameManager::instance = nullptr;
+    PrepareTruckScene();
     scenes().SetBuildList({"level"});
     const PostCase c = GetParam();
     const std::string post = "[" + std::to_string(c.offset) + ", 0, " + std::to_string(kPostZ) + "]";

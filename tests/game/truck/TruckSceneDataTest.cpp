@@ -12,6 +12,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiSystem.h"
 #include "game/truck/TruckModule.h"
+#include "game/truck/TruckSceneSetup.h"
 #include "platform/data/AssetDatabase.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/RenderModule.h"
@@ -86,14 +87,7 @@ TEST_F(TruckSceneDataTest, BadValuesStopTheLoadWithAMessage) {
 class TruckTemplateTest : public SystemsTest {
  protected:
   TruckTemplateTest() : SystemsTest(TestSystems(Systems::Physics)), db(SourceAssets()) {
-    RegisterPhysicsComponents();
-    RegisterRenderComponents();
-    RegisterUiComponents();
-    RegisterAudioComponents();
-    RegisterGameUtilComponents();
-    RegisterTruckComponents();
-    SaveManager::data = std::make_shared<SaveGameData>();
-    GameManager::instance = nullptr;
+    PrepareTruckScene();
     scenes().SetBuildList({"level"});
     scenes().SetLoader([this](Scene& s, const std::string&, std::string& error) {
       return db.LoadSceneText(s, R"({"objects": [

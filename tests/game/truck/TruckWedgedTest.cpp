@@ -10,6 +10,7 @@
 #include "game/flow/SaveManager.h"
 #include "game/truck/PlayerCarController.h"
 #include "game/truck/TruckModule.h"
+#include "game/truck/TruckSceneSetup.h"
 #include "game/util/UtilModule.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/data/AssetDatabase.h"
@@ -36,14 +37,7 @@ struct WedgeCase {
 class TruckWedgedTest : public SystemsTest, public ::testing::WithParamInterface<WedgeCase> {
  protected:
   TruckWedgedTest() : SystemsTest(TestSystems(Systems::Physics)), db(SourceAssets()) {
-    RegisterPhysicsComponents();
-    RegisterRenderComponents();
-    RegisterUiComponents();
-    RegisterAudioComponents();
-    RegisterGameUtilComponents();
-    RegisterTruckComponents();
-    SaveManager::data = std::make_shared<SaveGameData>();
-    GameManager::instance = nullptr;
+    PrepareTruckScene();
     scenes().SetBuildList({"level"});
     const WedgeCase c = GetParam();
     const std::string truck = "[" + std::to_string(c.truckX) + ", 0.2, " + std::to_string(c.truckZ) + "]";
