@@ -14,6 +14,7 @@
 #include "game/guidance/HintsManager.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavAgent.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -171,7 +172,7 @@ void NPCCarControllerPathfinding::OnPhysicsStep() {
   if (e.z != 0) rb->Rotation(FromEuler({e.x, e.y, 0}));
   // A vehicle that has arrived to stand at its destination looks ahead no more: nothing can
   // come into its way that it would react to, and its cast was most of its cost.
-  if (!(destinationReached && stopAtDestination)) LookAhead(dt);
+  if (!(destinationReached && stopAtDestination)) BackOffFromTruck(dt, LookAhead(dt));
   Move(dt);
 }
 
@@ -204,10 +205,10 @@ bool NPCCarControllerPathfinding::TruckTouchingAhead(PhysicsWorld& world, const 
   return false;
 }
 
-void NPCCarControllerPathfinding::LookAhead(float dt) {
+bool NPCCarControllerPathfinding::LookAhead(float dt) {
   NavAgent& agent = *navMeshAgent.Get();
   PhysicsWorld* world = PhysicsWorld::CurrentOrNull();
-  bool hit = false, truckClose = false;
+  bool hit = false, truckClose = false, heldByTruck = false;
   if (world) {
     Vec3 origin = transform().Position() + kCastOffset;
     hit = world->SphereCast(origin, sphereCastRadius, transform().Forward(), hitInfo, sphereCastLength, sphereCastMask,
@@ -224,6 +225,7 @@ void NPCCarControllerPathfinding::LookAhead(float dt) {
     std::optional<float> target;
     if ((stopTrigger && !goingToExit) || obj.CompareTag("Player")) {
       target = 0.0f;
+      heldByTruck = obj.CompareTag("Player");
     } else if (obj.CompareTag(kVehicleTag)) {
       NPCCarControllerPathfinding* ahead = VehicleOf(other);
       NavAgent* aheadAgent = ahead ? ahead->navMeshAgent.Get() : nullptr;
@@ -250,16 +252,71 @@ void NPCCarControllerPathfinding::LookAhead(float dt) {
     if (waitingForRoadUnlock) Release();
   }
   // That close, the vehicle stops at once rather than easing into the truck's body.
-  if (truckClose) agent.speed = 0;
+  if (truckClose) {
+    agent.speed = 0;
+    heldByTruck = true;
+  }
   // The cast looks straight ahead only; a truck beside the nose or just in front (the one that
   // drove through the block) stops the vehicle outright rather than easing it into the truck.
   if (goingToExit && !destinationReached)
     if (PlayerCarController* truck = Truck()) {
       Vec3 to = truck->transform().Position() - transform().Position();
       to.y = 0;
-      if (glm::dot(to, to) < kGiveWayDistance * kGiveWayDistance && glm::dot(to, transform().Forward()) > 0)
+      if (glm::dot(to, to) < kGiveWayDistance * kGiveWayDistance && glm::dot(to, transform().Forward()) > 0) {
         agent.speed = 0;
+        heldByTruck = true;
+      }
     }
+  return heldByTruck;
+}
+
+void NPCCarControllerPathfinding::BackOffFromTruck(float dt, bool heldByTruck) {
+  PlayerCarController* truck = heldByTruck || backedOff_ > 0 ? Truck() : nullptr;
+  if (!truck) {
+    heldByTruckSeconds_ = 0;
+    backedOff_ = 0;
+    return;
+  }
+  const Vec3 at = truck->transform().Position();
+  if (heldByTruckSeconds_ == 0 && backedOff_ == 0) truckWhenHeld_ = at;
+  // A truck that drives away (or turns out on its own) needs no room: the wait starts over.
+  if (SqrDistance(at, truckWhenHeld_) > kTruckStaysPut * kTruckStaysPut) {
+    heldByTruckSeconds_ = 0;
+    backedOff_ = 0;
+    return;
+  }
+  // Backed off, the vehicle waits where it is until the truck has moved, instead of driving up
+  // to it again as soon as its cast no longer sees it.
+  if (backedOff_ > 0) navMeshAgent.Get()->speed = 0;
+  // Only a truck whose driver steers and gets nowhere is boxed in; one left standing (waiting at
+  // a gate for this very vehicle) is waited for.
+  heldByTruckSeconds_ = truck->isJoystickActive ? heldByTruckSeconds_ + dt : 0;
+  if (heldByTruckSeconds_ < kBackOffAfter || backedOff_ >= kBackOffDistance) return;
+  const Vec3 f = transform().Forward();
+  const Vec3 back = SafeNormalize(Vec3(-f.x, 0, -f.z)), side{back.z, 0, -back.x};
+  const float step = std::min(kBackOffSpeed * dt, kBackOffDistance - backedOff_);
+  // Only into free room: rays from just behind the tail (its middle and both corners) that meet
+  // something solid (a wall, a house, another vehicle) end the backing where it is.
+  const BoxCollider* box = gameObject().GetComponent<BoxCollider>();
+  const Vec3 half = box ? box->Size() / 2.0f : Vec3(0);
+  const Vec3 tail = transform().Position() + back * (half.z + 0.02f) + Vec3(0, box ? box->Center().y : 1, 0);
+  if (PhysicsWorld* world = PhysicsWorld::CurrentOrNull())
+    for (float across : {-0.9f, 0.0f, 0.9f}) {
+      RaycastHit behind;
+      if (world->Raycast(tail + side * (across * half.x), back, behind, step + kBackOffClearance)) {
+        backedOff_ = kBackOffDistance;
+        return;
+      }
+    }
+  backedOff_ += step;
+  Rigidbody& rb = *myRB.Get();
+  const Vec3 to = transform().Position() + back * step;
+  // On its way the agent places the body (it follows a kinematic body moved under it); on the
+  // lane to its block the body moves itself.
+  if (rb.IsKinematic())
+    transform().Position(to);
+  else
+    rb.MovePosition(to);
 }
 
 void NPCCarControllerPathfinding::StartWaiting() {

@@ -110,7 +110,19 @@ class NPCCarControllerPathfinding : public Behaviour {
   bool laneSet_ = false;
   Vec3 laneOrigin_{0}, laneDir_{0};
   bool TruckTouchingAhead(PhysicsWorld& world, const Vec3& origin) const;
-  void LookAhead(float dt);
+  // Sets the speed from what is ahead; true when it is the truck that holds the vehicle.
+  bool LookAhead(float dt);
+  // A vehicle held by a truck that is steered but does not get away (boxed in between the
+  // vehicle and the things beside it) backs off a little so the truck can turn out, then waits.
+  void BackOffFromTruck(float dt, bool heldByTruck);
+  static constexpr float kBackOffAfter = 2;         // seconds held by a truck that stays put
+  static constexpr float kTruckStaysPut = 0.5f;     // the truck moved less than this meanwhile
+  static constexpr float kBackOffDistance = 4;      // units backed at most, each time held
+  static constexpr float kBackOffSpeed = 2;         // units per second
+  static constexpr float kBackOffClearance = 0.5f;  // kept free behind the tail
+  float heldByTruckSeconds_ = 0;
+  float backedOff_ = 0;
+  Vec3 truckWhenHeld_{0};
   void StartWaiting();
   void Release();
   // Outside the level's walls or above them: the vehicle is destroyed (true).

@@ -241,6 +241,45 @@ TEST_F(TrafficTest, ACarStopsBeforeATruckCloseAhead) {
     }
 }
 
+// The truck stands across the way of a car on its way and, steered, does not get away (boxed in
+// between the car and the things beside it): after a while the car backs off a few units to give
+// it room, never into something solid behind it, then waits on and arrives once the truck is
+// gone. A truck left standing (stick released: waiting at a gate for this car) is only waited for.
+TEST_F(TrafficTest, ACarHeldByATruckThatStaysPutBacksOffToGiveItRoom) {
+  struct Case {
+    const char* name;
+    bool steered, wallBehind;
+    float backedMin, backedMax;
+  };
+  // Steps of 0.02 s: held 2 s, then 2 units a second for at most 4 units.
+  const Case cases[] = {{"open road behind", true, false, 3.8f, 4.05f},
+                        {"a wall behind its tail", true, true, 0, 0.6f},
+                        {"the truck left standing", false, false, 0, 0.05f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The car's tail is 2 units behind its centre; the wall's face stands 1 unit behind that.
+    const std::string wall = c.wallBehind ? R"(, {"name": "Wall", "position": [0, 1, -23.5],
+        "components": [{"type": "BoxCollider", "fields": {"size": [6, 2, 1]}}]})"
+                                          : "";
+    truckAt = {0, 0.5f, -15.5f};
+    ASSERT_TRUE(Load(Road({0, 0, -20}, std::nanf(""), 20, R"("goingToExit": true)") + wall)) << scenes().LastError();
+    TruckObj().transform().Rotation(FromEuler({0, 90, 0}));
+    MoveTruck(truckAt);
+    Truck().isJoystickActive = c.steered;
+    Steps(50);
+    const float stopped = Obj("Car").transform().Position().z;
+    Steps(40);  // 1.8 s held: not yet
+    EXPECT_NEAR(Obj("Car").transform().Position().z, stopped, 0.05f) << "it backed off at once";
+    Steps(200);
+    EXPECT_GE(stopped - Obj("Car").transform().Position().z, c.backedMin);
+    EXPECT_LE(stopped - Obj("Car").transform().Position().z, c.backedMax);
+    EXPECT_LT(Agent().speed, 0.05f) << "it waits on for the truck";
+    EXPECT_LT(glm::distance(TruckObj().transform().Position(), truckAt), 0.05f) << "the car pushed the truck";
+    MoveTruck({20, 0.5f, 25});
+    EXPECT_TRUE(StepUntil([&] { return Car().destinationReached; }, 1500)) << "it goes on once the truck is clear";
+  }
+}
+
 // A car on its way to a road block is bumped: knocked crooked, and off its line. It turns back
 // into its lane and drives on along it, instead of heading on crooked into the kerb.
 TEST_F(TrafficTest, ABumpedCarFindsItsLaneAgain) {
