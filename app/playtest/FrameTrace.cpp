@@ -52,7 +52,9 @@ void FrameTrace::AfterFrame(Engine& engine, long long frame) {
       Vec3 p = o->transform().Position();
       Quat q = o->transform().Rotation();
       Vec3 v{0, 0, 0};
-      if (auto* rb = o->GetComponent<Rigidbody>()) v = rb->Velocity();
+      // Read as held: applying the world's pending changes here, between frames, would batch
+      // them differently from an untraced run and make the two runs part.
+      if (auto* rb = o->GetComponent<Rigidbody>()) v = rb->VelocityAsHeld();
       const float values[10] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z};
       for (float f : values) all.Add(f);
       if (detail) {

@@ -123,6 +123,10 @@ Vec3 Rigidbody::Velocity() const {
   return s ? FromBt(s->body->getLinearVelocity()) : Vec3(0);
 }
 
+Vec3 Rigidbody::VelocityAsHeld() const {
+  return state_ && state_->body ? FromBt(state_->body->getLinearVelocity()) : Vec3(0);
+}
+
 void Rigidbody::Velocity(Vec3 v) {
   if (BodyState* s = Realized()) {
     s->body->setLinearVelocity(ToBt(v));

@@ -75,6 +75,9 @@ class Rigidbody : public Component {
   // Velocity of the centre of mass, world units per second. Setting it wakes the body.
   Vec3 Velocity() const;
   void Velocity(Vec3 v);
+  // The velocity the physics world holds now, without first applying changes still pending
+  // (new colliders, moved bodies): for observers whose reading must not change the simulation.
+  Vec3 VelocityAsHeld() const;
   // Radians per second about world axes.
   Vec3 AngularVelocity() const;
   void AngularVelocity(Vec3 w);

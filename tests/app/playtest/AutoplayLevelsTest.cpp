@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "app/App.h"
 #include "app/RunPlowtown.h"
@@ -106,6 +107,28 @@ TEST_F(AutoplayLevelsTest, NoLevelTakesMoreThanThreeTimesItsFirstVisit) {
       EXPECT_TRUE(l["completed"].get<bool>()) << "visit " << i << ", " << scene;
     }
   }
+}
+
+// Tracing a run only watches it: the traced run plays the same levels in the same game time as
+// the untraced one (reading the bodies' velocities once applied the physics world's pending
+// changes between frames, and the traced run parted from the plain one on level 4).
+TEST_F(AutoplayLevelsTest, ATracedRunPlaysAsTheUntracedOne) {
+  std::vector<Json> runs;
+  for (bool traced : {false, true}) {
+    const std::string name = traced ? "traced" : "plain", report = (dir / (name + ".json")).string();
+    std::vector<std::string> args = {"--headless", "--autoplay", "--level",  "3",          "--seed",
+                                     "0",          "--seconds",  "700",      "--data-dir", (dir / name).string(),
+                                     "--assets",   assets,       "--report", report};
+    if (traced) args.insert(args.end(), {"--trace", (dir / "trace.txt").string()});
+    ASSERT_EQ(RunPlowtown(args), 0);
+    std::ifstream in(report);
+    runs.push_back(Json::parse(in)["levels"]);
+  }
+  ASSERT_EQ(runs[0].size(), runs[1].size());
+  ASSERT_GE(runs[0].size(), 3u) << "into level 5";
+  for (size_t i = 0; i < runs[0].size(); ++i)
+    for (const char* key : {"scene", "gameSeconds", "coinsEarned", "completed"})
+      EXPECT_EQ(runs[0][i][key], runs[1][i][key]) << "visit " << i << ", " << key;
 }
 
 TEST_F(AutoplayLevelsTest, StartingTheTutorialLevelKeepsAFreshRecordLocked) {
