@@ -62,7 +62,7 @@ void BM_RenderedLevelFrame(benchmark::State& state) {
   ctx.Destroy();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_RenderedLevelFrame)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderedLevelFrame)->DenseRange(1, 8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace pt
