@@ -208,8 +208,10 @@ class Drift {
   Drift(uint32_t seed, float seconds, float perSecond)
       : a_(1 - std::exp(-1 / (seconds * perSecond))), smooth_(1 - std::exp(-1 / (0.08f * perSecond))) {
     noise_.s = seed;
-    scale_ = std::sqrt(3.0f * (2 - a_) / a_);                                    // the noise's variance is a third
-    for (int i = static_cast<int>(4 * seconds * perSecond); i > 0; --i) Next();  // settled
+    // The low-pass keeps a / (2 - a) of the noise's variance, which is a third.
+    scale_ = std::sqrt(3.0f * (2 - a_) / a_);
+    // Run in, so the clip starts with the spread it keeps.
+    for (int i = static_cast<int>(4 * seconds * perSecond); i > 0; --i) Next();
   }
   float Next() {
     y_ += a_ * (noise_.Next() - y_);

@@ -127,12 +127,15 @@ void GameSounds::OnDestroy() {
     video.OnAdDisplayFailed.Remove(videoFailedId_);
   }
   videoShownId_ = videoHiddenId_ = videoFailedId_ = 0;
-  if (AudioSystem* a = AudioSystem::Find()) {
+  AudioSystem* a = AudioSystem::Find();
+  if (a)
     for (auto v : {engine_, music_, ambience_}) a->Stop(v);
+  if (instance.Get() != this) return;
+  instance.Reset();
+  if (a) {  // the mixer as it was without a director
     a->PausedGain(AudioBus::Music, 0);
     a->Duck(AudioBus::Music, 1);
   }
-  if (instance.Get() == this) instance.Reset();
 }
 
 void GameSounds::PlayEffect(const std::string& clip, float volume, float pitch, float delay, AudioBus bus) {

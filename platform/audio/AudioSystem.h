@@ -100,11 +100,9 @@ class AudioSystem final : public System {
   void Paused(bool p) { pauseRequested_ = p; }
   // What a pause does to a bus: 0 holds its voices where they are (silent), a gain in (0, 1]
   // lets them play on at that gain. Defaults: effects and music 0, interface 1.
-  float PausedGain(AudioBus bus) const { return Bus(bus).pausedGain; }
   void PausedGain(AudioBus bus, float gain);
   // Ramps a bus's gain to `gain` in [0, 1] over `seconds` (1 releases the duck); a ducked bus
   // plays on, its voices only quieter. Ducks and the pause's gain multiply.
-  float Ducked(AudioBus bus) const { return Bus(bus).duck; }
   void Duck(AudioBus bus, float gain, float seconds = kDuckSeconds);
   // Bus volumes in [0, 1] (the player's preferences).
   float MusicVolume() const { return musicVolume_; }
@@ -151,7 +149,7 @@ class AudioSystem final : public System {
   static constexpr size_t kBuses = 3;
   BusState& Bus(AudioBus b) { return buses_[static_cast<size_t>(b)]; }
   const BusState& Bus(AudioBus b) const { return buses_[static_cast<size_t>(b)]; }
-  // A pause holds the bus's voices where they are (once it is silent).
+  // A pause holds the bus's voices where they are (from when its gain has ramped down to 0).
   bool Holds(const BusState& b) const { return Paused() && b.pausedGain <= 0; }
   // Sets the bus's target from its duck and the pause, reached over `seconds`.
   void Retarget(BusState& b, float seconds);

@@ -121,9 +121,9 @@ TEST_F(GameSoundsTest, EveryGameEventIsHeardWithinAFifthOfASecond) {
 }
 
 // Measured the way a listener's recording is: the first 50 ms of the sound against the second of
-// mix before it (music, wind, the engine and the plow), in dB. Every button's tap (RATE in the
-// review dialog as well as the HUD's) and the freed car's horn rise as the reward cues do, 7 dB
-// or more, and no more than 14 dB.
+// mix before it (the level's music, here a stand-in loop, its wind and the idling engine), in dB. Every button's tap
+// (RATE in the review dialog as well as the HUD's) and the freed car's horn rise as the reward cues do, 7 dB or more,
+// and no more than 14 dB.
 TEST_F(GameSoundsTest, TapsAndTheFreedHornStandClearOfThePlayingMix) {
   StartLevel(1);
   Steps(200);  // the level's music and wind have faded in
