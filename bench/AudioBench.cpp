@@ -1,6 +1,6 @@
 // Mixer cost per 60 Hz frame (367 samples at 22050 Hz) with a typical load: music, wind, the
 // engine and the plow looping and a few one-shots ringing; and the first use of the music,
-// synthesised from its score.
+// synthesised from its score, and of the wind.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 
 #include "game/sound/GameClips.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/ClipSynth.h"
 #include "platform/audio/ScoreSynth.h"
 
 namespace pt {
@@ -43,6 +44,13 @@ void BM_SynthesizeMusic(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(SynthesizeScore(score, "Music", 22050));
 }
 BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond);
+
+// The wind (33 s of gusts), made when the first level that plays it loads.
+void BM_SynthesizeWind(benchmark::State& state) {
+  RegisterGameClips();
+  for (auto _ : state) benchmark::DoNotOptimize(SynthesizeClip("Wind", 22050));
+}
+BENCHMARK(BM_SynthesizeWind)->Unit(benchmark::kMillisecond);
 
 // The longest start-up a score may ask for: notes sounding 3520 s together, just within the
 // reader's bound (400 four-tone bell chords of a beat at 300 beats a minute).

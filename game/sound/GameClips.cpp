@@ -158,44 +158,115 @@ std::shared_ptr<AudioClip> BoostEnd(int rate) {
   return c;
 }
 
-// Interface click: a soft, short tap.
+// Interface tap: a short knock (a 1.2 kHz body falling to 700 Hz under a bright 3.2 kHz tick),
+// 120 ms. Its first 50 ms are as loud as a coin chime's, so a tap stands clear of the game's mix.
 std::shared_ptr<AudioClip> UiClick(int rate) {
   const float r = static_cast<float>(rate);
-  auto c = MakeClip("UiClick", rate, 0.05f);
+  auto c = MakeClip("UiClick", rate, 0.12f);
+  float phase = 0;
   for (size_t i = 0; i < c->samples.size(); ++i) {
     float t = static_cast<float>(i) / r;
-    c->samples[i] = 0.45f * std::exp(-90 * t) * std::sin(kTau * 1400 * t);
+    phase += kTau * (700 + 500 * std::exp(-60 * t)) / r;
+    float body = std::sin(phase) * std::exp(-20 * t);
+    float tick = std::sin(kTau * 3200 * t) * std::exp(-160 * t);
+    c->samples[i] = (0.55f * body + 0.3f * tick) * std::min(1.0f, t / 0.001f);
   }
-  FadeEnds(*c, 0.0015f);
+  FadeEnds(*c, 0.01f);
   return c;
 }
 
-// Wind: 8 s of band-limited noise in slow gusts; the last half second is blended into the first,
-// so the loop has no seam.
+// A freed car: two toots of a two-tone horn (a major third, 440 and 554 Hz, with odd
+// harmonics), then two bells rising a fourth.
+std::shared_ptr<AudioClip> CarFreed(int rate) {
+  const float r = static_cast<float>(rate);
+  auto c = MakeClip("CarFreed", rate, 0.75f);
+  for (size_t i = 0; i < c->samples.size(); ++i) {
+    float t = static_cast<float>(i) / r;
+    float horn = 0;
+    for (float start : {0.0f, 0.16f}) {
+      const float lt = t - start;
+      if (lt < 0 || lt >= 0.12f) continue;
+      const float env = std::min(1.0f, lt / 0.008f) * std::min(1.0f, (0.12f - lt) / 0.02f);
+      for (float f : {440.0f, 554.4f})
+        for (int k = 1; k <= 5; k += 2)
+          horn += env * std::sin(kTau * f * static_cast<float>(k) * lt) / static_cast<float>(k * k);
+    }
+    float bells = 0;
+    for (auto [start, f] : {std::pair{0.3f, 1318.5f}, std::pair{0.39f, 1760.0f}})
+      if (t >= start) bells += std::exp(-7 * (t - start)) * std::sin(kTau * f * (t - start));
+    c->samples[i] = 0.26f * horn + 0.3f * bells;
+  }
+  FadeEnds(*c, 0.01f);
+  return c;
+}
+
+// A slowly wandering value of unit spread: white noise through a one-pole low-pass of time
+// constant `seconds` (so its correlation falls as e^(-lag / seconds)), then a light second pole
+// that takes the roughness off; stepped `perSecond` times a second.
+class Drift {
+ public:
+  Drift(uint32_t seed, float seconds, float perSecond)
+      : a_(1 - std::exp(-1 / (seconds * perSecond))), smooth_(1 - std::exp(-1 / (0.08f * perSecond))) {
+    noise_.s = seed;
+    // The low-pass keeps a / (2 - a) of the noise's variance, which is a third.
+    scale_ = std::sqrt(3.0f * (2 - a_) / a_);
+    // Run in, so the clip starts with the spread it keeps.
+    for (int i = static_cast<int>(4 * seconds * perSecond); i > 0; --i) Next();
+  }
+  float Next() {
+    y_ += a_ * (noise_.Next() - y_);
+    z_ += smooth_ * (y_ - z_);
+    return z_ * scale_;
+  }
+
+ private:
+  SynthNoise noise_;
+  float a_, smooth_, scale_ = 1, y_ = 0, z_ = 0;
+};
+
+// Wind: 33 s of gusting noise, so nothing of it comes back within half a minute. A low rush and
+// a brighter hiss ride a gust level of three wandering values (3, 0.8 and 0.25 s; a spread of
+// about 3 dB), the hiss rising more in the gusts, and a faint whistle whose pitch climbs with the
+// strongest ones. The last second is blended into the first (equal power), so the loop has no
+// seam.
 std::shared_ptr<AudioClip> Wind(int rate) {
   const float r = static_cast<float>(rate);
-  const float loop = 8.0f, blend = 0.5f;
+  const float loop = 33.0f, blend = 1.0f;
+  constexpr size_t kBlock = 32;  // samples a gust step
   auto c = MakeClip("Wind", rate, loop);
   const size_t n = c->samples.size(), b = static_cast<size_t>(blend * r);
-  std::vector<float> raw(n + b);
-  SynthNoise noise;
-  noise.s = 0x6C8E9CF5u;
-  float lo = 0, lo2 = 0;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    float t = static_cast<float>(i) / r;
-    lo += 0.06f * (noise.Next() - lo);
-    lo2 += 0.2f * (lo - lo2);
-    float gust = 0.55f + 0.25f * std::sin(kTau * t / 8) + 0.15f * std::sin(kTau * 3 * t / 8 + 1) +
-                 0.05f * std::sin(kTau * 7 * t / 8);
-    raw[i] = 2.2f * (lo - 0.6f * lo2) * gust;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    float x = raw[i];
-    if (i < b) {
-      float w = static_cast<float>(i) / static_cast<float>(b);
-      x = w * raw[i] + (1 - w) * raw[n + i];
+  std::vector<float> tail(b);  // the second after the loop's end, blended into its start
+  const float steps = r / kBlock;
+  Drift slow(0x6C8E9CF5u, 3.0f, steps), mid(0x1B873593u, 0.8f, steps), fast(0xCC9E2D51u, 0.25f, steps);
+  SynthNoise rush, hiss, whistle;
+  rush.s = 0x85EBCA6Bu;
+  hiss.s = 0xC2B2AE35u;
+  whistle.s = 0x27D4EB2Fu;
+  const float hissPole = 1 - std::exp(-kTau * 3000 / r);
+  float lo = 0, lo2 = 0, hissLow = 0, wLow = 0, wBand = 0;
+  float gust = 1, hissGust = 1, whistleGain = 0, whistleF = 0;
+  for (size_t i = 0; i < n + b; ++i) {
+    if (i % kBlock == 0) {
+      const float db = 2.5f * slow.Next() + 2.0f * mid.Next() + 1.0f * fast.Next();
+      gust = std::pow(10.0f, db / 20);
+      hissGust = std::pow(10.0f, 1.6f * db / 20);
+      const float strong = std::clamp((db - 2) / 4, 0.0f, 1.0f);
+      whistleGain = strong * strong;
+      whistleF = 2 * std::sin(std::numbers::pi_v<float> * (480 + 320 * strong) / r);
     }
-    c->samples[i] = x;
+    lo += 0.06f * (rush.Next() - lo);
+    lo2 += 0.2f * (lo - lo2);
+    const float h = hiss.Next();
+    hissLow += hissPole * (h - hissLow);
+    const float w = whistle.Next();  // a narrow band: a resonant filter with a damping of 0.06
+    wLow += whistleF * wBand;
+    wBand += whistleF * (w - wLow - 0.06f * wBand);
+    const float x = 1.2f * (lo - 0.6f * lo2) * gust + 0.055f * (h - hissLow) * hissGust + 0.012f * wBand * whistleGain;
+    (i < n ? c->samples[i] : tail[i - n]) = x;
+  }
+  for (size_t i = 0; i < b; ++i) {
+    const float q = std::numbers::pi_v<float> / 2 * static_cast<float>(i) / static_cast<float>(b);
+    c->samples[i] = std::sin(q) * c->samples[i] + std::cos(q) * tail[i];
   }
   return c;
 }
@@ -256,7 +327,8 @@ const std::vector<std::pair<std::string, ClipRecipe>>& Catalogue() {
                        {"Purchase", Purchase},
                        {"BoostEnd", BoostEnd},
                        {"UiClick", UiClick},
-                       {"Wind", Wind}});
+                       {"Wind", Wind},
+                       {"CarFreed", CarFreed}});
     return c;
   }();
   return clips;

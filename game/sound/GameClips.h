@@ -4,7 +4,7 @@
 //   Loops: "EngineHum", "PlowScrape", "Wind". One-shots: "CoinChime", "CoinTick", "PickUp",
 //   "Notification", "DumpRumble", the fanfares "RescueCar", "RescueBus", "RescuePet",
 //   "RescuePassenger", "SupplyDelivered", "PlaneLanded", "PlaneDeparted", "LevelComplete", and
-//   "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick".
+//   "Unlock", "FullWarning", "Purchase", "BoostEnd", "UiClick", "CarFreed".
 // Loopable clips end where they begin.
 #include <string>
 #include <vector>

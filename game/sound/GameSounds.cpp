@@ -6,10 +6,12 @@
 #include "game/flow/GameManager.h"
 #include "game/tutorial/TutorialManager.h"
 #include "game/sound/LevelAmbience.h"
+#include "game/traffic/NPCCarControllerPathfinding.h"
 #include "game/truck/PlayerCarController.h"
 #include "platform/render/DebugUi.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/ServicesModule.h"
 #include "platform/storage/StorageModule.h"
 #include "platform/ui/Button.h"
 
@@ -77,14 +79,20 @@ void GameSounds::OnCreate() {
   if (AudioSystem* a = AudioSystem::Find()) {
     a->MusicVolume(Stored(kMusicKey));
     a->EffectsVolume(Stored(kEffectsKey));
+    a->PausedGain(AudioBus::Music, kPausedMusicGain);
   }
   Ref<GameSounds> self = this;
   sceneLoadedId_ = Engine::Current().scenes().OnSceneLoaded.Add([self] {
     if (GameSounds* g = self.Get()) g->HandleSceneLoaded();
   });
+  // One tap for every button, on the bus that plays on while paused.
   clickId_ = Button::OnAnyClick.Add([self] {
-    if (GameSounds* g = self.Get()) g->PlayEffect("UiClick", 0.8f, 1, 0, AudioBus::Interface);
+    if (GameSounds* g = self.Get()) g->PlayEffect("UiClick", 1, 1, 0, AudioBus::Interface);
   });
+  freedId_ = NPCCarControllerPathfinding::OnAnyVehicleReleased.Add([self] {
+    if (GameSounds* g = self.Get()) g->PlayFreed();
+  });
+  ListenToVideos();
   // The debug overlay's (F1) sound panel: the two volumes, mute, the mixer's load.
   if (auto* rs = Engine::Current().GetSystem<RenderSystem>())
     panel_ = rs->AddDebugPanel("Sound", [self] {
@@ -110,10 +118,24 @@ void GameSounds::OnDestroy() {
   panel_ = 0;
   if (Engine* e = Engine::CurrentOrNull(); e && sceneLoadedId_) e->scenes().OnSceneLoaded.Remove(sceneLoadedId_);
   if (clickId_) Button::OnAnyClick.Remove(clickId_);
-  sceneLoadedId_ = clickId_ = 0;
-  if (AudioSystem* a = AudioSystem::Find())
+  if (freedId_) NPCCarControllerPathfinding::OnAnyVehicleReleased.Remove(freedId_);
+  sceneLoadedId_ = clickId_ = freedId_ = 0;
+  if (ServicesSystem* s = ServicesSystem::Find(); s && videoShownId_) {
+    auto& video = s->Ads().Rewarded;
+    video.OnAdDisplayed.Remove(videoShownId_);
+    video.OnAdHidden.Remove(videoHiddenId_);
+    video.OnAdDisplayFailed.Remove(videoFailedId_);
+  }
+  videoShownId_ = videoHiddenId_ = videoFailedId_ = 0;
+  AudioSystem* a = AudioSystem::Find();
+  if (a)
     for (auto v : {engine_, music_, ambience_}) a->Stop(v);
-  if (instance.Get() == this) instance.Reset();
+  if (instance.Get() != this) return;
+  instance.Reset();
+  if (a) {  // the mixer as it was without a director
+    a->PausedGain(AudioBus::Music, 0);
+    a->Duck(AudioBus::Music, 1);
+  }
 }
 
 void GameSounds::PlayEffect(const std::string& clip, float volume, float pitch, float delay, AudioBus bus) {
@@ -125,6 +147,32 @@ void GameSounds::PlayEffect(const std::string& clip, float volume, float pitch, 
   p.delay = delay;
   p.bus = bus;
   a->Play(clip, p);
+}
+
+void GameSounds::ListenToVideos() {
+  ServicesSystem* s = ServicesSystem::Find();
+  if (!s) return;
+  Ref<GameSounds> self = this;
+  auto showing = [self](bool on) {
+    if (GameSounds* g = self.Get()) g->VideoShowing(on);
+  };
+  auto& video = s->Ads().Rewarded;
+  videoShownId_ = video.OnAdDisplayed.Add([showing](const std::string&, const AdInfo&) { showing(true); });
+  // Closed (watched or skipped) or never shown: the music comes back.
+  videoHiddenId_ = video.OnAdHidden.Add([showing](const std::string&, const AdInfo&) { showing(false); });
+  videoFailedId_ =
+      video.OnAdDisplayFailed.Add([showing](const std::string&, const AdErrorInfo&, const AdInfo&) { showing(false); });
+}
+
+void GameSounds::VideoShowing(bool showing) {
+  if (AudioSystem* a = AudioSystem::Find()) a->Duck(AudioBus::Music, showing ? kVideoMusicGain : 1);
+}
+
+void GameSounds::PlayFreed() {
+  const double now = Engine::Current().clock().Time();
+  if (lastFreed_ >= 0 && now - lastFreed_ < kFreedCueGap) return;
+  lastFreed_ = now;
+  PlayEffect("CarFreed");
 }
 
 void GameSounds::PlayCoins(int32_t amount, bool sale) {

@@ -3,10 +3,12 @@
 // - the truck's engine, a loop whose pitch and level follow the truck's speed (idle when still,
 //   a rise while accelerating), under the plow's own sound;
 // - one sound per game event, subscribed when a level loads: coins (a chime sized by the amount;
-//   a sale's coins tick in), a fanfare per kind of rescue, the zone and toll unlocks, the "full"
-//   warning, upgrade purchases, the end of a boost, the level's completion, and a click for every
-//   button;
+//   a sale's coins tick in), a fanfare per kind of rescue, a horn when a waiting vehicle is freed,
+//   the zone and toll unlocks, the "full" warning, upgrade purchases, the end of a boost, the
+//   level's completion, and one tap for every button;
 // - the level's music and ambience (its LevelAmbience), crossfaded when a level loads.
+// The music is ducked while a rewarded video shows, and plays on quietly while the game is paused
+// (the pause panel's volume rows can be judged by ear); the game's effects hold still then.
 // The player's music and effects volumes are kept in the preferences ("MusicVolume" and
 // "EffectsVolume", percent) and applied to the mixer; the debug overlay (F1) has a sound panel.
 #include <cstdint>
@@ -35,6 +37,10 @@ class GameSounds : public Component {
   float engineTopPitch = 1.5f;    // pitch at engineTopSpeed
   float engineTopSpeed = 14;      // world units a second
   float crossfadeSeconds = 2.5f;  // music and ambience change over this long at a level load
+
+  static constexpr float kPausedMusicGain = 0.3f;  // the music while paused (-10.5 dB)
+  static constexpr float kVideoMusicGain = 0.1f;   // the music while a rewarded video shows (-20 dB)
+  static constexpr float kFreedCueGap = 0.3f;      // seconds: a line of vehicles let go sounds once
 
   // The player's volumes in [0, 1]; setting one applies it and stores it in the preferences.
   float MusicVolume() const;
@@ -65,6 +71,10 @@ class GameSounds : public Component {
 
  private:
   void HandleSceneLoaded();
+  // The rewarded video's start ducks the music; its end, or a failure to show it, restores it.
+  void ListenToVideos();
+  void VideoShowing(bool showing);
+  void PlayFreed();
   void ListenToLevel();
   // Fades the current loop out and `clip` in, or just to the new volume when it is the same clip.
   void ChangeLoop(AudioSystem::VoiceId& voice, std::string& current, const std::string& clip, float volume,
@@ -82,7 +92,9 @@ class GameSounds : public Component {
   Vec3 lastTruckPos_{0};
   float speed_ = 0, throttle_ = 0;
   bool havePos_ = false;
-  int sceneLoadedId_ = 0, clickId_ = 0, panel_ = 0;
+  int sceneLoadedId_ = 0, clickId_ = 0, freedId_ = 0, panel_ = 0;
+  int videoShownId_ = 0, videoHiddenId_ = 0, videoFailedId_ = 0;
+  double lastFreed_ = -1;  // game time of the last freed vehicle's horn
 };
 
 }  // namespace pt

@@ -17,6 +17,7 @@ AudioSystem::AudioSystem(const AudioConfig& config, std::unique_ptr<AudioDevice>
       mute_(config.mute),
       renderWithoutDevice_(config.renderWithoutDevice) {
   master_ = mute_ ? 0.0f : 1.0f;
+  Bus(AudioBus::Interface).pausedGain = 1;
   if (device_) device_->Pause(false);
 }
 
@@ -152,6 +153,30 @@ void AudioSystem::EffectsVolume(float v) { effectsVolume_ = std::isfinite(v) ? s
 
 float AudioSystem::BusGain(AudioBus b) const { return b == AudioBus::Music ? musicVolume_ : effectsVolume_; }
 
+void AudioSystem::Retarget(BusState& b, float seconds) {
+  b.target = b.duck * (Paused() ? b.pausedGain : 1.0f);
+  b.step =
+      std::max(std::fabs(b.target - b.gain), 1e-6f) / (std::max(seconds, kStopSeconds) * static_cast<float>(rate_));
+}
+
+void AudioSystem::FollowPause() {
+  if (Paused() == wasPaused_) return;
+  wasPaused_ = Paused();
+  for (BusState& b : buses_) Retarget(b, kStopSeconds);
+}
+
+void AudioSystem::PausedGain(AudioBus bus, float gain) {
+  BusState& b = Bus(bus);
+  b.pausedGain = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f;
+  if (Paused()) Retarget(b, kStopSeconds);
+}
+
+void AudioSystem::Duck(AudioBus bus, float gain, float seconds) {
+  BusState& b = Bus(bus);
+  b.duck = std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 1.0f;
+  Retarget(b, std::isfinite(seconds) ? seconds : kDuckSeconds);
+}
+
 AudioSystem::VoiceId AudioSystem::PlayClipAtPoint(const std::string& clipName, const Vec3& point, float volume) {
   float d = glm::length(point - listener_);
   return Play(FindClip(clipName), volume / (1.0f + d / 20.0f), 1.0f, false);
@@ -168,16 +193,19 @@ void AudioSystem::OnFocus(Engine&, bool focused) {
 void AudioSystem::Mix(size_t n) {
   buffer_.assign(n, 0.0f);
   const float edge = std::max(1.0f, kEdgeSeconds * rate_);
-  const float slew = 1.0f / (kStopSeconds * rate_);  // per-sample change of the shared gains
+  const float slew = 1.0f / (kStopSeconds * rate_);  // per-sample change of the master gain
 
-  // The pausable buses' gain for each sample: a short ramp instead of a hard cut.
-  std::vector<float>& pause = pauseBuffer_;
-  pause.resize(n);
-  const float pauseTarget = Paused() ? 0.0f : 1.0f;
-  for (size_t i = 0; i < n; ++i) {
-    pauseGain_ =
-        pauseGain_ < pauseTarget ? std::min(pauseTarget, pauseGain_ + slew) : std::max(pauseTarget, pauseGain_ - slew);
-    pause[i] = pauseGain_;
+  // Each bus's gain for each sample (its pause and duck): a ramp instead of a hard cut.
+  FollowPause();
+  for (size_t k = 0; k < kBuses; ++k) {
+    BusState& b = buses_[k];
+    std::vector<float>& g = busGains_[k];
+    g.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+      if (b.gain != b.target)
+        b.gain = b.gain < b.target ? std::min(b.target, b.gain + b.step) : std::max(b.target, b.gain - b.step);
+      g[i] = b.gain;
+    }
   }
 
   for (auto& v : voices_) {
@@ -185,11 +213,12 @@ void AudioSystem::Mix(size_t n) {
     const size_t size = s.size();
     const double len = static_cast<double>(size);
     const double step = v.pitch * static_cast<double>(v.clip->sampleRate) / rate_;
-    const bool pausable = v.bus != AudioBus::Interface;
-    const float bus = BusGain(v.bus);
+    const bool holds = Holds(Bus(v.bus));
+    const float* busGain = busGains_[static_cast<size_t>(v.bus)].data();
+    const float busVolume = BusGain(v.bus);
     for (size_t i = 0; i < n; ++i) {
-      const float held = pausable ? pause[i] : 1.0f;
-      if (held <= 0) continue;  // paused: the voice keeps its place
+      const float g = busGain[i];
+      if (holds && g <= 0) continue;  // paused: the voice keeps its place
       if (v.delay > 0) {
         --v.delay;
         continue;
@@ -206,7 +235,7 @@ void AudioSystem::Mix(size_t n) {
       if (!v.loop) env = std::min(env, static_cast<float>((len - v.pos) / step) / edge);
       if (v.gain != v.volume)
         v.gain = v.gain < v.volume ? std::min(v.volume, v.gain + v.ramp) : std::max(v.volume, v.gain - v.ramp);
-      buffer_[i] += x * env * v.gain * bus * held;
+      buffer_[i] += x * env * v.gain * busVolume * g;
       v.pos += step;
       ++v.played;
       if (v.stopping && v.gain <= 0) break;
@@ -256,9 +285,10 @@ void AudioSystem::OnLateUpdate(Engine& engine) {
 }
 
 void AudioSystem::Advance(size_t n) {
-  const bool paused = Paused();
+  FollowPause();
+  for (BusState& b : buses_) b.gain = b.target;
   for (auto& v : voices_) {
-    if (paused && v.bus != AudioBus::Interface) continue;
+    if (Holds(Bus(v.bus))) continue;
     size_t left = n;
     const uint64_t wait = std::min<uint64_t>(v.delay, left);
     v.delay -= wait;

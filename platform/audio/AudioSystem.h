@@ -7,9 +7,10 @@
 // Mixing rules: every voice fades in and out over a few milliseconds (clip starts, ends and
 // stops never click), volume changes are ramped, at most kMaxVoices play at once (a new one-shot
 // takes the place of the oldest one-shot), and a peak limiter on the sum keeps every output
-// sample within kCeiling however many sounds overlap. Mute and focus loss silence the output;
-// a pause (explicit, or game time standing still) holds the music and effects voices where they
-// are while interface sounds go on.
+// sample within kCeiling however many sounds overlap. Mute and focus loss silence the output.
+// A pause (explicit, or game time standing still) holds each bus's voices where they are or lets
+// them play on at a set gain (by default effects and music are held, interface sounds go on); a
+// bus can be ducked (its gain ramped down and back) whatever the pause.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,7 @@ class AudioSystem final : public System {
   static constexpr float kCeiling = 0.95f;       // the limiter's output bound
   static constexpr float kEdgeSeconds = 0.004f;  // fade at a clip's start and end
   static constexpr float kStopSeconds = 0.015f;  // fade of a stop and of volume changes
+  static constexpr float kDuckSeconds = 0.3f;    // default ramp of a duck and of its release
 
   // device: the sound output, opened by the platform backend; null plays silently.
   explicit AudioSystem(const AudioConfig& config, std::unique_ptr<AudioDevice> device = nullptr);
@@ -93,9 +95,15 @@ class AudioSystem final : public System {
   // Focus loss silences the output (the frame loop passes the engine's focus on).
   bool Focused() const { return focused_; }
   void Focused(bool f) { focused_ = f; }
-  // An explicit pause of music and effects; game time standing still pauses them too.
+  // An explicit pause; game time standing still pauses too.
   bool Paused() const { return pauseRequested_ || timeStopped_; }
   void Paused(bool p) { pauseRequested_ = p; }
+  // What a pause does to a bus: 0 holds its voices where they are (silent), a gain in (0, 1]
+  // lets them play on at that gain. Defaults: effects and music 0, interface 1.
+  void PausedGain(AudioBus bus, float gain);
+  // Ramps a bus's gain to `gain` in [0, 1] over `seconds` (1 releases the duck); a ducked bus
+  // plays on, its voices only quieter. Ducks and the pause's gain multiply.
+  void Duck(AudioBus bus, float gain, float seconds = kDuckSeconds);
   // Bus volumes in [0, 1] (the player's preferences).
   float MusicVolume() const { return musicVolume_; }
   void MusicVolume(float v);
@@ -132,6 +140,21 @@ class AudioSystem final : public System {
   };
   Voice* FindVoice(VoiceId id);
   const Voice* FindVoice(VoiceId id) const;
+  // A bus's pause and duck: its current gain ramps toward target by step a sample.
+  struct BusState {
+    float pausedGain = 0;
+    float duck = 1;
+    float gain = 1, target = 1, step = 0;
+  };
+  static constexpr size_t kBuses = 3;
+  BusState& Bus(AudioBus b) { return buses_[static_cast<size_t>(b)]; }
+  const BusState& Bus(AudioBus b) const { return buses_[static_cast<size_t>(b)]; }
+  // A pause holds the bus's voices where they are (from when its gain has ramped down to 0).
+  bool Holds(const BusState& b) const { return Paused() && b.pausedGain <= 0; }
+  // Sets the bus's target from its duck and the pause, reached over `seconds`.
+  void Retarget(BusState& b, float seconds);
+  // Retargets every bus when the pause has begun or ended since the last call.
+  void FollowPause();
   void MakeRoom();
   // The frame loop's step when nothing is rendered: voices move on as they would play.
   void Advance(size_t n);
@@ -140,7 +163,9 @@ class AudioSystem final : public System {
   mutable std::unordered_map<std::string, std::shared_ptr<AudioClip>> clips_;
   mutable std::unordered_map<std::string, std::function<std::shared_ptr<AudioClip>()>> factories_;
   std::vector<Voice> voices_;
-  std::vector<float> buffer_, pauseBuffer_;
+  std::vector<float> buffer_;
+  std::vector<float> busGains_[kBuses];  // each bus's gain for each sample of a mix
+  BusState buses_[kBuses];
   std::function<void(const float*, size_t)> recorder_;
   Vec3 listener_{0};
   std::unique_ptr<AudioDevice> device_;
@@ -148,11 +173,10 @@ class AudioSystem final : public System {
   bool mute_;
   bool renderWithoutDevice_;
   bool focused_ = true;
-  bool pauseRequested_ = false, timeStopped_ = false;
+  bool pauseRequested_ = false, timeStopped_ = false, wasPaused_ = false;
   float musicVolume_ = 1, effectsVolume_ = 1;
-  float master_ = 1;     // current output gain (ramps to 0 on mute and focus loss)
-  float pauseGain_ = 1;  // current gain of the pausable buses
-  float limiter_ = 1;    // current limiter gain
+  float master_ = 1;   // current output gain (ramps to 0 on mute and focus loss)
+  float limiter_ = 1;  // current limiter gain
   VoiceId next_ = 1;
   double carry_ = 0;
   uint64_t mixed_ = 0;

@@ -1,12 +1,15 @@
 // The pause menu on a level being played: game time stands still while it shows (routines
 // wait), presses go to the panel only, RESUME or a
 // second toggle carry on at the old time scale, QUIT asks the app to leave, and settings rows
-// added later fit in the panel above the buttons; the sound rows step the volumes.
+// added later fit in the panel above the buttons; the sound rows step the volumes, and what they
+// change is heard while the panel shows (the music plays on quietly, the taps sound).
 #include <utility>
 
 #include "app/PauseMenu.h"
 #include "app/VolumeRows.h"
+#include "game/sound/GameClips.h"
 #include "game/sound/GameSounds.h"
+#include "game/sound/SoundFigures.h"
 #include "platform/audio/AudioSystem.h"
 #include "game/truck/PlowFixture.h"
 #include "platform/ui/Canvas.h"
@@ -128,6 +131,54 @@ TEST_F(PauseMenuSoundTest, VolumeRowsStepTheMusicAndEffectsVolumes) {
   EXPECT_FLOAT_EQ(audio.EffectsVolume(), 1.0f);
   EXPECT_EQ(label("Effects"), "EFFECTS 100%");
   EXPECT_TRUE(menu.IsOpen()) << "the rows' buttons leave the panel open";
+}
+
+// While the panel shows, the music plays on 10.5 dB down and each press of a volume row is heard:
+// the music's "-" lowers what plays, and the tap itself follows the effects' volume.
+TEST_F(PauseMenuSoundTest, WhilePausedTheMusicPlaysOnQuietlyAndTheRowsAreHeard) {
+  AudioSystem& audio = *systems.audio;
+  audio.Muted(false);
+  std::vector<float> heard;
+  audio.Recorder([&](const float* s, size_t n) { heard.insert(heard.end(), s, s + n); });
+  auto level = [&](float seconds) {
+    heard.clear();
+    Steps(static_cast<int>(seconds / kDt));
+    return Db(Rms(heard));
+  };
+  RegisterGameClips();
+  scenes().PersistentScene().CreateObject("Sounds").AddComponent<GameSounds>();
+  AddVolumeRows(menu, *engine);
+  PlayParams music;  // any loop stands in for the music
+  music.loop = true;
+  music.bus = AudioBus::Music;
+  ASSERT_NE(audio.Play("EngineHum", music), 0u);
+  Steps(5);
+  const float playing = level(0.5f);
+
+  menu.Open(*engine);
+  Steps(5);
+  const float paused = level(0.5f);
+  EXPECT_NEAR(paused - playing, Db(GameSounds::kPausedMusicGain), 0.2f) << "the music goes on, quieter";
+  for (int i = 0; i < 5; ++i) Tap(Named("MusicDown"));
+  Steps(10);
+  EXPECT_NEAR(level(0.5f) - paused, Db(0.5f), 0.2f) << "the music at half its volume, heard while paused";
+
+  // A tap's first 50 ms: at full effects volume, then after five presses of the effects' "-".
+  auto tap = [&](const char* button) {
+    Steps(10);
+    heard.clear();
+    Tap(Named(button));
+    Steps(static_cast<int>(kWindowSeconds / kDt) + 1);
+    heard.resize(static_cast<size_t>(kWindowSeconds * static_cast<float>(audio.SampleRate())));
+    return Db(Rms(heard));
+  };
+  const float full = tap("MusicUp");
+  EXPECT_GT(full - paused, 10.0f) << "the tap stands out";
+  for (int i = 0; i < 4; ++i) Tap(Named("EffectsDown"));
+  const float half = tap("EffectsDown");
+  EXPECT_NEAR(audio.EffectsVolume(), 0.5f, 1e-4f);
+  EXPECT_LT(half, full - 4) << "the tap follows the effects' volume";
+  EXPECT_GT(half - paused, 4.0f) << "and is still heard";
 }
 
 // At every screen size the volume rows read on one line ("EFFECTS 100%" included) and stay,

@@ -1,7 +1,8 @@
 // The game's sounds on a shipped level: each game event is heard at once (the mixer is driven
-// directly, no frame runs between the event and the render), the engine follows the truck's
-// speed, the level's music and wind crossfade at a level load, and focus loss and the pause
-// silence what they should.
+// directly, no frame runs between the event and the render), taps and the freed car's horn stand
+// clear of a playing mix, the engine follows the truck's speed, the level's music and wind
+// crossfade at a level load, focus loss silences the game and the pause keeps only the music,
+// quietly.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,16 +16,15 @@
 #include "game/ui/UIController.h"
 #include "levels/LevelSceneFixture.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/services/UiOverlayPresenter.h"
 #include "platform/ui/Button.h"
+#include "game/sound/SoundFigures.h"
 
 namespace pt {
 namespace {
 
-float Rms(const std::vector<float>& s) {
-  double e = 0;
-  for (float x : s) e += static_cast<double>(x) * x;
-  return s.empty() ? 0.0f : static_cast<float>(std::sqrt(e / static_cast<double>(s.size())));
-}
+using test::Db;
+using test::Rms;
 
 class GameSoundsTest : public test::LevelSceneTest {
  protected:
@@ -110,12 +110,47 @@ TEST_F(GameSoundsTest, EveryGameEventIsHeardWithinAFifthOfASecond) {
          o.GetComponent<Collectible>()->OnTriggerBegin(*body);
        }},
       {"button click", [&] { ASSERT_TRUE(Obj("HUD").GetComponent<UIController>()->vibrationToggle->Click()); }},
+      {"vehicle freed", [&] { NPCCarControllerPathfinding::OnAnyVehicleReleased.Invoke(); }},
   };
   for (auto& c : cases) {
     c.raise();
     const float rms = Rms(Render(0.2f));
     EXPECT_GT(rms, 0.02f) << c.event;
     Render(2.5f);  // let it ring out
+  }
+}
+
+// Measured the way a listener's recording is: the first 50 ms of the sound against the second of
+// mix before it (the level's music, here a stand-in loop, its wind and the idling engine), in dB. Every button's tap
+// (RATE in the review dialog as well as the HUD's) and the freed car's horn rise as the reward cues do, 7 dB or more,
+// and no more than 14 dB.
+TEST_F(GameSoundsTest, TapsAndTheFreedHornStandClearOfThePlayingMix) {
+  StartLevel(1);
+  Steps(200);  // the level's music and wind have faded in
+  UiOverlayPresenter presenter;
+  struct Case {
+    const char* sound;
+    std::function<void()> make;
+  } cases[] = {
+      {"a HUD button's tap", [&] { ASSERT_TRUE(Obj("HUD").GetComponent<UIController>()->vibrationToggle->Click()); }},
+      {"RATE's tap",
+       [&] {
+         presenter.ShowReviewDialog([](bool) {});
+         GameObject* rate = scenes().FindByName("Rate");
+         ASSERT_NE(rate, nullptr);
+         ASSERT_TRUE(rate->GetComponent<Button>()->Click());
+       }},
+      {"a freed car's horn", [&] { NPCCarControllerPathfinding::OnAnyVehicleReleased.Invoke(); }},
+      {"a rescue's fanfare (for comparison)", [&] { Gm().CarRescued(); }},
+  };
+  for (auto& c : cases) {
+    const float mix = Db(Rms(Render(1.0f)));
+    c.make();
+    const float rise = Db(Rms(Render(test::kWindowSeconds))) - mix;
+    EXPECT_GE(rise, 7.0f) << c.sound << " over a mix at " << mix << " dB";
+    EXPECT_LE(rise, 14.0f) << c.sound << " over a mix at " << mix << " dB";
+    Render(2.0f);
+    Steps(30);
   }
 }
 
@@ -202,7 +237,7 @@ TEST_F(GameSoundsTest, MusicAndWindFollowTheLevelLookAndCrossfadeAtALoad) {
   EXPECT_GT(Rms(Render(0.2f)), first);
 }
 
-TEST_F(GameSoundsTest, FocusLossAndThePauseSilenceTheGame) {
+TEST_F(GameSoundsTest, FocusLossSilencesTheGameAndThePauseKeepsTheMusicQuietly) {
   StartLevel(1);
   Steps(30);
   EXPECT_GT(Rms(Render(0.2f)), 0.005f) << "music, wind and the engine play";
@@ -213,12 +248,25 @@ TEST_F(GameSoundsTest, FocusLossAndThePauseSilenceTheGame) {
   Steps(2);
   EXPECT_GT(audio->LastPeak(), 0.0f);
 
-  engine->clock().TimeScale(0);  // the game paused
+  // The music alone (the effects turned down a moment, the level's fade-in over), then the game
+  // paused: the music plays on 10.5 dB down, the wind and the engine stand still, and a button's
+  // tap is heard over it.
+  Steps(150);
+  audio->EffectsVolume(0);
+  Render(0.1f);
+  const float music = Rms(Render(0.5f));
+  audio->EffectsVolume(1);
+  engine->clock().TimeScale(0);
   Steps(2);
-  EXPECT_EQ(audio->LastPeak(), 0.0f);
+  Render(0.1f);
+  const float paused = Rms(Render(0.5f));
+  EXPECT_NEAR(Db(paused) - Db(music), Db(GameSounds::kPausedMusicGain), 0.3f) << "only the music, ducked";
   ASSERT_TRUE(Obj("HUD").GetComponent<UIController>()->vibrationToggle->Click());
-  EXPECT_GT(Rms(Render(0.05f)), 0.01f) << "buttons still click while paused";
+  EXPECT_GT(Db(Rms(Render(test::kWindowSeconds))) - Db(paused), 10.0f) << "buttons tap clearly while paused";
   engine->clock().TimeScale(1);
+  Steps(2);
+  Render(0.1f);
+  EXPECT_GT(Rms(Render(0.5f)), paused * 2) << "everything back";
 }
 
 TEST_F(GameSoundsTest, VolumesAreKeptInThePreferences) {

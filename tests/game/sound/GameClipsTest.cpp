@@ -1,5 +1,5 @@
 // The game's sound catalogue: every clip is registered, deterministic, audible and within range,
-// and the loops join without a seam.
+// the loops join without a seam, and the wind does not come back within half a minute.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include "game/sound/GameClips.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/ClipSynth.h"
+#include "SoundFigures.h"
 
 namespace pt {
 namespace {
@@ -28,7 +29,7 @@ TEST(GameClipsTest, ClipsAreSynthesisedDeterministicallyWithinRange) {
       "EngineHum",   "PlowScrape",    "CoinChime",     "PickUp",    "Notification",    "DumpRumble",
       "CoinTick",    "RescueCar",     "RescueBus",     "RescuePet", "RescuePassenger", "SupplyDelivered",
       "PlaneLanded", "PlaneDeparted", "LevelComplete", "Unlock",    "FullWarning",     "Purchase",
-      "BoostEnd",    "UiClick",       "Wind"};
+      "BoostEnd",    "UiClick",       "Wind",          "CarFreed"};
   ASSERT_EQ(a.size(), names.size());
   AudioSystem audio(AudioConfig{});
   EXPECT_EQ(GameClipNames(), names);
@@ -61,6 +62,24 @@ TEST(GameClipsTest, LoopsJoinWithoutASeam) {
     for (size_t i = 1; i < s.size(); ++i) largest = std::max(largest, std::fabs(s[i] - s[i - 1]));
     EXPECT_LE(std::fabs(s.front() - s.back()), largest) << c->name;
   }
+}
+
+TEST(GameClipsTest, TheWindDoesNotRepeatWithinHalfAMinute) {
+  // The wind as a level plays it, looped for a minute. A loop shows as a high correlation of the
+  // band above 4 kHz (50 ms levels) at its length (the 8 s wind this replaced: 1.00 at 8 s).
+  RegisterGameClips();
+  AudioSystem audio(AudioConfig{});
+  PlayParams p;
+  p.loop = true;
+  p.volume = 0.5f;
+  ASSERT_NE(audio.Play("Wind", p), 0u);
+  audio.Mix(static_cast<size_t>(63 * audio.SampleRate()));
+  const std::vector<float> levels =
+      test::WindowLevels(test::HighBand(audio.LastMix(), audio.SampleRate()), audio.SampleRate());
+  const test::Repetition r = test::HighestCorrelation(levels, 1, 30);
+  EXPECT_LT(r.correlation, 0.5f) << "at " << r.lagSeconds << " s";
+  EXPECT_GT(test::Swing(levels), 5.0f) << "it still gusts";
+  EXPECT_GE(audio.FindClip("Wind")->Seconds(), 30.0f);
 }
 
 }  // namespace

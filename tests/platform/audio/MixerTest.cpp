@@ -186,6 +186,71 @@ TEST_F(MixerTest, DelayedAndFadedVoicesStartWhenAsked) {
   EXPECT_TRUE(audio->IsPlaying(hum)) << "a fade to 0 keeps the voice";
 }
 
+// What the pause and a duck do to each bus: a loop's level after the change, against its level
+// before, reached by a ramp (no click) and undone the same way.
+TEST_F(MixerTest, ThePauseAndDucksSetEachBusLevelByRamps) {
+  constexpr float kHeld = -200;  // silent
+  struct Case {
+    const char* what;
+    AudioBus bus;
+    float pausedGain, duck;
+    bool paused;
+    float db;  // the level against the level before
+  } cases[] = {
+      {"music held by the pause", AudioBus::Music, 0, 1, true, kHeld},
+      {"music playing on at 0.3 while paused", AudioBus::Music, 0.3f, 1, true, -10.46f},
+      {"music ducked to 0.1", AudioBus::Music, 0, 0.1f, false, -20},
+      {"music ducked while playing on paused", AudioBus::Music, 0.3f, 0.1f, true, -30.46f},
+      {"effects held by the pause", AudioBus::Effects, 0, 1, true, kHeld},
+      {"effects ducked to half", AudioBus::Effects, 0, 0.5f, false, -6.02f},
+      {"interface sounds go on while paused", AudioBus::Interface, 1, 1, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto fresh = std::make_unique<Engine>();
+    AudioSystem& a = InstallAudio(*fresh, {});
+    PlayParams p;
+    p.loop = true;
+    p.bus = c.bus;
+    a.Play("Hum", p);
+    Render(a, 0.1f);
+    const float before = Rms(Render(a, 0.5f));
+    a.PausedGain(c.bus, c.pausedGain);
+    a.Duck(c.bus, c.duck, 0.2f);
+    a.Paused(c.paused);
+    std::vector<float> change = Render(a, 0.3f);
+    EXPECT_LT(LargestStep(change), 0.02f) << "a ramp, not a cut";
+    const float after = Rms(Render(a, 0.5f));
+    if (c.db == kHeld)
+      EXPECT_EQ(after, 0.0f);
+    else
+      EXPECT_NEAR(20 * std::log10(after / before), c.db, 0.1f);
+    a.Paused(false);
+    a.Duck(c.bus, 1, 0.2f);
+    EXPECT_LT(LargestStep(Render(a, 0.3f)), 0.02f);
+    EXPECT_NEAR(Rms(Render(a, 0.5f)), before, before * 0.01f) << "back to where it was";
+  }
+}
+
+// A bus that plays on while paused moves on (a short sound ends); a held one stands still, also
+// where nothing is rendered (headless runs).
+TEST_F(MixerTest, APausedBusPlaysOnOrStandsStill) {
+  for (bool rendering : {true, false}) {
+    auto fresh = std::make_unique<Engine>();
+    AudioConfig config;
+    config.renderWithoutDevice = rendering;
+    AudioSystem& a = InstallAudio(*fresh, config);
+    a.PausedGain(AudioBus::Music, 0.3f);
+    PlayParams music, effect;
+    music.bus = AudioBus::Music;
+    const auto song = a.Play("Chime", music), hum = a.Play("Chime", effect);
+    a.Paused(true);
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(fresh->Frame(1.0 / 60));
+    EXPECT_FALSE(a.IsPlaying(song)) << "rendering " << rendering;
+    EXPECT_TRUE(a.IsPlaying(hum)) << "rendering " << rendering;
+  }
+}
+
 TEST(ScoreTest, TheShippedScoreMakesASeamlessLoopOfItsLength) {
   Score score;
   std::string error;
