@@ -103,6 +103,27 @@ TEST_F(ImprintGlTest, AggregationKeepsMarksAndLetsThemFadeBack) {
   EXPECT_GT(At(*imprint, 2, 3), 0.95f) << "back to untouched snow";
 }
 
+// Tracks that fade over half a minute regrow by far less than one 8-bit step a frame; the
+// imprint keeps the fraction, so the mark still fades at the rate asked for instead of staying.
+TEST_F(ImprintGlTest, ARegrowthBelowOneStepAFrameStillFades) {
+  DepthCamera();
+  auto& agg = scene().CreateObject("Imprint").AddComponent<ImprintTextureAggregation>();
+  agg.imprintTexture = imprint;
+  agg.imprintAggregationMat = std::make_shared<Material>(SnowShaders().aggregate);
+  agg.imprintAggregationMat->SetTexture("_MarkTex", marks);
+  agg.imprintAggregationMat->SetFloat("_RegrowRate", 0.001f);  // a quarter of a step
+  agg.gameObject().AddComponent<ClearImprintTexture>().imprintTexture = imprint;
+  GameObject& wheel = Wheel({2, 0.3f, 3});
+  Frames(4);
+  ASSERT_LT(At(*imprint, 2, 3), 0.02f) << "marked";
+  wheel.transform().Position({2, 5, 3});
+  Frames(150);
+  const float faded = At(*imprint, 2, 3);
+  EXPECT_GT(faded, 0.11f);
+  EXPECT_LT(faded, 0.19f);
+  EXPECT_GT(At(*imprint, -2, 3), 0.99f) << "untouched snow stays white";
+}
+
 class ImprintClearTest : public ImprintGlTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ImprintClearTest, ClearOnStartDecidesWhetherTheOldContentStays) {
