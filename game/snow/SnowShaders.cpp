@@ -216,10 +216,10 @@ uniform vec4 _NearFade;
 uniform vec3 u_CameraPos;
 void main() {
   vec2 d = v_UV * 2.0 - 1.0;
-  float round = 1.0 - smoothstep(0.15, 1.0, dot(d, d));
+  float disc = 1.0 - smoothstep(0.15, 1.0, dot(d, d));
   float near = smoothstep(_NearFade.x, _NearFade.y, distance(v_WorldPos, u_CameraPos));
   vec4 c = _Color * v_Color;
-  o_Color = vec4(Fogged(c.rgb), c.a * round * near);
+  o_Color = vec4(Fogged(c.rgb), c.a * disc * near);
 }
 )";
 
