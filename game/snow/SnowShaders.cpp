@@ -113,7 +113,7 @@ void main() {
 // bank's edge in a plowed lane); a refilling lane is a white dusting that thickens (fresh snow
 // settling in clumps), never a grey film. The bank's foot is a little darker, its slope's rim a
 // little brighter, deep snow glitters faintly. On the cleared road the tracks read as dark wet
-// ruts in a light slush film; in the snow as dents; settling snow covers both.
+// ruts in the plow's light film of packed snow; in the snow as dents; settling snow covers both.
 const char* const kSnowField = R"(
 uniform vec4 _Color;
 uniform vec4 _ThinColor;
