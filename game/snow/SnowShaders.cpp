@@ -40,6 +40,11 @@ const ShaderProperty kAggregateProps[] = {
     // Brightness regained per blit, 0..1.
     {"_RegrowRate", PropertyType::Float, {0.002f, 0, 0, 0}},
 };
+const ShaderProperty kFlakeProps[] = {
+    {"_Color", PropertyType::Color, kWhite},
+    // Distances from the camera, world units: a flake is invisible nearer than x, whole past y.
+    {"_NearFade", PropertyType::Vector, {1.5f, 4, 0, 0}},
+};
 const ShaderProperty kPaintProps[] = {
     {"_MainTex", PropertyType::Texture, {}},
     {"_UVCoordinate", PropertyType::Vector, {0.5f, 0.5f, 0, 0}},
@@ -59,7 +64,8 @@ vec2 WorldUV(vec4 wp) { return _ImprintRect.z > 0.0 ? (wp.xz - _ImprintRect.xy) 
 // the amount in red); a_Color and a_Normal.x say which of the texels it reads (itself, +x, -x,
 // +z, -z) have a cell, so the surface meets the ground wherever the grid borders no cell. The
 // surface rises by the filtered amount; the lighting and the wet road's glint are worked out per
-// vertex. v_UV is the imprint's coordinate, v_Color.x the amount (0..1).
+// vertex. v_UV is the imprint's coordinate; v_Color: x the amount (0..1), y how far the vertex
+// lies at the foot of a higher neighbour (the bank's shadow), z the rim light of a bank's slope.
 const char* const kSnowFieldVertexBody = R"(
 uniform sampler2D _AmountTex;
 uniform vec4 _AmountTexel;   // 1 / columns, 1 / rows of the texture, cell size, unused
@@ -69,16 +75,20 @@ out float v_Glint;
 float Lift(vec2 uv, float present) { return present > 0.5 ? texture(_AmountTex, uv).r : 0.0; }
 void main() {
   float a = Lift(a_UV, a_Color.x);
-  float hx = Lift(a_UV + vec2(_AmountTexel.x, 0.0), a_Color.y) - Lift(a_UV - vec2(_AmountTexel.x, 0.0), a_Color.z);
-  float hz = Lift(a_UV + vec2(0.0, _AmountTexel.y), a_Color.w) - Lift(a_UV - vec2(0.0, _AmountTexel.y), a_Normal.x);
+  float ax = Lift(a_UV + vec2(_AmountTexel.x, 0.0), a_Color.y), bx = Lift(a_UV - vec2(_AmountTexel.x, 0.0), a_Color.z);
+  float az = Lift(a_UV + vec2(0.0, _AmountTexel.y), a_Color.w), bz = Lift(a_UV - vec2(0.0, _AmountTexel.y), a_Normal.x);
   float k = _Heights.x / (2.0 * _AmountTexel.z);
   vec4 wp = a_World * vec4(a_Position + vec3(0.0, _Heights.y + a * _Heights.x, 0.0), 1.0);
-  vec3 n = normalize(mat3(a_World) * vec3(-hx * k, 1.0, -hz * k));
+  // The banks are low (0.6 over a cell); their slope is shaded steeper than it is so it reads.
+  vec3 n = normalize(mat3(a_World) * vec3(-(ax - bx) * k * 2.5, 1.0, -(az - bz) * k * 2.5));
   LightVertex(wp.xyz, n);
   v_UV = (wp.xz - _ImprintRect.xy) * _ImprintRect.zw;
-  v_Color = vec4(a, 0.0, 0.0, 1.0);
-  // The wet road glints in the sun.
   vec3 v = normalize(u_CameraPos - wp.xyz);
+  float foot = clamp(max(max(ax, bx), max(az, bz)) - a, 0.0, 1.0) * (1.0 - a);
+  float slope = clamp(length(vec2(ax - bx, az - bz)), 0.0, 1.0);
+  float rim = pow(1.0 - max(dot(n, v), 0.0), 2.0) * slope * smoothstep(0.3, 0.7, a);
+  v_Color = vec4(a, foot, rim, 1.0);
+  // The wet road glints in the sun.
   float wet = 1.0 - smoothstep(0.02, 0.12, a);
   v_Glint = pow(max(dot(reflect(-u_SunDir, n), v), 0.0), 24.0) * wet * 0.35;
   gl_Position = u_ViewProj * wp;
@@ -98,9 +108,12 @@ void main() {
 }
 )";
 
-// A snow field's grid: lifted by the cell amounts (bilinear, so lanes get soft banks), white
-// where deep, thin and grey while refilling, dark and wet where cleared (per pixel, so the banks
-// keep a crisp edge), darkened along the imprint's tracks; lit and glinting per vertex.
+// A snow field's grid, per pixel: where the amount passes a threshold that a grain noise of the
+// world position varies, the road gives way to snow with a crisp, slightly ragged edge (the
+// bank's edge in a plowed lane); a refilling lane is a white dusting that thickens (fresh snow
+// settling in clumps), never a grey film. The bank's foot is a little darker, its slope's rim a
+// little brighter, deep snow glitters faintly. On the cleared road the tracks read as dark wet
+// ruts in the plow's light film of packed snow; in the snow as dents; settling snow covers both.
 const char* const kSnowField = R"(
 uniform vec4 _Color;
 uniform vec4 _ThinColor;
@@ -108,16 +121,39 @@ uniform vec4 _WetColor;
 uniform vec4 _TrackColor;
 uniform sampler2D _ImprintTex;
 uniform vec3 u_SunColor;
+uniform vec3 u_CameraPos;
 in float v_Glint;
+// A hash without sines (cheap on every GPU, exact enough for world coordinates of a level).
+float Hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
+float Grain(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
   float a = v_Color.x;
-  // A little under white, so the sun still shades the banks instead of clipping them.
-  vec3 snow = mix(_ThinColor.rgb, _Color.rgb, smoothstep(0.35, 0.9, a)) * 0.86;
-  vec3 albedo = mix(_WetColor.rgb, snow, smoothstep(0.02, 0.3, a));
+  float edge = 0.03 + 0.16 * Grain(v_WorldPos.xz * 6.0);
+  float cover = smoothstep(edge - 0.012, edge + 0.012, a);
   float track = texture(_ImprintTex, v_UV).r;
-  // Ruts on the wet road, dents in the snow; thickening snow covers them.
-  albedo *= mix(vec3(1.0), _TrackColor.rgb, (1.0 - track) * (1.0 - 0.6 * smoothstep(0.5, 1.0, a)));
-  vec3 c = Lit(albedo) + u_SunColor * v_Glint;
+  // Fresh snow is nearly white; deep snow a little under white, so the sun still shades the banks.
+  vec3 snow = mix(mix(_Color.rgb, _ThinColor.rgb, 0.3), _Color.rgb, smoothstep(0.3, 0.8, a)) * 0.88;
+  snow *= mix(vec3(1.0), _TrackColor.rgb, (1.0 - track) * (1.0 - 0.6 * smoothstep(0.45, 0.95, a)));
+  // The plow's scrape (grey in the imprint) leaves a light film of packed snow on the road, the
+  // tyres (black) dark wet ruts in it; between the clumps the first flakes veil the road.
+  float film = smoothstep(0.2, 0.45, track) * (1.0 - smoothstep(0.85, 1.0, track));
+  float rut = 1.0 - smoothstep(0.0, 0.3, track);
+  vec3 wet = _WetColor.rgb * (1.0 + 0.8 * film) * (1.0 - 0.4 * rut);
+  vec3 road = mix(wet, snow * 0.8, smoothstep(0.0, 0.2, a) * 0.45);
+  // The bank's foot: the road beside it lies in its shadow, the snow's own slope only a little.
+  vec3 albedo = mix(road * (1.0 - 0.4 * v_Color.y), snow * (1.0 - 0.08 * v_Color.y), cover);
+  // Glitter: a rare texel of deep snow catches the sun, and which one changes as the view moves.
+  vec2 cell = floor(v_WorldPos.xz * 7.0);
+  float glitter = step(0.992, Hash(cell + floor(u_CameraPos.xz * 1.5) * 17.0)) * smoothstep(0.6, 0.9, a);
+  vec3 c = Lit(albedo) + u_SunColor * (v_Glint * (1.0 - cover) + v_Color.z * 0.3 + glitter * 0.6);
   o_Color = vec4(Fogged(c), 1.0);
 }
 )";
@@ -143,13 +179,18 @@ void main() {
 }
 )";
 
-// Regrows the imprint toward white and stamps the new marks of _MarkTex into it.
+// Regrows the imprint toward white and stamps the new marks of _MarkTex into it. Red holds the
+// brightness, green the fraction of red's next 8-bit step, so a regrowth far below 1/255 a blit
+// (tracks that fade over half a minute) is not lost to rounding; readers look at red alone.
 const char* const kImprintAggregate = R"(
 uniform sampler2D _MarkTex;
 uniform float _RegrowRate;
 void main() {
-  float v = min(texture(_MainTex, v_UV).r + _RegrowRate, texture(_MarkTex, v_UV).r);
-  o_Color = vec4(vec3(clamp(v, 0.0, 1.0)), 1.0);
+  vec2 old = texture(_MainTex, v_UV).rg;
+  float v = min(min(old.r + old.g / 255.0, 1.0) + _RegrowRate, texture(_MarkTex, v_UV).r);
+  float steps = clamp(v, 0.0, 1.0) * 255.0;
+  float whole = floor(steps + 1e-3);
+  o_Color = vec4(whole / 255.0, clamp(steps - whole, 0.0, 1.0), whole / 255.0, 1.0);
 }
 )";
 
@@ -166,6 +207,22 @@ void main() {
 }
 )";
 
+// A particle as a soft round flake: the quad's corners are transparent, so a flake is a dot of
+// its world size, never a square; flakes about to pass the camera fade out instead of filling a
+// close-up. Unlit (the colour comes from the particle), fogged like the scene.
+const char* const kSnowFlake = R"(
+uniform vec4 _Color;
+uniform vec4 _NearFade;
+uniform vec3 u_CameraPos;
+void main() {
+  vec2 d = v_UV * 2.0 - 1.0;
+  float disc = 1.0 - smoothstep(0.15, 1.0, dot(d, d));
+  float near = smoothstep(_NearFade.x, _NearFade.y, distance(v_WorldPos, u_CameraPos));
+  vec4 c = _Color * v_Color;
+  o_Color = vec4(Fogged(c.rgb), c.a * disc * near);
+}
+)";
+
 // A full registry has logged its error; the material then draws as Standard.
 ShaderId Register(const ShaderInfo& info) { return RegisterShader(info).value_or(ShaderId::Standard); }
 
@@ -178,6 +235,7 @@ const SnowShaderIds& SnowShaders() {
       Register({"ImprintAggregate", kAggregateProps, true, false, kImprintAggregate}),
       Register({"ImprintPaint", kPaintProps, true, false, kImprintPaint}),
       Register({"SnowField", kFieldProps, false, true, kSnowField, kSnowFieldVertexBody}),
+      Register({"SnowFlake", kFlakeProps, false, false, kSnowFlake}),
   };
   return ids;
 }

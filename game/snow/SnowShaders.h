@@ -1,7 +1,7 @@
 #pragma once
 // The snow's shaders, registered with the renderer: the snow surface, the snow field's lifted
 // grid, and the imprint's passes (the depth camera's marks, their aggregation and the painted
-// spots).
+// spots), and the particles' soft round flake.
 #include "platform/render/ShaderLibrary.h"
 
 namespace pt {
@@ -19,6 +19,8 @@ struct SnowShaderIds {
   ShaderId paint;      // "ImprintPaint": stamps a round mark at "_UVCoordinate" (texture space)
   ShaderId field;      // "SnowField": a snow field's grid lifted by its cell amounts
                        // ("_AmountTex"), tracks from "_ImprintTex"
+  ShaderId flake;      // "SnowFlake": a particle as a soft round dot, fading out near the camera
+                       // ("_NearFade": invisible nearer than x, whole past y)
 };
 
 // Registers the snow's shaders (the first call; later ones return the same ids). Materials name

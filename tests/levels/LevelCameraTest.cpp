@@ -6,6 +6,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/VirtualCamera.h"
 
 namespace pt::test {
@@ -45,6 +46,55 @@ TEST_P(LevelCameras, SaleAndShopCamerasSeeTheTruckAndMissTheBuildings) {
     if (world.SphereCast(to, kMargin, d, hit, glm::length(d) - kMargin, solid))
       ADD_FAILURE() << "the camera's view of the truck is blocked by " << hit.collider->gameObject().Name();
   }
+}
+
+// Whatever camera shows the truck (the follow camera while it drives, the sale and shop
+// close-ups, the blends between them while it parks, sells, shops and drives off), the whole
+// truck, the blade first, stays beyond the main camera's near plane: no part of it is cut open.
+TEST_P(LevelCameras, TheTruckStaysBeyondTheNearPlaneOfEveryCamera) {
+  auto& r = Record();
+  r.sellUnlocked = r.shopUnlocked = r.toll_1_Unlocked = r.toll_2_Unlocked = r.toll_3_Unlocked = true;
+  r.allTollsUnlocked = true;
+  r.coinCount = 5000;
+  StartLevel(GetParam());
+  const Camera& cam = *Camera::Main();
+  std::vector<MeshRenderer*> parts;
+  TruckObj().GetComponentsInChildren(parts);
+  ASSERT_FALSE(parts.empty());
+  float least = 1e9f;
+  std::string where;
+  const auto check = [&](const std::string& phase) {
+    const Vec3 eye = cam.transform().Position(), ahead = cam.transform().Forward();
+    for (const MeshRenderer* m : parts) {
+      if (!m->gameObject().ActiveInHierarchy()) continue;
+      const Bounds b = m->WorldBounds();
+      for (int i = 0; i < 8; ++i) {
+        const Vec3 c{(i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z};
+        const float d = glm::dot(c - eye, ahead);
+        if (d < least) least = d, where = phase + ", " + m->gameObject().Name();
+      }
+    }
+  };
+  const auto stepChecking = [&](const std::string& phase, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+      Steps(1);
+      check(phase);
+    }
+  };
+  stepChecking("following", 1);
+  Truck().currentSnowAmount = Truck().maxSnowAmount;
+  Truck().isFull = true;
+  Park("Sell Zone");
+  ASSERT_TRUE(StepUntil([&] { return check("parking to sell"), Truck().isDumping; }, 5)) << "no sale";
+  stepChecking("selling", 6);
+  EXPECT_FALSE(Truck().isDumping) << "the sale should be over";
+  Park("Shop Zone");
+  stepChecking("shopping", 3);
+  EXPECT_TRUE(Truck().isShopping);
+  UpgradeManager::instance->ExitUpgrades();
+  stepChecking("leaving the shop", 2);
+  // A margin for what the bounds leave out (a wheel turning, the tank's lid swinging open).
+  EXPECT_GT(least, cam.nearClipPlane + 1.0f) << "nearest at " << where;
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelCameras, ::testing::Range(1, 9),

@@ -80,6 +80,12 @@ TEST_P(LevelSnowLookTest, TheImprintIsWiredAndEverySnowAreaReadsIt) {
     EXPECT_FALSE(s->Enabled());
     EXPECT_EQ(s->SurfaceRenderer(), nullptr);
   }
+  // About three texels a world unit (a tyre's rut of its own inside a plowed lane), the marks the
+  // same size as the imprint they fold into.
+  const Vec4 rect = fields[0]->gameObject().GetComponent<SnowFieldSurface>()->material->GetVector("_ImprintRect");
+  EXPECT_NEAR(static_cast<float>(imprint->Desc().width) * rect.z, 3.0f, 0.05f);
+  EXPECT_NEAR(static_cast<float>(imprint->Desc().height) * rect.w, 3.0f, 0.05f);
+  EXPECT_EQ(cam->targetTexture->Desc(), imprint->Desc());
   const MaterialProperty* ground = Obj("Ground").GetComponent<MeshRenderer>()->DrawMaterial().Find("_ImprintTex");
   ASSERT_NE(ground, nullptr);
   EXPECT_EQ(ground->asset.get(), imprint);

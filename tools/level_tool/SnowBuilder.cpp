@@ -15,6 +15,11 @@ namespace {
 
 // A cell's square and the snow rule of the fields (see game/snow/SnowGrid.h).
 constexpr int kMaxCellsPerLevel = 20000;
+constexpr float kImprintTexelsPerUnit = 3;
+constexpr int kImprintMaxSide = 512;
+// The tracks' fade back to white a frame: a rut stays about half a minute (the regrowing snow
+// covers it sooner where it thickens). The imprint keeps steps below 1/255 (see ImprintAggregate).
+constexpr float kImprintRegrowPerFrame = 0.0006f;
 
 // The tracks: one imprint over the level's bounds, shared by the ground and every snow area. A
 // depth camera under the ground looking up sees only the wheels, plow edges and pets' legs (on
@@ -23,10 +28,11 @@ constexpr int kMaxCellsPerLevel = 20000;
 Json ImprintTexture(const Level& lv, const std::string& which) {
   const auto& bounds = lv.bounds;
   float w = bounds[2] - bounds[0], d = bounds[3] - bounds[1];
-  // One and a half texels a unit: a tyre leaves a track about a texel wide, and the imprint's
-  // passes a frame (depth, marks, fold, copy) stay a small share of the frame.
-  int tw = std::clamp(static_cast<int>(std::lround(w * 1.5f)), 16, 256);
-  int th = std::clamp(static_cast<int>(std::lround(d * 1.5f)), 16, 256);
+  // Three texels a unit: a tyre (0.35 wide) leaves a rut of its own, a texel or two wide, inside
+  // the plowed lane, and the imprint's passes a frame (depth, marks, fold) stay a small share of
+  // the frame (see docs/snow.md).
+  int tw = std::clamp(static_cast<int>(std::lround(w * kImprintTexelsPerUnit)), 16, kImprintMaxSide);
+  int th = std::clamp(static_cast<int>(std::lround(d * kImprintTexelsPerUnit)), 16, kImprintMaxSide);
   std::string stem = lv.file.substr(lv.file.find_last_of('/') + 1);
   stem = stem.substr(0, stem.find('.'));
   return Json{{"name", which + " " + stem}, {"width", tw}, {"height", th}, {"depthBits", 0}};
@@ -168,7 +174,7 @@ void BuildImprint(Level& lv) {
                         Json{{"imprintTexture", ImprintTexture(lv, "Imprint")},
                              {"imprintAggregationMat", Json{{"shader", "ImprintAggregate"},
                                                             {"_MarkTex", ImprintTexture(lv, "Imprint Marks")},
-                                                            {"_RegrowRate", 0.004f}}}}),
+                                                            {"_RegrowRate", kImprintRegrowPerFrame}}}}),
                    Comp("ClearImprintTexture", Json{{"imprintTexture", ImprintTexture(lv, "Imprint")}})});
   lv.Add(agg);
   // The ground shows the tracks too, where vehicles leave the roads.

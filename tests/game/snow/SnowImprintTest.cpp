@@ -46,6 +46,16 @@ class ImprintGlTest : public GlEngineTest {
     rd.depthRenderMat->SetFloat("_GroundDistance", 10);
     return rd;
   }
+  // The imprint, cleared white at the start, folding in the depth camera's marks and regrowing
+  // by `regrowRate` a frame.
+  void Aggregation(float regrowRate) {
+    auto& agg = scene().CreateObject("Imprint").AddComponent<ImprintTextureAggregation>();
+    agg.imprintTexture = imprint;
+    agg.imprintAggregationMat = std::make_shared<Material>(SnowShaders().aggregate);
+    agg.imprintAggregationMat->SetTexture("_MarkTex", marks);
+    agg.imprintAggregationMat->SetFloat("_RegrowRate", regrowRate);
+    agg.gameObject().AddComponent<ClearImprintTexture>().imprintTexture = imprint;
+  }
   GameObject& Wheel(const Vec3& pos) {
     auto& o = scene().CreateObject("Wheel");
     o.transform().SetPose(pos, kIdentity);
@@ -83,13 +93,7 @@ TEST_F(ImprintGlTest, FirstDepthImageIsWhiteThenTracksAppear) {
 
 TEST_F(ImprintGlTest, AggregationKeepsMarksAndLetsThemFadeBack) {
   DepthCamera();
-  auto& agg = scene().CreateObject("Imprint").AddComponent<ImprintTextureAggregation>();
-  agg.imprintTexture = imprint;
-  agg.imprintAggregationMat = std::make_shared<Material>(SnowShaders().aggregate);
-  agg.imprintAggregationMat->SetTexture("_MarkTex", marks);
-  agg.imprintAggregationMat->SetFloat("_RegrowRate", 0.05f);
-  auto& clear = agg.gameObject().AddComponent<ClearImprintTexture>();
-  clear.imprintTexture = imprint;
+  Aggregation(0.05f);
   GameObject& wheel = Wheel({2, 0.3f, 3});
   Frames(4);
   EXPECT_LT(At(*imprint, 2, 3), 0.1f) << "marked";
@@ -101,6 +105,22 @@ TEST_F(ImprintGlTest, AggregationKeepsMarksAndLetsThemFadeBack) {
   EXPECT_LT(partly, 0.5f);
   Frames(20);
   EXPECT_GT(At(*imprint, 2, 3), 0.95f) << "back to untouched snow";
+}
+
+// Tracks that fade over half a minute regrow by far less than one 8-bit step a frame; the
+// imprint keeps the fraction, so the mark still fades at the rate asked for instead of staying.
+TEST_F(ImprintGlTest, ARegrowthBelowOneStepAFrameStillFades) {
+  DepthCamera();
+  Aggregation(0.001f);  // a quarter of a step
+  GameObject& wheel = Wheel({2, 0.3f, 3});
+  Frames(4);
+  ASSERT_LT(At(*imprint, 2, 3), 0.02f) << "marked";
+  wheel.transform().Position({2, 5, 3});
+  Frames(150);
+  const float faded = At(*imprint, 2, 3);
+  EXPECT_GT(faded, 0.11f);
+  EXPECT_LT(faded, 0.19f);
+  EXPECT_GT(At(*imprint, -2, 3), 0.99f) << "untouched snow stays white";
 }
 
 class ImprintClearTest : public ImprintGlTest, public ::testing::WithParamInterface<bool> {};

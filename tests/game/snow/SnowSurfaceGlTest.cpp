@@ -4,6 +4,9 @@
 // be made (SDL's offscreen driver).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "game/snow/ClearImprintTexture.h"
 #include "game/snow/ImprintTextureAggregation.h"
 #include "game/snow/RenderDepth.h"
@@ -154,6 +157,28 @@ TEST_F(SnowSurfaceGlTest, APlowedLaneDarkensTheImprintUnderItsPathAndLeavesUntou
   float lane = FrameAt(0, -1.25f), snow = FrameAt(0, 6.25f);
   EXPECT_GT(snow, 0.6f);
   EXPECT_LT(lane, snow - 0.25f);
+}
+
+// A lane refilling to the amount where it blocks again (two fifths of full) reads as fresh white
+// snow, as bright as the deep snow beside it (a grey film shows some 0.07 darker); the cleared
+// road stays dark.
+TEST_F(SnowSurfaceGlTest, ARefillingLaneReadsAsFreshSnowNotGrey) {
+  const float full = field->maxSnowAmount;
+  const std::vector<float> xs{-8.75f, -6.25f, -3.75f, -1.25f, 1.25f, 3.75f};
+  const auto laneAt = [&](float amount) {
+    for (float x : xs) field->snowTriggers[static_cast<size_t>(CellAt(x, -1.25f))].snowAmount = amount;
+    field->MarkCellsChanged();
+    Frames(2);
+    std::vector<float> seen;
+    for (float x : xs)
+      for (float dz : {-0.3f, 0.0f, 0.3f}) seen.push_back(FrameAt(x, -1.25f + dz));
+    std::nth_element(seen.begin(), seen.begin() + seen.size() / 2, seen.end());
+    return seen[seen.size() / 2];
+  };
+  const float deep = FrameAt(-3.75f, 6.25f);
+  const float cleared = laneAt(0), refilling = laneAt(0.4f * full);
+  EXPECT_LT(cleared, deep - 0.25f);
+  EXPECT_GT(refilling, deep - 0.03f) << "refilling " << refilling << ", deep " << deep;
 }
 
 TEST_F(SnowSurfaceGlTest, ATyreTouchingTheSnowMarksDarkerThanAPlowEdgeHangingOverIt) {

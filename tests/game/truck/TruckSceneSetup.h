@@ -1,11 +1,12 @@
 #pragma once
-// What a scene with the game's truck template needs registered: the components its parts use
-// and a fresh progress record with no game manager.
+// What a scene with the game's truck template needs registered: the components its parts use,
+// the snow's shaders its particles draw with, and a fresh progress record with no game manager.
 #include <memory>
 
 #include "game/flow/GameManager.h"
 #include "game/flow/SaveGameData.h"
 #include "game/flow/SaveManager.h"
+#include "game/snow/SnowShaders.h"
 #include "game/truck/TruckModule.h"
 #include "game/util/UtilModule.h"
 #include "platform/audio/AudioSystem.h"
@@ -22,6 +23,7 @@ inline void PrepareTruckScene() {
   RegisterAudioComponents();
   RegisterGameUtilComponents();
   RegisterTruckComponents();
+  SnowShaders();
   SaveManager::data = std::make_shared<SaveGameData>();
   GameManager::instance = nullptr;
 }
