@@ -46,9 +46,9 @@ LookProblem CheckLookContrast(const LookColors& look) {
     pairs.push_back({"look", "snowSurfaceColors", look.randomGrounds[i], "the road", kRoadColor, kMinRoadOnGround});
   for (const auto& s : look.snow) {
     pairs.push_back({s.entry, s.field, s.color, "the ground", look.ground, kMinSnowOnGround});
+    pairs.push_back({s.entry, s.field, s.color, "the road", kRoadColor, kMinSnowOnRoad});
     if (!look.shade.empty())
       pairs.push_back({s.entry, s.field, s.color, "the tracks (look.groundShade)", look.shade, kMinSnowOnTrack});
-    pairs.push_back({s.entry, s.field, s.color, "the road", kRoadColor, kMinSnowOnRoad});
     for (const std::string& g : look.randomGrounds)
       pairs.push_back({s.entry, s.field, s.color, "the random ground (look.snowSurfaceColors)", g, kMinSnowOnGround});
   }

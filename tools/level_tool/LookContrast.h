@@ -38,7 +38,7 @@ struct LookProblem {
 };
 
 // The first pair of colours too close together, in the order ground/road, refill, random
-// grounds/road, then each snow colour against ground, track, road and every random ground.
+// grounds/road, then each snow colour against ground, road, tracks and every random ground.
 LookProblem CheckLookContrast(const LookColors& look);
 
 }  // namespace pt::levels
