@@ -1,6 +1,6 @@
-// The rendered frame of shipped levels 1, 3 and 8 at 720 x 1280 on the software GL: the whole
-// frame (simulation, the imprint, every camera, the HUD, the scale-up) with the phone settings
-// the game starts with (medium quality, 0.75 render scale), waited on until the GPU is done.
+// The rendered frame of shipped levels 1, 3, 4 (the evening), 6 (the night) and 8 at 720 x 1280 on the software GL: the
+// whole frame (simulation, the imprint, every camera, the HUD, the scale-up) with the phone settings the game starts
+// with (medium quality, 0.75 render scale), waited on until the GPU is done.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -62,7 +62,7 @@ void BM_RenderedLevelFrame(benchmark::State& state) {
   ctx.Destroy();
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_RenderedLevelFrame)->Arg(1)->Arg(3)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderedLevelFrame)->Arg(1)->Arg(3)->Arg(4)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 }  // namespace pt
