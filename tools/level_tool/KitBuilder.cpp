@@ -171,6 +171,16 @@ bool BuildKitTemplates(const Json& description, const std::string& file, std::ve
   }
 }
 
-std::string WriteTemplateText(const Json& document) { return document.dump(1) + "\n"; }
+std::string WriteTemplateText(const Json& document) {
+  // One line per part, so a diff of two builds shows which parts changed.
+  Json head = document["object"];
+  head.erase("children");
+  std::string h = head.dump();
+  h.pop_back();  // reopen the object for its children
+  std::string out = "{\"comment\": " + document["comment"].dump() + ",\n \"object\": " + h + ", \"children\": [\n";
+  const Json& kids = document["object"]["children"];
+  for (size_t i = 0; i < kids.size(); ++i) out += "  " + kids[i].dump() + (i + 1 < kids.size() ? ",\n" : "\n");
+  return out + " ]}\n}\n";
+}
 
 }  // namespace pt::levels

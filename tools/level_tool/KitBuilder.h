@@ -25,7 +25,7 @@ struct KitTemplate {
 bool BuildKitTemplates(const Json& description, const std::string& file, std::vector<KitTemplate>& out,
                        std::string& error);
 
-// A template as text, as the files in assets/templates are written.
+// A template as text, as the files in assets/templates are written: one line per part.
 std::string WriteTemplateText(const Json& document);
 
 }  // namespace pt::levels
