@@ -1,6 +1,7 @@
-// The rendered frame of shipped levels 1, 3 and 8 at 720 x 1280 on the software GL: the whole
-// frame (simulation, the imprint, every camera, the HUD, the scale-up) with the phone settings
-// the game starts with (medium quality, 0.75 render scale), waited on until the GPU is done.
+// The rendered frame of every shipped level (4 is the evening, 6 the night) at 720 x 1280
+// on the software GL: the whole frame (simulation, the imprint, every camera, the HUD, the
+// scale-up) with the phone settings the game starts with (medium quality, 0.75 render scale),
+// waited on until the GPU is done.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

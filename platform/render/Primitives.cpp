@@ -47,6 +47,7 @@ std::string_view PrimitiveName(PrimitiveType type) {
     case PrimitiveType::Cone: return "Cone";
     case PrimitiveType::Wedge: return "Wedge";
     case PrimitiveType::Plane: return "Plane";
+    case PrimitiveType::Prism: return "Prism";
   }
   return "";
 }
@@ -129,6 +130,17 @@ MeshData BuildWedge() {
   return m;
 }
 
+MeshData BuildPrism() {
+  MeshData m;
+  const float h = kHalf;
+  AddBoxFace(m, {0, -1, 0}, kForward);                          // bottom
+  m.AddQuad({h, -h, h}, {h, h, 0}, {-h, h, 0}, {-h, -h, h});    // front slope
+  m.AddQuad({-h, -h, -h}, {-h, h, 0}, {h, h, 0}, {h, -h, -h});  // back slope
+  m.AddTriangle({h, -h, -h}, {h, h, 0}, {h, -h, h}, {0, 0}, {0.5f, 1}, {1, 0});
+  m.AddTriangle({-h, -h, h}, {-h, h, 0}, {-h, -h, -h}, {0, 0}, {0.5f, 1}, {1, 0});
+  return m;
+}
+
 MeshData BuildPlane(int subdivisions) {
   int n = std::max(subdivisions, 1);
   MeshData m;
@@ -153,6 +165,7 @@ MeshData BuildPrimitive(PrimitiveType type) {
     case PrimitiveType::Cone: return BuildCone();
     case PrimitiveType::Wedge: return BuildWedge();
     case PrimitiveType::Plane: return BuildPlane();
+    case PrimitiveType::Prism: return BuildPrism();
   }
   return {};
 }

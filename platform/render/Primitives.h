@@ -7,8 +7,8 @@
 
 namespace pt {
 
-enum class PrimitiveType { Box, Sphere, Cylinder, Cone, Wedge, Plane };
-inline constexpr int kPrimitiveTypeCount = 6;
+enum class PrimitiveType { Box, Sphere, Cylinder, Cone, Wedge, Plane, Prism };
+inline constexpr int kPrimitiveTypeCount = 7;
 
 // "Box", "Sphere", ... as used in scene data.
 std::string_view PrimitiveName(PrimitiveType type);
@@ -28,6 +28,9 @@ MeshData BuildWedge();
 // 1 x 1 square in XZ at y = 0 facing +Y, u along +X and v along +Z, split into
 // subdivisions x subdivisions quads (at least 1); one-sided.
 MeshData BuildPlane(int subdivisions = 1);
+// Triangular prism in the unit cube: a ridge along X at the top (y = +0.5, z = 0), two slopes
+// down to the bottom edges at z = -0.5 and +0.5, triangular ends facing -X and +X; 8 triangles.
+MeshData BuildPrism();
 // The primitive with its default detail.
 MeshData BuildPrimitive(PrimitiveType type);
 

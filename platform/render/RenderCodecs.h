@@ -36,7 +36,7 @@ struct Codec<RenderTextureRef> {
 template <>
 struct EnumNames<PrimitiveType> {
   static const std::vector<std::string_view>& Get() {
-    static const std::vector<std::string_view> n = {"Box", "Sphere", "Cylinder", "Cone", "Wedge", "Plane"};
+    static const std::vector<std::string_view> n = {"Box", "Sphere", "Cylinder", "Cone", "Wedge", "Plane", "Prism"};
     return n;
   }
 };

@@ -23,9 +23,11 @@ struct Look {
   std::string refillColor = "#C4D3E4";
   float sunIntensity = 0.9f, fogStart = 70, fogEnd = 220;
   Json sunRotation = Vec3J(55, 30, 0);
-  // The random grounds after the tutorial: mid tones the white snow stands out of.
-  Json snowSurfaceColors = Json::array({"#97AFC6", "#A7A0BC", "#9CB39A", "#A9A39A"});
+  // The random grounds after the tutorial: cool mid tones (snow in shade) the white snow stands
+  // out of.
+  Json snowSurfaceColors = Json::array({"#97AFC6", "#A1B3C9", "#9CB4C6", "#A6B2CC"});
   bool night = false;
+  bool lit = false;                         // lit windows and signs (the evening, the night): the kits' "_lit" twins
   float musicVolume = -1, windVolume = -1;  // negative: the look's default (quieter at night)
 };
 

@@ -35,6 +35,15 @@ const std::map<std::string, V2>& KitFootprints() {
   return m;
 }
 
+std::string LitKit(const std::string& kit, bool lit) {
+  static const char* const twins[] = {"kit_house_red",  "kit_house_blue",    "kit_house_yellow", "kit_house_green",
+                                      "kit_house_tall", "kit_shop_building", "kit_sell_building"};
+  if (lit)
+    for (const char* t : twins)
+      if (kit == t) return kit + "_lit";
+  return kit;
+}
+
 bool InsideFootprint(const Footprint& f, V2 p, float margin) {
   float a = -f.yaw * kPi / 180;
   float dx = p.x - f.c.x, dz = p.z - f.c.z;

@@ -14,6 +14,10 @@ inline constexpr float kPi = 3.14159265358979f;
 // masks and the checks; a prop of another template gives its own "footprint".
 const std::map<std::string, V2>& KitFootprints();
 
+// The kit a level places for `kit`: on a lit level (evening, night) the buildings with lit
+// windows (their "<kit>_lit" twins, assets/levels/kits.json), otherwise `kit` itself.
+std::string LitKit(const std::string& kit, bool lit);
+
 struct Footprint {
   V2 c;
   float yaw = 0;  // degrees

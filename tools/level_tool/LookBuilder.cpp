@@ -42,6 +42,7 @@ void ReadLook(Level& lv, Entry& root) {
     l.snowSurfaceColors = c;
   }
   l.night = e.Bool("night", false);
+  l.lit = e.Bool("lit", l.night);
   for (auto [key, value] : {std::pair{"music", &l.musicVolume}, std::pair{"wind", &l.windVolume}})
     if (e.Has(key)) {
       *value = e.Num(key, 0);
@@ -55,6 +56,7 @@ void ReadLook(Level& lv, Entry& root) {
 void CheckContrast(Level& lv, Entry& root) {
   LookColors look;
   look.ground = lv.look.groundTop;
+  look.shade = lv.look.groundBottom;
   look.refill = lv.look.refillColor;
   for (const Json& c : lv.look.snowSurfaceColors) look.randomGrounds.push_back(c.get<std::string>());
   look.snow.push_back({"look", "snow", lv.look.snowColor});

@@ -47,6 +47,8 @@ LookProblem CheckLookContrast(const LookColors& look) {
   for (const auto& s : look.snow) {
     pairs.push_back({s.entry, s.field, s.color, "the ground", look.ground, kMinSnowOnGround});
     pairs.push_back({s.entry, s.field, s.color, "the road", kRoadColor, kMinSnowOnRoad});
+    if (!look.shade.empty())
+      pairs.push_back({s.entry, s.field, s.color, "the tracks (look.groundShade)", look.shade, kMinSnowOnTrack});
     for (const std::string& g : look.randomGrounds)
       pairs.push_back({s.entry, s.field, s.color, "the random ground (look.snowSurfaceColors)", g, kMinSnowOnGround});
   }

@@ -15,12 +15,14 @@ inline constexpr float kMinSnowOnGround = 2.0f;     // snow against the ground i
 inline constexpr float kMinSnowOnRoad = 4.0f;       // snow against the road under it
 inline constexpr float kMinRoadOnGround = 2.0f;     // a cleared road against the ground beside it
 inline constexpr float kMinRefillOnGround = 1.25f;  // just-regrown snow against the ground
+inline constexpr float kMinSnowOnTrack = 2.5f;      // snow against the plowed track (the ground's shade)
 
 // Relative luminance contrast of two "#RRGGBB" colours.
 float ContrastRatio(const std::string& a, const std::string& b);
 
 struct LookColors {
   std::string ground;                      // the level's ground ("look.ground")
+  std::string shade;                       // its shade, where the tracks run ("look.groundShade")
   std::string refill;                      // "look.snowRefill"
   std::vector<std::string> randomGrounds;  // "look.snowSurfaceColors"
   struct Snow {
@@ -36,7 +38,7 @@ struct LookProblem {
 };
 
 // The first pair of colours too close together, in the order ground/road, refill, random
-// grounds/road, then each snow colour against ground, road and every random ground.
+// grounds/road, then each snow colour against ground, road, tracks and every random ground.
 LookProblem CheckLookContrast(const LookColors& look);
 
 }  // namespace pt::levels

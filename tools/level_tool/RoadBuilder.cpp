@@ -84,7 +84,7 @@ void BuildProps(Level& lv, Entry& root) {
     auto it = KitFootprints().find(kit);
     V2 size = fp ? *fp : (it != KitFootprints().end() ? it->second : V2{0, 0});
     if (size.x > 0 && size.z > 0) lv.footprints.push_back({at, yaw, {size.x / 2, size.z / 2}});
-    Json o = lv.TemplateObject(name, kit, at, yaw);
+    Json o = lv.TemplateObject(name, LitKit(kit, lv.look.lit), at, yaw);
     parent["children"].push_back(o);
   };
   int n = 0;

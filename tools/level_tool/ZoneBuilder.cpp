@@ -34,7 +34,7 @@ BaseZoneIds BuildBaseZone(Level& lv, Entry& root, const BaseZone& z) {
   const V2 at = ids.placed.at;
   const float yaw = ids.placed.yaw;
   const std::string label = z.label;
-  ids.building = lv.Add(lv.TemplateObject(label + " Building", z.building, at, yaw));
+  ids.building = lv.Add(lv.TemplateObject(label + " Building", LitKit(z.building, lv.look.lit), at, yaw));
   lv.footprints.push_back({at, yaw, {5, 4}});
   const V2 zc = Local(at, yaw, 0, 9.5f);
   ids.centre = zc;

@@ -328,6 +328,11 @@ INSTANTIATE_TEST_SUITE_P(
                   d["look"] = Json{{"snowSurfaceColors", {"#97AFC6", "#EAF2FF"}}};
                 },
                 {"look", "field \"snow\"", "random ground", "#EAF2FF"}},
+        BadCase{"TracksLikeTheSnow",
+                [](Json& d) {
+                  d["look"] = Json{{"groundShade", "#C0CCD8"}};
+                },
+                {"look", "field \"snow\"", "the tracks", "#C0CCD8"}},
         BadCase{"AreaSnowLikeTheRoad",
                 [](Json& d) { d["snow"][0]["color"] = "#606470"; },
                 {"snow[0]", "field \"color\"", "the road"}},
