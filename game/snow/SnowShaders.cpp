@@ -113,7 +113,7 @@ void main() {
 // bank's edge in a plowed lane); a refilling lane is a white dusting that thickens (fresh snow
 // settling in clumps), never a grey film. The bank's foot is a little darker, its slope's rim a
 // little brighter, deep snow glitters faintly. On the cleared road the tracks read as dark wet
-// ruts in the plow's light film of packed snow; in the snow as dents; settling snow covers both.
+// ruts, the plow's scrape as a lighter trace; in the snow as dents; settling snow covers both.
 const char* const kSnowField = R"(
 uniform vec4 _Color;
 uniform vec4 _ThinColor;
@@ -142,11 +142,12 @@ void main() {
   // Fresh snow is nearly white; deep snow a little under white, so the sun still shades the banks.
   vec3 snow = mix(mix(_Color.rgb, _ThinColor.rgb, 0.3), _Color.rgb, smoothstep(0.3, 0.8, a)) * 0.88;
   snow *= mix(vec3(1.0), _TrackColor.rgb, (1.0 - track) * (1.0 - 0.6 * smoothstep(0.45, 0.95, a)));
-  // The plow's scrape (grey in the imprint) leaves a light film of packed snow on the road, the
-  // tyres (black) dark wet ruts in it; between the clumps the first flakes veil the road.
-  float film = smoothstep(0.2, 0.45, track) * (1.0 - smoothstep(0.85, 1.0, track));
-  float rut = 1.0 - smoothstep(0.0, 0.3, track);
-  vec3 wet = _WetColor.rgb * (1.0 + 0.8 * film) * (1.0 - 0.4 * rut);
+  // The tyres (black in the imprint) leave dark wet ruts on the road, the plow's scrape (grey) a
+  // lighter wet trace; both fade evenly back to the road as the imprint regrows (a brightness
+  // band on the way back drew every fading track as a ring); between the clumps the first flakes
+  // veil the road.
+  float rut = 1.0 - smoothstep(0.0, 1.0, track);
+  vec3 wet = _WetColor.rgb * (1.0 - 0.35 * rut);
   vec3 road = mix(wet, snow * 0.8, smoothstep(0.0, 0.2, a) * 0.45);
   // The bank's foot: the road beside it lies in its shadow, the snow's own slope only a little.
   vec3 albedo = mix(road * (1.0 - 0.4 * v_Color.y), snow * (1.0 - 0.08 * v_Color.y), cover);
