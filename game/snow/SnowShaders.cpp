@@ -136,8 +136,12 @@ float Grain(vec2 p) {
 }
 void main() {
   float a = v_Color.x;
-  float edge = 0.03 + 0.16 * Grain(v_WorldPos.xz * 6.0);
-  float cover = smoothstep(edge - 0.012, edge + 0.012, a);
+  // Grains of about half a unit read as clumps from the play camera; the edge's width follows the
+  // amount's change across a pixel, so a thin, refilling lane blends rather than flickering as
+  // pixel-sized noise.
+  float edge = 0.03 + 0.16 * Grain(v_WorldPos.xz * 2.5);
+  float width = max(0.012, fwidth(a - edge));
+  float cover = smoothstep(edge - width, edge + width, a);
   float track = texture(_ImprintTex, v_UV).r;
   // Fresh snow is nearly white; deep snow a little under white, so the sun still shades the banks.
   vec3 snow = mix(mix(_Color.rgb, _ThinColor.rgb, 0.3), _Color.rgb, smoothstep(0.3, 0.8, a)) * 0.88;
