@@ -50,12 +50,16 @@ TEST(KitTemplatesTest, CollidersMatchTheLevelToolsFootprints) {
     const Json& collider = k.document["object"]["components"][0];
     if (collider["type"] == "BoxCollider") {
       EXPECT_FLOAT_EQ(collider["fields"]["size"][0].get<float>(), fp->second.x) << k.name;
-      if (base != "kit_fence") EXPECT_FLOAT_EQ(collider["fields"]["size"][2].get<float>(), fp->second.z) << k.name;
+      if (base != "kit_fence") {
+        EXPECT_FLOAT_EQ(collider["fields"]["size"][2].get<float>(), fp->second.z) << k.name;
+      }
     } else {
       EXPECT_EQ(collider["type"], "CapsuleCollider") << k.name;
       EXPECT_FLOAT_EQ(collider["fields"]["radius"].get<float>() * 2, std::min(fp->second.x, 1.0f)) << k.name;
     }
-    if (LitKit(base, true) != base) EXPECT_TRUE(names.count(base + "_lit")) << base << " has no lit twin";
+    if (LitKit(base, true) != base) {
+      EXPECT_TRUE(names.count(base + "_lit")) << base << " has no lit twin";
+    }
   }
 }
 
