@@ -191,8 +191,8 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   // A vehicle's marker: go and look. A chased vehicle now in view (its marker gone) that shows
   // no road-block label waits for nothing the truck can open: its marker is left alone a while.
   std::erase_if(ignored_, [&](const Ignored& i) { return i.until <= now; });
-  const bool chasedShows =
-      chasing_ && std::any_of(s.marks.begin(), s.marks.end(), [&](const Mark& m) { return m.marker == chasing_; });
+  const bool chasedShows = chasing_ && std::any_of(s.marks.begin(), s.marks.end(),
+                                                   [&](const Mark& m) { return m.marker == chasing_.Get(); });
   if (chasing_ && !chasedShows) {
     ignored_.push_back({chasing_, now + kIgnoreVehicle});
     chasing_ = nullptr;
@@ -201,8 +201,9 @@ void ScreenPlayer::Decide(Engine& engine, const Sight& s) {
   const Mark* vehicle = nullptr;
   for (const Mark& m : s.marks) {
     if (m.kind != MarkKind::Vehicle) continue;
-    if (std::any_of(ignored_.begin(), ignored_.end(), [&](const Ignored& i) { return i.marker == m.marker; })) continue;
-    if (m.marker == chasing_) {
+    if (std::any_of(ignored_.begin(), ignored_.end(), [&](const Ignored& i) { return i.marker.Get() == m.marker; }))
+      continue;
+    if (m.marker == chasing_.Get()) {
       vehicle = &m;
       break;
     }

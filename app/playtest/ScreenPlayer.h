@@ -130,12 +130,15 @@ class ScreenPlayer {
   double shopWantedUntil_ = 0;  // the shop marker said an upgrade is affordable
   static constexpr float kFar = 1e9f, kOffThePad = 8;
   Vec3 closedShopAt_{kFar};  // where the shop was closed, until the truck has driven off
+  // Markers are kept by weak reference: a destroyed marker's address may be taken by a new one,
+  // and a raw pointer would then chase or ignore the wrong vehicle (and runs would differ with
+  // the memory layout).
   struct Ignored {
-    const GameObject* marker;
+    Ref<const GameObject> marker;
     double until;
   };
-  std::vector<Ignored> ignored_;         // vehicle markers that led to no road block
-  const GameObject* chasing_ = nullptr;  // the vehicle marker being followed
+  std::vector<Ignored> ignored_;   // vehicle markers that led to no road block
+  Ref<const GameObject> chasing_;  // the vehicle marker being followed
   float lastLoad_ = 0;
   bool goingToSell_ = false;
   // Following the arrow: since when, its last direction, and the way it led before it turned round.

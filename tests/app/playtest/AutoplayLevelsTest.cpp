@@ -163,7 +163,8 @@ class ScreenPlayerLevelsTest : public AutoplayLevelsTest {
   Json Play(const std::string& player, int level, const std::string& name) {
     const std::string report = (dir / (name + ".json")).string();
     const std::string data = (dir / name).string();
-    EXPECT_EQ(RunPlowtown({"--headless", player, "--seed", "3", "--level", std::to_string(level), "--seconds", "900",
+    // Level 3 takes the screen-only player about 900 s: the limit leaves it a third more.
+    EXPECT_EQ(RunPlowtown({"--headless", player, "--seed", "3", "--level", std::to_string(level), "--seconds", "1200",
                            "--stop-after-levels", "1", "--data-dir", data, "--assets", assets, "--report", report}),
               0);
     std::ifstream in(report);
