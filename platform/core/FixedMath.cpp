@@ -16,6 +16,7 @@ namespace {
 constexpr double kPio2Hi = 1.57079632673412561417e+00;
 constexpr double kPio2Lo = 6.07710050650619224932e-11;
 constexpr double kTwoOverPi = 6.36619772367581382433e-01;
+constexpr double kExactTurns = 1048576.0 * kPio2Hi;  // 2^20 quarter turns
 constexpr double kPiD = 3.14159265358979311600e+00;
 constexpr double kPio2D = 1.57079632679489655800e+00;
 constexpr double kPio4D = 7.85398163397448278999e-01;
@@ -47,12 +48,19 @@ double CosKernel(double r) {
   return 1.0 - 0.5 * z + z * z * p;
 }
 
-// x = k * pi/2 + r with |r| <= pi/4 (a little more for huge x, which the game never has).
+// x = k * pi/2 + r with |r| <= pi/4. The two-part pi/2 is exact for k below 2^20; beyond that
+// (angles no play makes, but scene data may hold) x is first brought within a turn by an exact
+// remainder, which keeps the result in range though no longer the exact sine.
 double Reduce(double x, int& quadrant) {
   quadrant = 0;
   if (std::fabs(x) <= kPio4D) return x;
+  if (std::fabs(x) > kExactTurns) x = std::fmod(x, 4 * (kPio2Hi + kPio2Lo));
   const double k = std::nearbyint(x * kTwoOverPi);
-  quadrant = static_cast<int>(static_cast<std::int64_t>(k) & 3);
+  // k's last two bits by an exact remainder: k may lie beyond any integer type (angles read
+  // from scene data).
+  double m = std::fmod(k, 4.0);
+  if (m < 0) m += 4.0;
+  quadrant = static_cast<int>(m);
   return (x - k * kPio2Hi) - k * kPio2Lo;
 }
 

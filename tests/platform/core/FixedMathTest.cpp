@@ -89,6 +89,10 @@ TEST(FixedMathTest, EdgesAndExactCasesTable) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
   for (float v : {Sin(inf), Cos(-inf), Sin(nan), Atan2(nan, 1), Asin(1.0001f), Acos(-2), Pow(-2, 0.5f), Pow(nan, 2)})
     EXPECT_TRUE(std::isnan(v));
+  // Angles far beyond any turn (a scene file's rotation of 5e27 degrees) still give a value in
+  // range: their turn count lies beyond every integer type.
+  for (float x : {5e27f, -5e27f, 3e38f, 1e19f})
+    for (float v : {Sin(x), Cos(x)}) EXPECT_TRUE(v >= -1 && v <= 1) << x << ": " << v;
 }
 
 // The exact bits: the same on every target, whatever its C library. A change here changes every
