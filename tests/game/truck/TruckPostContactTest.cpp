@@ -7,19 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "game/flow/GameManager.h"
-#include "game/flow/SaveManager.h"
 #include "game/truck/PlayerCarController.h"
-#include "game/truck/TruckModule.h"
 #include "game/truck/TruckSceneSetup.h"
-#include "game/util/UtilModule.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/data/AssetDatabase.h"
-#include "platform/physics/PhysicsModule.h"
-#include "platform/render/RenderModule.h"
-#include "platform/ui/Joystick.h"
-#include "platform/ui/UiSystem.h"
-#include "support/SystemsFixture.h"
 
 namespace pt::test {
 namespace {
@@ -34,25 +23,13 @@ struct PostCase {
   float speed;   // MoveSpeed
 };
 
-class TruckPostContactTest : public SystemsTest, public ::testing::WithParamInterface<PostCase> {
+class TruckPostContactTest : public TruckOnGroundTest, public ::testing::WithParamInterface<PostCase> {
  protected:
-  TruckPostContactTest() : SystemsTest(TestSystems(Systems::Physics)), db(SourceAssets()) {
-    PrepareTruckScene();
-    scenes().SetBuildList({"level"});
+  TruckPostContactTest() {
     const PostCase c = GetParam();
-    const std::string post = "[" + std::to_string(c.offset) + ", 0, " + std::to_string(kPostZ) + "]";
-    scenes().SetLoader([this, post](Scene& s, const std::string&, std::string& error) {
-      return db.LoadSceneText(s,
-                              R"({"objects": [
-        {"name": "Ground", "position": [0, -0.5, 0], "components": [
-          {"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
-        {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
-         "children": [{"name": "Joystick", "components": [{"type": "RectTransform"}, {"type": "Joystick"}]}]},
-        {"name": "Post", "template": "kit_lamp_post", "position": )" +
-                                  post + R"(},
-        {"name": "Player Truck", "template": "truck", "position": [0, 0.2, -8]}]})",
-                              "level.json", error);
-    });
+    SetLevel(R"({"name": "Post", "template": "kit_lamp_post", "position": [)" + std::to_string(c.offset) + ", 0, " +
+                 std::to_string(kPostZ) + "]},",
+             "[0, 0.2, -8]");
   }
 
   // How deep the post's axis is inside the truck's visible blade and body boxes (the blade,
@@ -69,11 +46,6 @@ class TruckPostContactTest : public SystemsTest, public ::testing::WithParamInte
     }
     return deepest;
   }
-  void Stick(Vec2 dir) {
-    js->PointerUp();
-    js->PointerDown({300, 300});
-    js->Drag(Vec2(300, 300) + dir * js->radius);
-  }
   // Drives `steps` physics steps, keeping the deepest reach of the post into the truck.
   void Drive(int steps) {
     for (int i = 0; i < steps; ++i) {
@@ -82,8 +54,6 @@ class TruckPostContactTest : public SystemsTest, public ::testing::WithParamInte
     }
   }
 
-  AssetDatabase db;
-  Joystick* js = nullptr;
   std::vector<GameObject*> parts;
   Vec3 post{0};
   float deepest = -1e9f;
@@ -96,7 +66,6 @@ TEST_P(TruckPostContactTest, ThePostStaysOutsideTheTruckAndTheTruckGetsAway) {
   GameObject* truck = scenes().FindWithTag("Player");
   ASSERT_NE(truck, nullptr);
   auto* car = truck->GetComponent<PlayerCarController>();
-  js = scenes().FindObjectOfType<Joystick>();
   post = scenes().FindByName("Post")->transform().Position();
   for (const char* name : {"Blade", "BladeEdge", "Chassis", "Cab"}) {
     GameObject* p = truck->FindChild(name);

@@ -6,19 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "game/flow/GameManager.h"
-#include "game/flow/SaveManager.h"
 #include "game/truck/PlayerCarController.h"
-#include "game/truck/TruckModule.h"
 #include "game/truck/TruckSceneSetup.h"
-#include "game/util/UtilModule.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/data/AssetDatabase.h"
-#include "platform/physics/PhysicsModule.h"
-#include "platform/render/RenderModule.h"
-#include "platform/ui/Joystick.h"
-#include "platform/ui/UiSystem.h"
-#include "support/SystemsFixture.h"
 
 namespace pt::test {
 namespace {
@@ -34,34 +23,16 @@ struct WedgeCase {
   Vec2 away;             // then this for 3 s
 };
 
-class TruckWedgedTest : public SystemsTest, public ::testing::WithParamInterface<WedgeCase> {
+class TruckWedgedTest : public TruckOnGroundTest, public ::testing::WithParamInterface<WedgeCase> {
  protected:
-  TruckWedgedTest() : SystemsTest(TestSystems(Systems::Physics)), db(SourceAssets()) {
-    PrepareTruckScene();
-    scenes().SetBuildList({"level"});
+  TruckWedgedTest() {
     const WedgeCase c = GetParam();
-    const std::string truck = "[" + std::to_string(c.truckX) + ", 0.2, " + std::to_string(c.truckZ) + "]";
-    scenes().SetLoader([this, truck](Scene& s, const std::string&, std::string& error) {
-      return db.LoadSceneText(s,
-                              R"({"objects": [
-        {"name": "Ground", "position": [0, -0.5, 0], "components": [
-          {"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
-        {"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}],
-         "children": [{"name": "Joystick", "components": [{"type": "RectTransform"}, {"type": "Joystick"}]}]},
-        {"name": "Fountain", "template": "kit_fountain", "position": [0, 0, 0]},
+    SetLevel(R"({"name": "Fountain", "template": "kit_fountain", "position": [0, 0, 0]},
         {"name": "Stall", "position": [-5, 0, -4.5], "components": [
-          {"type": "BoxCollider", "fields": {"size": [4, 3, 3], "center": [0, 1.5, 0]}}]},
-        {"name": "Player Truck", "template": "truck", "position": )" +
-                                  truck + R"(}]})",
-                              "level.json", error);
-    });
+          {"type": "BoxCollider", "fields": {"size": [4, 3, 3], "center": [0, 1.5, 0]}}]},)",
+             "[" + std::to_string(c.truckX) + ", 0.2, " + std::to_string(c.truckZ) + "]");
   }
 
-  void Stick(Vec2 dir) {
-    js->PointerUp();
-    js->PointerDown({300, 300});
-    js->Drag(Vec2(300, 300) + dir * js->radius);
-  }
   // Drives `steps` physics steps, keeping the deepest overlap with the fountain and the lowest
   // height of the truck.
   void Drive(int steps) {
@@ -74,8 +45,6 @@ class TruckWedgedTest : public SystemsTest, public ::testing::WithParamInterface
     }
   }
 
-  AssetDatabase db;
-  Joystick* js = nullptr;
   Rigidbody* rb = nullptr;
   Collider* fountain = nullptr;
   std::vector<Rigidbody::Contact> contacts;
@@ -92,7 +61,6 @@ TEST_P(TruckWedgedTest, TheTruckNeitherSinksIntoTheFountainNorStaysHeld) {
   fountain = scenes().FindByName("Fountain")->GetComponent<Collider>();
   ASSERT_NE(rb, nullptr);
   ASSERT_NE(fountain, nullptr);
-  js = scenes().FindObjectOfType<Joystick>();
   Steps(30);  // settled on the ground
 
   Stick(c.stick);
