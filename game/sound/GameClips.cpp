@@ -15,173 +15,119 @@ namespace {
 // Engine hum: 1 s of whole cycles of a 50 Hz diesel tone (falling harmonics, a firing pulse at 25
 // Hz), so it loops seamlessly at any pitch.
 std::shared_ptr<AudioClip> EngineHum(int rate) {
-  const float r = static_cast<float>(rate);
-  auto c = MakeClip("EngineHum", rate, 1.0f);
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("EngineHum", rate, 1.0f, 0, [](float t) {
     float x = 0;
     for (int k = 1; k <= 8; ++k) x += std::sin(kTau * 50 * k * t + 0.7f * k) / std::pow(static_cast<float>(k), 1.3f);
-    c->samples[i] = 0.3f * x * (0.75f + 0.25f * std::sin(kTau * 25 * t));
-  }
-  return c;
+    return 0.3f * x * (0.75f + 0.25f * std::sin(kTau * 25 * t));
+  });
 }
 
 // Plow scrape: low-passed noise with a slow wobble (whole cycles over 1 s).
 std::shared_ptr<AudioClip> PlowScrape(int rate) {
-  const float r = static_cast<float>(rate);
-  auto c = MakeClip("PlowScrape", rate, 1.0f);
   SynthNoise n;
   float y = 0;
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("PlowScrape", rate, 1.0f, 0.01f, [&](float t) {
     y += 0.15f * (n.Next() - y);
-    c->samples[i] = y * (0.6f + 0.4f * std::sin(kTau * 4 * t));
-  }
-  FadeEnds(*c, 0.01f);
-  return c;
+    return y * (0.6f + 0.4f * std::sin(kTau * 4 * t));
+  });
 }
 
 // Coin chime: two bell tones, the second a fifth above and a little later.
 std::shared_ptr<AudioClip> CoinChime(int rate) {
-  const float r = static_cast<float>(rate);
-  auto c = MakeClip("CoinChime", rate, 0.5f);
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("CoinChime", rate, 0.5f, 0.003f, [](float t) {
     float a = std::exp(-8 * t) * std::sin(kTau * 1318.5f * t);
     float b = t > 0.08f ? std::exp(-8 * (t - 0.08f)) * std::sin(kTau * 1975.5f * (t - 0.08f)) : 0.0f;
-    c->samples[i] = 0.4f * a + 0.35f * b;
-  }
-  FadeEnds(*c, 0.003f);
-  return c;
+    return 0.4f * a + 0.35f * b;
+  });
 }
 
 // Pick-up: a rising sweep.
 std::shared_ptr<AudioClip> PickUp(int rate) {
   const float r = static_cast<float>(rate);
-  auto c = MakeClip("PickUp", rate, 0.25f);
   float phase = 0;
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("PickUp", rate, 0.25f, 0.005f, [&](float t) {
     phase += kTau * (400 + 2400 * t) / r;
-    c->samples[i] = 0.4f * std::sin(phase) * (1 - t * 3);
-  }
-  FadeEnds(*c, 0.005f);
-  return c;
+    return 0.4f * std::sin(phase) * (1 - t * 3);
+  });
 }
 
 // Notification: two short notes.
 std::shared_ptr<AudioClip> Notification(int rate) {
-  const float r = static_cast<float>(rate);
-  auto c = MakeClip("Notification", rate, 0.3f);
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("Notification", rate, 0.3f, 0.005f, [](float t) {
     float f = t < 0.15f ? 880.0f : 1174.7f;
     float local = t < 0.15f ? t : t - 0.15f;
-    c->samples[i] = 0.35f * std::sin(kTau * f * t) * std::exp(-10 * local);
-  }
-  FadeEnds(*c, 0.005f);
-  return c;
+    return 0.35f * std::sin(kTau * f * t) * std::exp(-10 * local);
+  });
 }
 
 // Dump rumble: low noise swelling and fading.
 std::shared_ptr<AudioClip> DumpRumble(int rate) {
-  const float r = static_cast<float>(rate);
-  auto c = MakeClip("DumpRumble", rate, 1.2f);
   SynthNoise n;
   n.s = 0x9e3779b9u;
   float y = 0;
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("DumpRumble", rate, 1.2f, 0.01f, [&](float t) {
     y += 0.03f * (n.Next() - y);
-    c->samples[i] = 3.0f * y * std::sin(std::numbers::pi_v<float> * t / 1.2f) + 0.15f * std::sin(kTau * 40 * t);
-  }
-  FadeEnds(*c, 0.01f);
-  return c;
+    return 3.0f * y * std::sin(std::numbers::pi_v<float> * t / 1.2f) + 0.15f * std::sin(kTau * 40 * t);
+  });
 }
 
 // Coin tick: a short bright blip; a sale plays a run of them as its coins come in.
 std::shared_ptr<AudioClip> CoinTick(int rate) {
-  const float r = static_cast<float>(rate);
-  auto c = MakeClip("CoinTick", rate, 0.07f);
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
-    c->samples[i] = 0.35f * std::exp(-45 * t) * (std::sin(kTau * 2093 * t) + 0.4f * std::sin(kTau * 3136 * t));
-  }
-  FadeEnds(*c, 0.002f);
-  return c;
+  return SynthClip("CoinTick", rate, 0.07f, 0.002f, [](float t) {
+    return 0.35f * std::exp(-45 * t) * (std::sin(kTau * 2093 * t) + 0.4f * std::sin(kTau * 3136 * t));
+  });
 }
 
 // Full warning: two low buzzing beeps.
 std::shared_ptr<AudioClip> FullWarning(int rate) {
-  const float r = static_cast<float>(rate);
-  auto c = MakeClip("FullWarning", rate, 0.42f);
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("FullWarning", rate, 0.42f, 0.004f, [](float t) {
     float local = t < 0.2f ? t : t - 0.22f;
     bool on = t < 0.18f || (t >= 0.22f && t < 0.4f);
     float x = 0;
     for (int k = 1; k <= 9; k += 2) x += std::sin(kTau * 233 * static_cast<float>(k) * t) / static_cast<float>(k);
-    c->samples[i] = on ? 0.2f * x * std::min(1.0f, local / 0.005f) * std::min(1.0f, (0.18f - local) / 0.01f) : 0.0f;
-  }
-  FadeEnds(*c, 0.004f);
-  return c;
+    return on ? 0.2f * x * std::min(1.0f, local / 0.005f) * std::min(1.0f, (0.18f - local) / 0.01f) : 0.0f;
+  });
 }
 
 // Purchase: a register's rattle and two bright bells.
 std::shared_ptr<AudioClip> Purchase(int rate) {
-  const float r = static_cast<float>(rate);
-  auto c = MakeClip("Purchase", rate, 0.6f);
   SynthNoise n;
   n.s = 0x2545F491u;
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("Purchase", rate, 0.6f, 0.003f, [&](float t) {
     float rattle = t < 0.06f ? 0.25f * n.Next() * std::exp(-50 * t) : 0.0f;
     float b1 = std::exp(-6 * t) * std::sin(kTau * 1568 * t);
     float b2 = t > 0.07f ? std::exp(-6 * (t - 0.07f)) * std::sin(kTau * 2637 * (t - 0.07f)) : 0.0f;
-    c->samples[i] = rattle + 0.35f * b1 + 0.3f * b2;
-  }
-  FadeEnds(*c, 0.003f);
-  return c;
+    return rattle + 0.35f * b1 + 0.3f * b2;
+  });
 }
 
 // Boost ending: a falling sweep that winds down.
 std::shared_ptr<AudioClip> BoostEnd(int rate) {
   const float r = static_cast<float>(rate);
-  auto c = MakeClip("BoostEnd", rate, 0.5f);
   float phase = 0;
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("BoostEnd", rate, 0.5f, 0.006f, [&](float t) {
     phase += kTau * (1100 - 1600 * t) / r;
-    c->samples[i] = 0.35f * (std::sin(phase) + 0.3f * std::sin(2 * phase)) * (1 - t * 1.8f);
-  }
-  FadeEnds(*c, 0.006f);
-  return c;
+    return 0.35f * (std::sin(phase) + 0.3f * std::sin(2 * phase)) * (1 - t * 1.8f);
+  });
 }
 
 // Interface tap: a short knock (a 1.2 kHz body falling to 700 Hz under a bright 3.2 kHz tick),
 // 120 ms. Its first 50 ms are as loud as a coin chime's, so a tap stands clear of the game's mix.
 std::shared_ptr<AudioClip> UiClick(int rate) {
   const float r = static_cast<float>(rate);
-  auto c = MakeClip("UiClick", rate, 0.12f);
   float phase = 0;
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("UiClick", rate, 0.12f, 0.01f, [&](float t) {
     phase += kTau * (700 + 500 * std::exp(-60 * t)) / r;
     float body = std::sin(phase) * std::exp(-20 * t);
     float tick = std::sin(kTau * 3200 * t) * std::exp(-160 * t);
-    c->samples[i] = (0.55f * body + 0.3f * tick) * std::min(1.0f, t / 0.001f);
-  }
-  FadeEnds(*c, 0.01f);
-  return c;
+    return (0.55f * body + 0.3f * tick) * std::min(1.0f, t / 0.001f);
+  });
 }
 
 // A freed car: two toots of a two-tone horn (a major third, 440 and 554 Hz, with odd
 // harmonics), then two bells rising a fourth.
 std::shared_ptr<AudioClip> CarFreed(int rate) {
-  const float r = static_cast<float>(rate);
-  auto c = MakeClip("CarFreed", rate, 0.75f);
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip("CarFreed", rate, 0.75f, 0.01f, [](float t) {
     float horn = 0;
     for (float start : {0.0f, 0.16f}) {
       const float lt = t - start;
@@ -194,10 +140,8 @@ std::shared_ptr<AudioClip> CarFreed(int rate) {
     float bells = 0;
     for (auto [start, f] : {std::pair{0.3f, 1318.5f}, std::pair{0.39f, 1760.0f}})
       if (t >= start) bells += std::exp(-7 * (t - start)) * std::sin(kTau * f * (t - start));
-    c->samples[i] = 0.26f * horn + 0.3f * bells;
-  }
-  FadeEnds(*c, 0.01f);
-  return c;
+    return 0.26f * horn + 0.3f * bells;
+  });
 }
 
 // A slowly wandering value of unit spread: white noise through a one-pole low-pass of time
@@ -287,11 +231,8 @@ const Motif kMotifs[] = {
 };
 
 std::shared_ptr<AudioClip> Fanfare(const Motif& m, int rate) {
-  const float r = static_cast<float>(rate);
   const float end = m.step * static_cast<float>(m.notes.size());
-  auto c = MakeClip(m.name, rate, end + 0.6f);
-  for (size_t i = 0; i < c->samples.size(); ++i) {
-    float t = static_cast<float>(i) / r;
+  return SynthClip(m.name, rate, end + 0.6f, 0.01f, [&m, end](float t) {
     float x = 0;
     for (size_t k = 0; k < m.notes.size(); ++k) {
       float t0 = m.step * static_cast<float>(k);
@@ -310,10 +251,8 @@ std::shared_ptr<AudioClip> Fanfare(const Motif& m, int rate) {
           chord += std::sin(kTau * m.chordRoot * ratio * static_cast<float>(h) * lt) / static_cast<float>(h * h);
       x += 0.08f * env * chord;
     }
-    c->samples[i] = x;
-  }
-  FadeEnds(*c, 0.01f);
-  return c;
+    return x;
+  });
 }
 
 // Every clip, in the order of GameClipNames().

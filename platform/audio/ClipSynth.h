@@ -32,6 +32,18 @@ struct SynthNoise {
 std::shared_ptr<AudioClip> MakeClip(std::string_view name, int sampleRate, float seconds);
 // Short fades at both ends so one-shots start and stop without a click.
 void FadeEnds(AudioClip& clip, float seconds);
+// A clip of that length whose samples are `sample(t)` for their times t in seconds, asked in
+// order (so a recipe may carry state from one sample to the next), its ends faded over `fade`
+// seconds (none at 0: a loop).
+template <class Sample>
+std::shared_ptr<AudioClip> SynthClip(std::string_view name, int sampleRate, float seconds, float fade,
+                                     Sample&& sample) {
+  const float r = static_cast<float>(sampleRate);
+  auto c = MakeClip(name, sampleRate, seconds);
+  for (size_t i = 0; i < c->samples.size(); ++i) c->samples[i] = sample(static_cast<float>(i) / r);
+  if (fade > 0) FadeEnds(*c, fade);
+  return c;
+}
 
 // Makes a clip at a sample rate.
 using ClipRecipe = std::function<std::shared_ptr<AudioClip>(int sampleRate)>;
