@@ -10,6 +10,7 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/RenderSystem.h"
 #include "support/EngineFixture.h"
+#include "support/Pixels.h"
 #include "support/Required.h"
 
 namespace pt::test {

@@ -70,7 +70,7 @@ class ImprintGlTest : public GlEngineTest {
     if (img.pixels.empty()) return -1;
     int px = static_cast<int>((x + 5) / 10 * img.width),
         py = img.height - 1 - static_cast<int>((z + 5) / 10 * img.height);
-    return img.pixels[(static_cast<size_t>(py) * img.width + px) * 4] / 255.0f;
+    return Pixel(img, px, py).x;
   }
 
   std::shared_ptr<RenderTexture> marks =

@@ -15,12 +15,6 @@ namespace {
 class SnowShadersGlTest : public GlEngineTest {
  protected:
   void SetUp() override { StartGl(64, 96); }
-  // Pixel at (x, y) with y counted from the top, as in the image file.
-  Vec3 Pixel(const RgbaImage& img, int x, int y) {
-    const uint8_t* p =
-        &img.pixels[(static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4];
-    return Vec3(p[0], p[1], p[2]) / 255.0f;
-  }
 };
 
 }  // namespace

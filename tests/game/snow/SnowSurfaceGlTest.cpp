@@ -22,6 +22,7 @@
 #include "platform/render/RenderEnvironment.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/Layers.h"
+#include "support/Pixels.h"
 #include "support/SystemsFixture.h"
 
 namespace pt::test {
@@ -103,7 +104,7 @@ class SnowSurfaceGlTest : public SystemsGlTest {
     EXPECT_TRUE(render->renderer().ReadTexture(imprint->Handle(), img));
     int px = static_cast<int>((x + 20) / 40 * img.width),
         py = img.height - 1 - static_cast<int>((z + 10) / 20 * img.height);
-    return img.pixels[(static_cast<size_t>(py) * img.width + px) * 4] / 255.0f;
+    return Pixel(img, px, py).x;
   }
   // Brightness of the frame at world (x, z), seen from straight above.
   float FrameAt(float x, float z) {
@@ -111,8 +112,8 @@ class SnowSurfaceGlTest : public SystemsGlTest {
     EXPECT_TRUE(render->renderer().ReadFrame(img));
     int px = static_cast<int>((x + 10) / 20 * img.width),
         py = img.height - 1 - static_cast<int>((z + 10) / 20 * img.height);
-    const uint8_t* p = &img.pixels[(static_cast<size_t>(py) * img.width + px) * 4];
-    return (p[0] + p[1] + p[2]) / (3 * 255.0f);
+    const Vec3 c = Pixel(img, px, py);
+    return (c.x + c.y + c.z) / 3;
   }
   int CellAt(float x, float z) {
     for (size_t i = 0; i < field->snowTriggers.size(); ++i) {

@@ -21,6 +21,7 @@
 #include "platform/data/AssetDatabase.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiSystem.h"
+#include "support/Pixels.h"
 #include "support/SystemsFixture.h"
 
 namespace pt::test {
@@ -164,10 +165,9 @@ class HudPictureTest : public SystemsGlTest {
     EXPECT_NEAR(c.x, ui->shopIndicatorWidth, 1e-3f);
     int px = static_cast<int>((c.x + 32) * scale);
     int py = img.height - 1 - static_cast<int>(c.y * scale);
-    const uint8_t* p =
-        &img.pixels[(static_cast<size_t>(py) * static_cast<size_t>(img.width) + static_cast<size_t>(px)) * 4];
-    EXPECT_GT(p[1], p[0] + 40) << "green expected at the shop marker";
-    EXPECT_GT(p[1], p[2] + 20);
+    const Vec3 p = Pixel(img, px, py) * 255.0f;
+    EXPECT_GT(p.y, p.x + 40) << "green expected at the shop marker";
+    EXPECT_GT(p.y, p.z + 20);
 
     const char* shotDir = std::getenv("PT_HUD_SHOT_DIR");
     std::filesystem::path path =
