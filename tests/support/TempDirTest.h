@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,6 +24,12 @@ inline std::filesystem::path TestFolder(const std::string& prefix) {
   std::string name = std::string(info->test_suite_name()) + "_" + info->name();
   std::replace(name.begin(), name.end(), '/', '_');
   return std::filesystem::temp_directory_path() / (prefix + name + "_" + std::to_string(::getpid()));
+}
+
+// A file's whole content, as bytes ("" when it cannot be read).
+inline std::string FileText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class TempDirTest : public ::testing::Test {

@@ -18,10 +18,6 @@ namespace fs = std::filesystem;
 class SafeFileTest : public test::TempDirTest {
  protected:
   SafeFileTest() : TempDirTest("pt_safefile_") {}
-  std::string Text(const fs::path& p) const {
-    std::ifstream in(p);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   size_t Temporaries() const {
     size_t n = 0;
     for (const auto& e : fs::recursive_directory_iterator(dir))
@@ -45,15 +41,15 @@ TEST_F(SafeFileTest, AnOutputReplacesItsTargetOnlyWhenCommitted) {
       EXPECT_TRUE(given.Seekable());
       given.Write("half");
     }  // given up: the old file stays
-    EXPECT_EQ(Text(path), "old");
+    EXPECT_EQ(test::FileText(path), "old");
     EXPECT_EQ(Temporaries(), 0u);
     OutputFile out;
     ASSERT_TRUE(out.Open(path.string(), error)) << error;
     out.Write(std::string(100000, 'x'));  // beyond the buffer
     out.WriteAt(0, "new", 3);
-    EXPECT_EQ(Text(path), "old") << "untouched until committed";
+    EXPECT_EQ(test::FileText(path), "old") << "untouched until committed";
     ASSERT_TRUE(out.Commit(error)) << error;
-    EXPECT_EQ(Text(path), "new" + std::string(99997, 'x'));
+    EXPECT_EQ(test::FileText(path), "new" + std::string(99997, 'x'));
     EXPECT_EQ(fs::status(dir / "real" / "out").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(fs::symlink_status(dir / "link").type(), fs::file_type::symlink);
@@ -70,9 +66,9 @@ TEST_F(SafeFileTest, AtomicWritesFollowALinkOnlyWhenAsked) {
   std::string error;
   EXPECT_FALSE(WriteFileAtomic((dir / "record").string(), bytes, error));
   EXPECT_NE(error.find("a symbolic link"), std::string::npos) << error;
-  EXPECT_EQ(Text(dir / "elsewhere" / "record"), "old");
+  EXPECT_EQ(test::FileText(dir / "elsewhere" / "record"), "old");
   ASSERT_TRUE(WriteFileAtomic((dir / "record").string(), bytes, error, true)) << error;
-  EXPECT_EQ(Text(dir / "elsewhere" / "record"), "new");
+  EXPECT_EQ(test::FileText(dir / "elsewhere" / "record"), "new");
   EXPECT_EQ(fs::symlink_status(dir / "record").type(), fs::file_type::symlink);
   // A link to nothing, or to a directory, is refused either way.
   fs::create_directories(dir / "folder");

@@ -26,13 +26,9 @@ namespace fs = std::filesystem;
 class AnalyticsLogTest : public test::TempDirTest {
  protected:
   AnalyticsLogTest() : TempDirTest("pt_alog_") {}
-  std::string Text(const fs::path& p) const {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
   // The log's lines; fails the test on any line that is not one JSON object or a missing final newline.
   std::vector<Json> Lines(const fs::path& p) const {
-    const std::string t = Text(p);
+    const std::string t = test::FileText(p);
     EXPECT_TRUE(t.empty() || t.back() == '\n') << "ends mid-line: " << t;
     std::vector<Json> out;
     std::istringstream in(t);
@@ -77,7 +73,7 @@ TEST_F(AnalyticsLogTest, PastItsCapTheLogRotatesToOnePreviousFile) {
   ASSERT_FALSE(now.empty());
   ASSERT_FALSE(previous.empty());
   EXPECT_EQ(now.back()["text"], "event 99");
-  EXPECT_EQ(Text(dir / "analytics.jsonl.2"), "") << "one previous file only";
+  EXPECT_EQ(test::FileText(dir / "analytics.jsonl.2"), "") << "one previous file only";
   // A log already past the cap when a run starts is rotated before its first line.
   {
     std::ofstream big(Log(), std::ios::app);
@@ -112,7 +108,7 @@ TEST_F(AnalyticsLogTest, AWriteErrorWarnsOnceAndTheNextLineStartsFresh) {
   EXPECT_EQ(warnings.size(), 1u);
   log.Write("analytics", "design", "text", "after");
   // The torn piece sits on a line of its own; every other line is whole.
-  const std::string text = Text(Log());
+  const std::string text = test::FileText(Log());
   std::istringstream in(text);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
@@ -125,7 +121,7 @@ TEST_F(AnalyticsLogTest, AWriteErrorWarnsOnceAndTheNextLineStartsFresh) {
   // And the next run cuts nothing whole: its first line follows on a fresh line too.
   JsonLinesLog next(Log().string(), nullptr);
   next.Write("analytics", "initialize");
-  const std::string after = Text(Log());
+  const std::string after = test::FileText(Log());
   ASSERT_EQ(after.substr(0, text.size()), text);
   EXPECT_EQ(Json::parse(after.substr(text.size()), nullptr, false)["event"], "initialize");
 }
@@ -154,7 +150,7 @@ TEST_F(AnalyticsLogTest, OddFilesInTheLogsAndIdentifiersPlaceAreKeptAside) {
       EXPECT_EQ(warnings.size(), 1u);
       EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p))) << "a new one in its place";
       EXPECT_TRUE(fs::exists(fs::symlink_status(dir / (std::string(name) + ".bad"))));
-      EXPECT_EQ(Text(dir / "victim"), "victim") << "never written through the link";
+      EXPECT_EQ(test::FileText(dir / "victim"), "victim") << "never written through the link";
     }
   }
 }

@@ -43,10 +43,7 @@ class OddFilesTest : public test::TempDirTest {
     }
   }
   fs::path victim() const { return dir / "victim"; }
-  std::string VictimText() const {
-    std::ifstream in(victim());
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  std::string VictimText() const { return test::FileText(victim()); }
   static SaveRecord Sample(int coins) {
     SaveRecord r;
     r.SetInt("coinCount", coins);
