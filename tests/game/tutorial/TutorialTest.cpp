@@ -109,76 +109,20 @@ TEST_P(TutorialRestoreTest, TheSavedUnlocksAreAppliedOnTheFirstFrame) {
   EXPECT_EQ(TutorialHelp(), c.help);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Restore, TutorialRestoreTest,
-    ::testing::Values(
-        RestoreCase{
-            "NewRecord", false, false, false, false, false, false, true, true, true, false, false, false, false, {}},
-        RestoreCase{
-            "SellOpen", true, false, false, false, false, false, false, true, true, false, false, false, false, {}},
-        RestoreCase{"SellAndShopOpen",
-                    true,
-                    true,
-                    false,
-                    false,
-                    false,
-                    false,
-                    false,
-                    false,
-                    true,
-                    false,
-                    false,
-                    false,
-                    false,
-                    {}},
-        RestoreCase{"Toll1Open",
-                    true,
-                    true,
-                    true,
-                    false,
-                    false,
-                    false,
-                    false,
-                    false,
-                    false,
-                    true,
-                    false,
-                    false,
-                    true,
-                    {"TollPos1"}},
-        RestoreCase{"Toll2OpenRestoresOnlyToll1",
-                    true,
-                    true,
-                    true,
-                    true,
-                    false,
-                    false,
-                    false,
-                    false,
-                    false,
-                    true,
-                    false,
-                    false,
-                    true,
-                    {"TollPos1"}},
-        RestoreCase{"Toll3OpenRestoresOnlyToll1",
-                    true,
-                    true,
-                    true,
-                    true,
-                    true,
-                    false,
-                    false,
-                    false,
-                    false,
-                    true,
-                    false,
-                    false,
-                    true,
-                    {"TollPos1"}},
-        RestoreCase{
-            "AllTollsOpen", true, true, true, true, true, true, false, false, false, true, true, true, false, {}}),
+// One case a row, in the fields' order: unlocked (sell, shop, toll 1 to 3, all); locks still
+// active (sell, shop, base); spawners 0 to 2 on; the toll note; the help asked for (T, F: true, false).
+// clang-format off
+constexpr bool T = true, F = false;
+INSTANTIATE_TEST_SUITE_P(Restore, TutorialRestoreTest, ::testing::Values(
+    RestoreCase{"NewRecord", F, F, F, F, F, F, T, T, T, F, F, F, F, {}},
+    RestoreCase{"SellOpen", T, F, F, F, F, F, F, T, T, F, F, F, F, {}},
+    RestoreCase{"SellAndShopOpen", T, T, F, F, F, F, F, F, T, F, F, F, F, {}},
+    RestoreCase{"Toll1Open", T, T, T, F, F, F, F, F, F, T, F, F, T, {"TollPos1"}},
+    RestoreCase{"Toll2OpenRestoresOnlyToll1", T, T, T, T, F, F, F, F, F, T, F, F, T, {"TollPos1"}},
+    RestoreCase{"Toll3OpenRestoresOnlyToll1", T, T, T, T, T, F, F, F, F, T, F, F, T, {"TollPos1"}},
+    RestoreCase{"AllTollsOpen", T, T, T, T, T, T, F, F, F, T, T, T, F, {}}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST_F(TutorialTest, AFullLoadOpensTheSellZoneAndPointsAtItAfterASecond) {
   StartLevel(1);
